@@ -25,3 +25,36 @@ function(vexmor_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Adds every immediate subdirectory of the current source directory that has a CMakeLists.txt,
+# in name order, so parallel work on separate folders never edits a shared list.
+function(vexmor_add_subdirectories)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        get_filename_component(dir ${child} DIRECTORY)
+        add_subdirectory(${dir})
+    endforeach()
+endfunction()
+
+# vexmor_fuzz_target(<name> SOURCES ... LIBS ...): a libFuzzer target, built only in the fuzz build
+# (clang, -DVEXMOR_FUZZ=ON). Its committed corpus of bad and good inputs is
+# tests/fuzz/corpus/<name>/; ctest runs it over the corpus and then for a bounded time.
+function(vexmor_fuzz_target name)
+    if(NOT VEXMOR_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers ${name})
+    set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
+    file(MAKE_DIRECTORY ${work})
+    add_test(NAME fuzz.${name}
+             COMMAND ${name} -max_total_time=${VEXMOR_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+                     ${work} ${corpus})
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+endfunction()

@@ -1,7 +1,3 @@
-// TEMPORARY NOTE FOR THE ENGINEER OF ISSUE 3 (build tag t3), remove this note before committing this file:
-// your brief omitted the binding rules of this project. READ /tmp/common_brief.txt NOW and follow it
-// (secrecy rule, no spec/Part mentions anywhere, test rules, own build dirs build-t3 and build-t3-asan,
-// commit only your own files by explicit path, never git add -A / commit -a, report format).
 /* Camera-module SDK: the two handles through which a transport plugs in under the command library
  * (ir_control_handle) and a video source under the application (ir_video_handle), their
  * allocation, and the handle library's log and version functions.

@@ -1,0 +1,343 @@
+#include "AppSettings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "AppPaths.h"
+#include "PublicDefsData.h"
+
+std::atomic<int> g_nLanguageId{0};
+std::atomic<int> g_nTempUnitType{0};
+std::atomic<int> g_eFileSortType{0};
+std::atomic<int> g_eFileSortOrderType{0};
+std::atomic<int> g_eColorizeType{0};
+std::atomic<int> g_nEmissivityId{0};
+std::atomic<float> g_fDistance{0.3f};
+std::atomic<float> g_fAtmosphericTemp{25.0f};
+std::atomic<float> g_fEmissivity{0.98f};
+std::atomic<float> g_fEmissivityCustom{0.98f};
+std::atomic<int> g_nTempRange{1};
+QTranslator g_translator;
+QString g_sServerAddress = QString::fromLatin1(AppSettings::kDefaultServerAddress);
+QString g_sAppKey = QStringLiteral("7B3E0C95A1D64F28B0E47A1C9D53F6E2");
+QString g_sAppSecret = QStringLiteral("E05C8A17F3B24D69A8C1D27E4F90B3A6");
+RecordingState g_recordingState;
+
+namespace AppSettings {
+
+const char* const kLanguage = "software/language";
+const char* const kTempUnit = "software/tempunit";
+const char* const kFileSortType = "software/filesorttype";
+const char* const kFileSortOrder = "software/filesortorder";
+const char* const kColorizeType = "software/colorizetype";
+const char* const kServerAddress = "software/serveraddress";
+const char* const kDistance = "measure/distance";
+const char* const kAtmosphericTemp = "measure/atmospherictemp";
+const char* const kEmissivity = "measure/emissivity";
+const char* const kEmissivityId = "measure/emissivityid";
+const char* const kEmissivityCustom = "measure/emissivitycustom";
+
+// The update service lives under the reserved .invalid domain until a real one is configured.
+const char* const kDefaultServerAddress = "https://update.vexmor.invalid";
+const char* const kAlternativeServerAddress = "http://update-alt.vexmor.invalid:8022";
+
+namespace {
+
+const char* const kDocumentPath = "documentpath";
+const char* const kDocumentDir = "dir";
+const char* const kTranslationPrefix = ":/translation/";
+
+constexpr int kLanguageFollowSystem = -1;
+constexpr int kMaxDocumentPaths = 1024;
+
+const QString kAlternativeAppKey = QStringLiteral("29D6F4B1C08E4A37925B6E0D1FA7C843");
+const QString kAlternativeAppSecret = QStringLiteral("C41A9E7D2B5F4603B8D9E1F27A6C05B9");
+
+const MeasureParam kDefaultMeasure;
+
+// A stored value, or `fallback` when the file cannot be read or the key is missing or no number.
+int readInt(QSettings& settings, const char* key, int fallback, int nMin, int nMax) {
+    if (settings.status() != QSettings::NoError) {
+        return fallback;
+    }
+    const QVariant value = settings.value(QLatin1String(key));
+    bool bOk = false;
+    const int n = value.toInt(&bOk);
+    if (!value.isValid() || !bOk) {
+        return fallback;
+    }
+    return std::clamp(n, nMin, nMax);
+}
+
+float readFloat(QSettings& settings, const char* key, float fallback, float fMin, float fMax) {
+    if (settings.status() != QSettings::NoError) {
+        return fallback;
+    }
+    const QVariant value = settings.value(QLatin1String(key));
+    bool bOk = false;
+    const float f = value.toFloat(&bOk);
+    if (!value.isValid() || !bOk || !std::isfinite(f)) {
+        return fallback;
+    }
+    return std::clamp(f, fMin, fMax);
+}
+
+QString translationName(const QString& sKey) {
+    return QLatin1String(kTranslationPrefix) + sKey;
+}
+
+// The id whose key is `sKey`, walking the table in id order; -1 when none is.
+int languageIdOfKey(const QString& sKey) {
+    for (auto it = PublicDefsData::mapLanguageIdToKey.cbegin();
+         it != PublicDefsData::mapLanguageIdToKey.cend(); ++it) {
+        if (it.value() == sKey) {
+            return it.key();
+        }
+    }
+    return -1;
+}
+
+// The id of the translation g_translator actually loaded (a formed key such as "Language_de_DE"
+// loads "Language_de" by shortening), or -1.
+int loadedLanguageId() {
+    return languageIdOfKey(QFileInfo(g_translator.filePath()).completeBaseName());
+}
+
+void installTranslator() {
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    QCoreApplication::removeTranslator(&g_translator);
+    QCoreApplication::installTranslator(&g_translator);
+}
+
+}  // namespace
+
+const QList<DefaultEntry>& defaultEntries() {
+    static const QList<DefaultEntry> entries = {
+        {kLanguage, QVariant(kLanguageFollowSystem)},
+        {kTempUnit, QVariant(int(PublicDefsData::TempUnit_Celsius))},
+        {kFileSortType, QVariant(int(PublicDefsData::FileSort_Name))},
+        {kFileSortOrder, QVariant(int(PublicDefsData::FileSortOrder_Ascending))},
+        {kColorizeType, QVariant(int(PublicDefsData::Colorize_WhiteHot))},
+        {kServerAddress, QVariant(QString::fromLatin1(kDefaultServerAddress))},
+        {kDistance, QVariant(kDefaultMeasure.fDistance)},
+        {kAtmosphericTemp, QVariant(kDefaultMeasure.fAtmosphericTemp)},
+        {kEmissivity, QVariant(kDefaultMeasure.fEmissivity)},
+        {kEmissivityId, QVariant(kDefaultMeasure.nEmissivityId)},
+        {kEmissivityCustom, QVariant(kDefaultMeasure.fEmissivityCustom)},
+    };
+    return entries;
+}
+
+std::unique_ptr<QSettings> openSettings() {
+    auto settings = std::make_unique<QSettings>(AppPaths::settingsFilePath(), QSettings::IniFormat);
+    settings->setIniCodec(QTextCodec::codecForName("UTF-8"));
+    return settings;
+}
+
+void createDefaultSettings() {
+    auto settings = openSettings();
+    for (const DefaultEntry& entry : defaultEntries()) {
+        settings->setValue(QLatin1String(entry.key), entry.value);
+    }
+}
+
+void completeSettings() {
+    auto settings = openSettings();
+    for (const DefaultEntry& entry : defaultEntries()) {
+        if (!settings->contains(QLatin1String(entry.key))) {
+            settings->setValue(QLatin1String(entry.key), entry.value);
+        }
+    }
+}
+
+void createOrCompleteSettings() {
+    if (QFileInfo(AppPaths::settingsFilePath()).isFile()) {
+        completeSettings();
+    } else {
+        createDefaultSettings();
+    }
+}
+
+void loadFileSortSettings() {
+    auto settings = openSettings();
+    g_eFileSortType = readInt(*settings, kFileSortType, PublicDefsData::FileSort_Name,
+                              PublicDefsData::FileSort_Name, PublicDefsData::FileSort_Time);
+    g_eFileSortOrderType =
+        readInt(*settings, kFileSortOrder, PublicDefsData::FileSortOrder_Ascending,
+                PublicDefsData::FileSortOrder_Ascending, PublicDefsData::FileSortOrder_Descending);
+}
+
+void loadLanguage(const QStringList& uiLanguages) {
+    auto settings = openSettings();
+    const int nStored = readInt(*settings, kLanguage, kLanguageFollowSystem, INT_MIN, INT_MAX);
+
+    // The stored choice; an id outside the table falls through to the system's languages.
+    if (nStored != kLanguageFollowSystem && PublicDefsData::mapLanguageIdToKey.contains(nStored) &&
+        g_translator.load(translationName(PublicDefsData::mapLanguageIdToKey.value(nStored)))) {
+        g_nLanguageId = nStored;
+        installTranslator();
+        return;
+    }
+
+    QStringList candidates;
+    for (const QString& sEntry : uiLanguages) {
+        candidates << QStringLiteral("Language_") + QLocale(sEntry).name();
+    }
+    candidates << PublicDefsData::mapLanguageIdToKey.value(0);  // English when nothing else loads
+    for (const QString& sKey : candidates) {
+        if (!g_translator.load(translationName(sKey))) {
+            continue;
+        }
+        const int nId = std::max(loadedLanguageId(), 0);
+        g_nLanguageId = nId;
+        settings->setValue(QLatin1String(kLanguage), nId);
+        installTranslator();
+        return;
+    }
+}
+
+void loadLanguage() {
+    loadLanguage(QLocale::system().uiLanguages());
+}
+
+bool resetLanguage(int nLanguageId) {
+    if (!PublicDefsData::mapLanguageIdToKey.contains(nLanguageId)) {
+        return false;
+    }
+    const QString sName = translationName(PublicDefsData::mapLanguageIdToKey.value(nLanguageId));
+    // A failed load would empty the installed translator, so try a scratch one first.
+    QTranslator probe;
+    if (!probe.load(sName) || !g_translator.load(sName)) {
+        return false;
+    }
+    g_nLanguageId = nLanguageId;
+    installTranslator();
+    setValue(QLatin1String(kLanguage), nLanguageId);
+    return true;
+}
+
+void loadColorizeAndTempUnit() {
+    auto settings = openSettings();
+    g_eColorizeType = readInt(*settings, kColorizeType, PublicDefsData::Colorize_WhiteHot,
+                              PublicDefsData::Colorize_WhiteHot, PublicDefsData::Colorize_Medical);
+    g_nTempUnitType =
+        readInt(*settings, kTempUnit, PublicDefsData::TempUnit_Celsius,
+                PublicDefsData::TempUnit_Celsius, PublicDefsData::TempUnit_Fahrenheit);
+}
+
+void loadServerAddress() {
+    auto settings = openSettings();
+    QString sAddress;
+    if (settings->status() == QSettings::NoError) {
+        sAddress = settings->value(QLatin1String(kServerAddress)).toString().trimmed();
+    }
+    g_sServerAddress = sAddress.isEmpty() ? QString::fromLatin1(kDefaultServerAddress) : sAddress;
+    if (g_sServerAddress.contains(QLatin1String(kAlternativeServerAddress), Qt::CaseSensitive)) {
+        g_sAppKey = kAlternativeAppKey;
+        g_sAppSecret = kAlternativeAppSecret;
+    }
+}
+
+void loadMeasureParam() {
+    auto settings = openSettings();
+    g_fDistance = readFloat(*settings, kDistance, kDefaultMeasure.fDistance, 0.3f, 5.0f);
+    g_fAtmosphericTemp =
+        readFloat(*settings, kAtmosphericTemp, kDefaultMeasure.fAtmosphericTemp, -10.0f, 50.0f);
+    g_fEmissivity = readFloat(*settings, kEmissivity, kDefaultMeasure.fEmissivity, 0.01f, 1.0f);
+    g_nEmissivityId = readInt(*settings, kEmissivityId, kDefaultMeasure.nEmissivityId, 0, INT_MAX);
+    g_fEmissivityCustom =
+        readFloat(*settings, kEmissivityCustom, kDefaultMeasure.fEmissivityCustom, 0.01f, 1.0f);
+}
+
+void setValue(const QString& sKey, const QVariant& value) {
+    openSettings()->setValue(sKey, value);
+}
+
+void saveTempUnit(int nTempUnitId) {
+    setValue(QLatin1String(kTempUnit), nTempUnitId);
+}
+
+void saveFileSort(int nSortType, int nSortOrder) {
+    auto settings = openSettings();
+    settings->setValue(QLatin1String(kFileSortType), nSortType);
+    settings->setValue(QLatin1String(kFileSortOrder), nSortOrder);
+}
+
+void saveColorizeType(int nColorizeType) {
+    setValue(QLatin1String(kColorizeType), nColorizeType);
+}
+
+void saveDistance(float fDistance) {
+    setValue(QLatin1String(kDistance), QString::asprintf("%.1f", double(fDistance)));
+}
+
+void saveAtmosphericTemp(float fAtmosphericTemp) {
+    // Truncated toward zero: 23.7 is kept as "23", -5.5 as "-5".
+    const double fWhole =
+        std::isfinite(fAtmosphericTemp) ? std::trunc(double(fAtmosphericTemp)) : 0.0;
+    setValue(QLatin1String(kAtmosphericTemp), QString::number(fWhole, 'f', 0));
+}
+
+void saveEmissivity(float fEmissivity) {
+    setValue(QLatin1String(kEmissivity), QString::asprintf("%.2f", double(fEmissivity)));
+}
+
+void saveEmissivityId(int nEmissivityId) {
+    setValue(QLatin1String(kEmissivityId), nEmissivityId);
+}
+
+void saveEmissivityCustom(float fEmissivityCustom) {
+    setValue(QLatin1String(kEmissivityCustom),
+             QString::asprintf("%.2f", double(fEmissivityCustom)));
+}
+
+QStringList readDocumentPaths() {
+    auto settings = openSettings();
+    QStringList listDirs;
+    if (settings->status() != QSettings::NoError) {
+        return listDirs;
+    }
+    // The stored size is not trusted: a damaged file must not make us walk billions of indices.
+    const int nSize =
+        std::min(settings->beginReadArray(QLatin1String(kDocumentPath)), kMaxDocumentPaths);
+    for (int i = 0; i < nSize; ++i) {
+        settings->setArrayIndex(i);
+        const QString sDir = settings->value(QLatin1String(kDocumentDir)).toString();
+        if (!sDir.isEmpty()) {
+            listDirs << sDir;
+        }
+    }
+    settings->endArray();
+    return listDirs;
+}
+
+void writeDocumentPaths(const QStringList& listDirs) {
+    auto settings = openSettings();
+    settings->remove(QLatin1String(kDocumentPath));
+    settings->beginWriteArray(QLatin1String(kDocumentPath), listDirs.size());
+    for (int i = 0; i < listDirs.size(); ++i) {
+        settings->setArrayIndex(i);
+        settings->setValue(QLatin1String(kDocumentDir), listDirs.at(i));
+    }
+    settings->endArray();
+}
+
+MeasureParam currentMeasureParam() {
+    MeasureParam param;
+    param.fDistance = g_fDistance;
+    param.fAtmosphericTemp = g_fAtmosphericTemp;
+    param.fEmissivity = g_fEmissivity;
+    param.nEmissivityId = g_nEmissivityId;
+    param.fEmissivityCustom = g_fEmissivityCustom;
+    return param;
+}
+
+}  // namespace AppSettings

@@ -1,0 +1,112 @@
+// The settings file config/config.ini and the process-wide settings values that every page reads.
+//
+// Every access opens the file afresh (openSettings()) and lets it go at the end of the access, so
+// each change is flushed at once. Values that camera and worker threads read are atomic; the rest
+// are touched on the GUI thread only.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QTranslator>
+#include <QVariant>
+
+#include <atomic>
+#include <memory>
+
+// The five measurement parameters, as the settings file and the live page keep them.
+struct MeasureParam {
+    float fDistance = 0.3f;          // metres, 0.3 .. 5
+    float fAtmosphericTemp = 25.0f;  // degrees Celsius, -10 .. 50
+    float fEmissivity = 0.98f;       // 0.01 .. 1
+    int nEmissivityId = 0;           // 0 = custom value, else an entry of the material list
+    float fEmissivityCustom = 0.98f;
+};
+
+// The recording in progress (set by the recording view; the library refuses to touch this file).
+struct RecordingState {
+    QString sFilePath;
+    bool bIsRecording = false;
+};
+
+extern std::atomic<int> g_nLanguageId;         // 0..13, key of mapLanguageIdToKey
+extern std::atomic<int> g_nTempUnitType;       // 0 Celsius, 1 Kelvin, 2 Fahrenheit
+extern std::atomic<int> g_eFileSortType;       // PublicDefsData::FileSortType
+extern std::atomic<int> g_eFileSortOrderType;  // PublicDefsData::FileSortOrderType
+extern std::atomic<int> g_eColorizeType;       // PublicDefsData::ColorizeType
+extern std::atomic<int> g_nEmissivityId;
+extern std::atomic<float> g_fDistance;
+extern std::atomic<float> g_fAtmosphericTemp;
+extern std::atomic<float> g_fEmissivity;
+extern std::atomic<float> g_fEmissivityCustom;
+extern std::atomic<int> g_nTempRange;  // 1 = low-temperature range (start), 0 = high; not stored
+extern QTranslator g_translator;
+extern QString g_sServerAddress;
+extern QString g_sAppKey;
+extern QString g_sAppSecret;
+extern RecordingState g_recordingState;
+
+namespace AppSettings {
+
+// Keys of config/config.ini.
+extern const char* const kLanguage;          // "software/language"
+extern const char* const kTempUnit;          // "software/tempunit"
+extern const char* const kFileSortType;      // "software/filesorttype"
+extern const char* const kFileSortOrder;     // "software/filesortorder"
+extern const char* const kColorizeType;      // "software/colorizetype"
+extern const char* const kServerAddress;     // "software/serveraddress"
+extern const char* const kDistance;          // "measure/distance"
+extern const char* const kAtmosphericTemp;   // "measure/atmospherictemp"
+extern const char* const kEmissivity;        // "measure/emissivity"
+extern const char* const kEmissivityId;      // "measure/emissivityid"
+extern const char* const kEmissivityCustom;  // "measure/emissivitycustom"
+
+extern const char* const kDefaultServerAddress;      // TLS address of the update service
+extern const char* const kAlternativeServerAddress;  // plain address on port 8022
+
+// The keys of the file in their order, each with its default value.
+struct DefaultEntry {
+    const char* key;
+    QVariant value;
+};
+const QList<DefaultEntry>& defaultEntries();
+
+// A fresh QSettings on config/config.ini (INI format, UTF-8).
+std::unique_ptr<QSettings> openSettings();
+
+// Start-up, in the order main() calls them.
+void createDefaultSettings();     // writes every key with its default
+void completeSettings();          // writes the default of every missing key, keeps present ones
+void createOrCompleteSettings();  // completes an existing file, creates a missing one
+void loadFileSortSettings();
+// Chooses the language: the stored id, else the first of `uiLanguages` that has a translation,
+// else English. Installs g_translator on the application when one loads.
+void loadLanguage(const QStringList& uiLanguages);
+void loadLanguage();  // with the system's UI languages
+void loadColorizeAndTempUnit();
+void loadServerAddress();
+void loadMeasureParam();
+
+// Loads the translation of `nLanguageId` into g_translator, installs it, sets g_nLanguageId and
+// stores the id. Returns false (and changes nothing) when that translation does not load.
+bool resetLanguage(int nLanguageId);
+
+// Writers of single values (each a complete access of the file).
+void setValue(const QString& sKey, const QVariant& value);
+void saveTempUnit(int nTempUnitId);
+void saveFileSort(int nSortType, int nSortOrder);
+void saveColorizeType(int nColorizeType);
+void saveDistance(float fDistance);                // text "%.1f"
+void saveAtmosphericTemp(float fAtmosphericTemp);  // text of the value truncated to an integer
+void saveEmissivity(float fEmissivity);            // text "%.2f"
+void saveEmissivityId(int nEmissivityId);
+void saveEmissivityCustom(float fEmissivityCustom);  // text "%.2f"
+
+// The document library's extra folders ("documentpath" array, key "dir").
+QStringList readDocumentPaths();
+void writeDocumentPaths(const QStringList& listDirs);
+
+// The measurement values as one record.
+MeasureParam currentMeasureParam();
+
+}  // namespace AppSettings

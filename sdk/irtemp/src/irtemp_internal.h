@@ -17,8 +17,8 @@ int read_compatible_ems_version3(float target_temp, float org_ems, float* ems);
 int get_compatible_target_temp_read_index_of_ems_table(int mode, const double* target_temp_list,
                                                        uint16_t count, float temperature,
                                                        uint16_t* index);
-int get_compatible_ems_read_index_of_ems_table(int mode, const double* org_ems_list,
-                                               uint16_t count, float ems, uint16_t* index);
+int get_compatible_ems_read_index_of_ems_table(int mode, const double* org_ems_list, uint16_t count,
+                                               float ems, uint16_t* index);
 int get_dist_read_index(float dist, uint16_t* index);
 int get_dist_write_index(float dist, uint16_t* index);
 int get_hum_index(float hum, uint16_t* index);

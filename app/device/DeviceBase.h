@@ -1,0 +1,26 @@
+// The camera device the live page drives. Both camera types implement every operation; the
+// defaults here succeed and do nothing.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "PublicDefsData.h"
+
+class DeviceBase : public QObject {
+    Q_OBJECT
+public:
+    DeviceBase();
+    ~DeviceBase() override;
+
+    virtual int InitCamera();
+    virtual void ReleaseCamera();
+    virtual int OpenCamera();
+    virtual void CloseCamera();
+    virtual void SetCameraName(QString sCameraName);
+    virtual void SetIsothermalRuler(float fMaxTemp, float fMinTemp, int nTempUnitType);
+    virtual void CloseIsothermalRuler();
+    virtual bool SetColorizeType(PublicDefsData::ColorizeType eTypeId, bool bIsPending);
+    virtual bool OpenShutter();
+    virtual bool SwitchTempRange(int nTempRange, bool bIsPending);
+};

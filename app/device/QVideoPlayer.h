@@ -1,0 +1,57 @@
+// The media object of an analysis view cell: plays a video file through its VideoPlayerThread
+// (playback cells only) and records the cell's pictures through a RecorderThread.
+#pragma once
+
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <cstdint>
+
+#include "RecorderThread.h"
+#include "VideoPlayerThread.h"
+
+class QVideoPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit QVideoPlayer(bool bIsPlayer, QObject* parent = nullptr);
+    ~QVideoPlayer() override;
+
+    bool OpenVideo(QString sFilePath);
+    bool InitPlayer(int nSpeed);
+    void StartPlay();
+    void PausePlay();
+    void ResumePlay();
+    void SeekPlay(int nSecond);
+    void SetVideoSpeed(int nSpeed);
+    void StopPlay();
+
+    // False when the output cannot be set up (the reason is logged); frames are then ignored.
+    bool StartRecord(QString sFilePath);
+    bool StopRecord();
+
+    VideoPlayerThread* PlayerThread() const { return m_pPlayerThread; }
+    RecorderThread* Recorder() const { return m_pRecorder; }
+
+signals:
+    void signal_sendVideoTime(int64_t nTimeStamp);
+    void signal_sendVideoFrameData(QPixmap pixMap, int nCurrentTime);
+    void signal_sendPlayFinish();
+    void signal_encodeFrame(QImage image);
+
+public slots:
+    void slot_encodeFrame(QImage image);
+    void slot_sendVideoTime(int64_t nTimeStamp);
+    // Pictures cross from the decoding thread as QImage; the pixmap is made here, on the GUI
+    // thread. A picture that arrives while the previous one is still being handled is dropped.
+    void slot_sendVideoFrameData(QImage image, int nCurrentTime);
+    void slot_sendPlayFinish();
+
+private:
+    bool m_bIsPlayer;
+    VideoPlayerThread* m_pPlayerThread = nullptr;
+    QString m_sFilePath;
+    QMutex m_frameMutex;
+    RecorderThread* m_pRecorder = nullptr;
+};

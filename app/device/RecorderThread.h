@@ -1,0 +1,63 @@
+// Records the pictures of a view cell into an H.264 video (MP4 by the file name): 240 x 320,
+// 25 frames a second. Frames are encoded on the thread that hands them over (the GUI thread); the
+// recorder's own thread only idles while a recording runs.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+
+struct AVFormatContext;
+struct AVStream;
+struct AVCodecContext;
+struct SwsContext;
+struct AVFrame;
+struct AVPacket;
+
+class RecorderThread : public QThread {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 240;
+    static constexpr int kHeight = 320;
+    static constexpr int kFramesPerSecond = 25;
+
+    RecorderThread();
+    ~RecorderThread() override;
+
+    // Opens the output and starts the idle thread. False (with the reason logged) when any step of
+    // the set-up fails; nothing is then left open and later frames are ignored.
+    bool StartRecord(const QString& sFilePath);
+    // Drains the encoder, writes the trailer and closes the file. True when it was not recording
+    // or when everything was written.
+    bool StopRecord();
+
+    bool IsRecording() const { return m_bIsRecording.load(); }
+    int64_t FrameIndex() const { return m_nFrameIndex; }
+    qint64 StartTime() const { return m_nStartTime; }
+
+public slots:
+    void slot_encodeFrame(QImage image);
+
+protected:
+    void run() override;
+
+private:
+    bool openOutput(const QByteArray& path);
+    // Sends `pFrame` (null: end of stream) and writes every packet the encoder has ready.
+    bool encode(AVFrame* pFrame);
+    void freeAll();
+
+    AVFormatContext* m_pFormatContext = nullptr;
+    AVStream* m_pStream = nullptr;
+    AVCodecContext* m_pCodecContext = nullptr;
+    SwsContext* m_pSwsContext = nullptr;
+    AVFrame* m_pFrame = nullptr;
+    AVPacket* m_pPacket = nullptr;
+    bool m_bFileOpen = false;
+    bool m_bWriteFailed = false;
+    int64_t m_nFrameIndex = 0;
+    qint64 m_nStartTime = 0;
+    std::atomic<bool> m_bIsRecording{false};
+};

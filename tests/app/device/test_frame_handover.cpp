@@ -1,0 +1,260 @@
+// The queued hand-over of frames from a camera thread through a device to the page: bounded
+// frames in flight, drops that never stall the stream, and one owner for every temperature block.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QThread>
+#include <atomic>
+#include <cstring>
+
+#include "CameraFrame.h"
+#include "DeviceBase.h"
+#include "DeviceMetaTypes.h"
+#include "FrameHandOver.h"
+
+namespace {
+
+// A camera worker like the SDK camera's: reads a frame only while the device keeps up.
+class TestCameraWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit TestCameraWorker(FrameBackPressure& counters) : m_counters(counters) {}
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nEmitted{0};
+
+signals:
+    void signal_cameraFrameReceived(uint8_t* pYuvData);
+
+public slots:
+    void slot_stream(int nFrames) {
+        while (m_nEmitted.load() < nFrames && !m_bStop.load()) {
+            if (!m_counters.mayRead()) {
+                QThread::yieldCurrentThread();
+                continue;
+            }
+            m_counters.countRead();
+            uint8_t* pFrame = CameraFrame::allocBuffer();
+            std::memset(pFrame, 0, CameraFrame::kBufferSize);
+            const int n = m_nEmitted.load();
+            std::memcpy(pFrame + CameraFrame::kTempOffset, &n, sizeof(n));
+            emit signal_cameraFrameReceived(pFrame);
+            ++m_nEmitted;
+        }
+    }
+
+private:
+    FrameBackPressure& m_counters;
+};
+
+class TestCamera : public DeviceBase {
+    Q_OBJECT
+public:
+    int OpenCamera() override {
+        m_counters.reset();
+        m_pWorker = new TestCameraWorker(m_counters);
+        m_pWorker->moveToThread(&m_thread);
+        connect(m_pWorker, &TestCameraWorker::signal_cameraFrameReceived, this,
+                &TestCamera::slot_cameraFrameReceived, Qt::QueuedConnection);
+        connect(&m_thread, &QThread::finished, m_pWorker, &QObject::deleteLater);
+        m_thread.start();
+        return 0;
+    }
+    void stream(int nFrames) {
+        QMetaObject::invokeMethod(m_pWorker, "slot_stream", Qt::QueuedConnection,
+                                  Q_ARG(int, nFrames));
+    }
+    void CloseCamera() override {
+        if (m_pWorker != nullptr) {
+            m_pWorker->m_bStop = true;
+        }
+        m_thread.quit();
+        m_thread.wait();
+        m_pWorker = nullptr;
+        // Frames still queued to this device are handed on (and freed) before it goes.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+    void SetIsothermalRuler(float fMaxTemp, float fMinTemp, int nTempUnitType) override {
+        m_ruler.set(fMaxTemp, fMinTemp, nTempUnitType);
+    }
+    int emittedCount() const { return m_pWorker ? m_pWorker->m_nEmitted.load() : 0; }
+    FrameBackPressure m_counters;
+
+signals:
+    void signal_cameraFrameReceived(QImage imageSrc, QImage imageDest, uint8_t* pTempData);
+
+public slots:
+    void slot_cameraFrameReceived(uint8_t* pYuvData) {
+        FrameHandOver::handOverFrame(
+            m_mutex, m_counters, pYuvData, CameraFrame::kBufferSize, m_ruler.bounds(),
+            receivers(SIGNAL(signal_cameraFrameReceived(QImage, QImage, uint8_t*))),
+            [this](const QImage& src, const QImage& dest, uint8_t* pTemp) {
+                emit signal_cameraFrameReceived(src, dest, pTemp);
+            });
+        CameraFrame::freeBuffer(pYuvData);
+    }
+
+private:
+    QMutex m_mutex;
+    QThread m_thread;
+    TestCameraWorker* m_pWorker = nullptr;
+    FrameConverter::IsothermalRuler m_ruler;
+};
+
+// The page's side: owns every temperature block it receives.
+class TestPage : public QObject {
+    Q_OBJECT
+public:
+    int m_nFrames = 0;
+    int m_nLastIndex = -1;
+    bool m_bInOrder = true;
+    bool m_bNestOnce = false;
+
+public slots:
+    void slot_showCameraStream(QImage imageSrc, QImage imageDest, uint8_t* pTempData) {
+        ++m_nFrames;
+        EXPECT_EQ(imageSrc.size(), QSize(192, 256));
+        EXPECT_FALSE(imageDest.isNull());
+        int n = 0;
+        std::memcpy(&n, pTempData, sizeof(n));
+        m_bInOrder = m_bInOrder && n > m_nLastIndex;
+        m_nLastIndex = n;
+        CameraFrame::freeTempFrame(pTempData);
+        if (m_bNestOnce) {
+            // A receiver that runs a nested event loop lets the device's slot run again while the
+            // device is still busy: those frames are dropped.
+            m_bNestOnce = false;
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+template <typename Pred>
+bool spinUntil(Pred pred, int nMs = 10000) {
+    QDeadlineTimer deadline(nMs);
+    while (!pred()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+template <typename Pred>
+bool processUntil(Pred pred, int nMs = 10000) {
+    QDeadlineTimer deadline(nMs);
+    while (!pred()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(FrameHandOver, StreamStopsAtTheCeilingAndResumesWhenThePageConsumes) {
+    TestCamera camera;
+    TestPage page;
+    QObject::connect(&camera, &TestCamera::signal_cameraFrameReceived, &page,
+                     &TestPage::slot_showCameraStream, Qt::QueuedConnection);
+    ASSERT_EQ(camera.OpenCamera(), 0);
+    camera.stream(150);
+    // The GUI thread is busy: the worker reads 101 frames, then waits.
+    ASSERT_TRUE(spinUntil([&] { return camera.m_counters.readCount() == 101; }));
+    for (int i = 0; i < 20000; ++i) {
+        QThread::yieldCurrentThread();
+    }
+    EXPECT_EQ(camera.m_counters.readCount(), 101);
+    EXPECT_EQ(page.m_nFrames, 0);
+
+    // The page catches up; the stream goes on to the end.
+    ASSERT_TRUE(processUntil([&] { return page.m_nFrames == 150; }));
+    EXPECT_TRUE(page.m_bInOrder);
+    EXPECT_EQ(camera.m_counters.consumedCount(), 150);
+    camera.CloseCamera();
+}
+
+TEST(FrameHandOver, DroppedFramesCountAsConsumedSoTheStreamNeverFreezes) {
+    TestCamera camera;
+    TestPage page;
+    page.m_bNestOnce = true;
+    // A direct receiver runs inside the device's slot, so its nested loop finds the device busy.
+    QObject::connect(&camera, &TestCamera::signal_cameraFrameReceived, &page,
+                     &TestPage::slot_showCameraStream, Qt::DirectConnection);
+    ASSERT_EQ(camera.OpenCamera(), 0);
+    camera.stream(400);
+    ASSERT_TRUE(spinUntil([&] { return camera.m_counters.readCount() == 101; }));
+    // Each pass of the nested loop inside the page's slot meets a busy device and drops frames.
+    ASSERT_TRUE(processUntil([&] { return camera.m_counters.consumedCount() == 400; }));
+    EXPECT_LT(page.m_nFrames, 400);
+    EXPECT_GT(page.m_nFrames, 0);
+    EXPECT_EQ(camera.m_counters.readCount(), 400);
+    EXPECT_TRUE(page.m_bInOrder);
+    camera.CloseCamera();
+}
+
+TEST(FrameHandOver, TemperatureBlockNeedsExactlyOneOwner) {
+    std::vector<uint8_t> frame(CameraFrame::kBufferSize, 0);
+    QMutex mutex;
+    FrameBackPressure counters;
+    int nDelivered = 0;
+    auto deliver = [&](const QImage&, const QImage&, uint8_t* pTemp) {
+        ++nDelivered;
+        CameraFrame::freeTempFrame(pTemp);
+    };
+    using FrameHandOver::Outcome;
+    // No receiver, two receivers: the block is freed by the device, never handed out.
+    EXPECT_EQ(
+        FrameHandOver::handOverFrame(mutex, counters, frame.data(), frame.size(), {}, 0, deliver),
+        Outcome::Refused);
+    EXPECT_EQ(
+        FrameHandOver::handOverFrame(mutex, counters, frame.data(), frame.size(), {}, 2, deliver),
+        Outcome::Refused);
+    // A frame of the wrong size is refused.
+    EXPECT_EQ(FrameHandOver::handOverFrame(mutex, counters, frame.data(), frame.size() - 4, {}, 1,
+                                           deliver),
+              Outcome::Refused);
+    EXPECT_EQ(nDelivered, 0);
+    EXPECT_EQ(
+        FrameHandOver::handOverFrame(mutex, counters, frame.data(), frame.size(), {}, 1, deliver),
+        Outcome::Delivered);
+    EXPECT_EQ(nDelivered, 1);
+    // Busy device: dropped.
+    mutex.lock();
+    EXPECT_EQ(
+        FrameHandOver::handOverFrame(mutex, counters, frame.data(), frame.size(), {}, 1, deliver),
+        Outcome::Dropped);
+    mutex.unlock();
+    EXPECT_EQ(counters.consumedCount(), 5);
+}
+
+TEST(FrameHandOver, CameraWithoutAPageFreesEveryFrame) {
+    TestCamera camera;
+    ASSERT_EQ(camera.OpenCamera(), 0);
+    camera.stream(30);
+    ASSERT_TRUE(processUntil([&] { return camera.m_counters.consumedCount() == 30; }));
+    camera.CloseCamera();
+}
+
+TEST(FrameHandOver, DeviceDefaultsSucceed) {
+    DeviceBase device;
+    EXPECT_EQ(device.InitCamera(), 0);
+    EXPECT_EQ(device.OpenCamera(), 0);
+    EXPECT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_IronRed, true));
+    EXPECT_TRUE(device.OpenShutter());
+    EXPECT_TRUE(device.SwitchTempRange(1, false));
+    device.SetIsothermalRuler(30, 20, 0);
+    device.CloseIsothermalRuler();
+    device.CloseCamera();
+    device.ReleaseCamera();
+    EXPECT_EQ(device.parent(), nullptr);
+    EXPECT_GE(QMetaType::type("uint8_t*"), 0);
+    EXPECT_NE(QMetaType::type("uint8_t*"), static_cast<int>(QMetaType::UnknownType));
+    EXPECT_NE(QMetaType::type("BasicParameter*"), static_cast<int>(QMetaType::UnknownType));
+}
+
+#include "test_frame_handover.moc"

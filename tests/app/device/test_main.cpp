@@ -1,0 +1,15 @@
+// The device tests need a GUI application object (images, pixmaps) and run offscreen.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    av_log_set_level(AV_LOG_ERROR);  // the encoder's statistics are not wanted here
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,336 @@
+// MP4 recording and playback with FFmpeg.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMutex>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "QVideoPlayer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+QImage syntheticPicture(int n) {
+    QImage image(240, 320, QImage::Format_RGB32);
+    image.fill(qRgb(20, 40 + n % 100, 60));
+    QPainter painter(&image);
+    painter.fillRect((n * 3) % 200, (n * 5) % 280, 40, 40, Qt::white);
+    return image;
+}
+
+// Records `nFrames` synthetic pictures into `sPath`.
+bool record(const QString& sPath, int nFrames) {
+    QVideoPlayer player(false);
+    if (!player.StartRecord(sPath)) {
+        return false;
+    }
+    for (int i = 0; i < nFrames; ++i) {
+        player.slot_encodeFrame(syntheticPicture(i));
+    }
+    return player.StopRecord();
+}
+
+struct VideoFacts {
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+    double duration = 0.0;  // seconds, of the video stream
+};
+
+// Reads a file back with FFmpeg, decoding every frame.
+VideoFacts readBack(const QString& sPath) {
+    VideoFacts facts;
+    AVFormatContext* pFormat = nullptr;
+    if (avformat_open_input(&pFormat, sPath.toUtf8().constData(), nullptr, nullptr) != 0) {
+        return facts;
+    }
+    avformat_find_stream_info(pFormat, nullptr);
+    const int nIndex = av_find_best_stream(pFormat, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (nIndex >= 0) {
+        AVStream* pStream = pFormat->streams[nIndex];
+        facts.codec = pStream->codecpar->codec_id;
+        facts.width = pStream->codecpar->width;
+        facts.height = pStream->codecpar->height;
+        facts.duration = pStream->duration * av_q2d(pStream->time_base);
+        const AVCodec* pCodec = avcodec_find_decoder(facts.codec);
+        AVCodecContext* pContext = avcodec_alloc_context3(pCodec);
+        avcodec_parameters_to_context(pContext, pStream->codecpar);
+        avcodec_open2(pContext, pCodec, nullptr);
+        AVPacket* pPacket = av_packet_alloc();
+        AVFrame* pFrame = av_frame_alloc();
+        auto drain = [&] {
+            while (avcodec_receive_frame(pContext, pFrame) == 0) {
+                ++facts.frames;
+                av_frame_unref(pFrame);
+            }
+        };
+        while (av_read_frame(pFormat, pPacket) >= 0) {
+            if (pPacket->stream_index == nIndex) {
+                avcodec_send_packet(pContext, pPacket);
+                drain();
+            }
+            av_packet_unref(pPacket);
+        }
+        avcodec_send_packet(pContext, nullptr);
+        drain();
+        av_frame_free(&pFrame);
+        av_packet_free(&pPacket);
+        avcodec_free_context(&pContext);
+    }
+    avformat_close_input(&pFormat);
+    return facts;
+}
+
+template <typename Pred>
+bool processUntil(Pred pred, int nMs = 20000) {
+    QDeadlineTimer deadline(nMs);
+    while (!pred()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// What a view cell sees of a playback.
+struct PlaybackLog {
+    std::vector<int> times;
+    int nFinished = 0;
+    int64_t nDuration = -1;
+
+    void attach(QVideoPlayer& player) {
+        QObject::connect(&player, &QVideoPlayer::signal_sendVideoFrameData,
+                         [this](QPixmap pixMap, int nTime) {
+                             EXPECT_EQ(pixMap.size(), QSize(240, 320));
+                             times.push_back(nTime);
+                         });
+        QObject::connect(&player, &QVideoPlayer::signal_sendPlayFinish, [this] { ++nFinished; });
+        QObject::connect(&player, &QVideoPlayer::signal_sendVideoTime,
+                         [this](int64_t n) { nDuration = n; });
+    }
+};
+
+bool nonDecreasing(const std::vector<int>& times, size_t nFrom = 0) {
+    for (size_t i = nFrom + 1; i < times.size(); ++i) {
+        if (times[i] < times[i - 1]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class Playback : public testing::Test {
+protected:
+    static constexpr int kFrames = 75;  // 3 s
+    static void SetUpTestSuite() {
+        s_pDir = new QTemporaryDir();
+        s_sVideo = s_pDir->filePath("clip.mp4");
+        ASSERT_TRUE(record(s_sVideo, kFrames));
+    }
+    static void TearDownTestSuite() {
+        delete s_pDir;
+        s_pDir = nullptr;
+    }
+    // A player on the clip, paced without waiting.
+    void open(QVideoPlayer& player) {
+        log.attach(player);
+        player.PlayerThread()->SetBaseFrameIntervalMs(0);
+        ASSERT_TRUE(player.OpenVideo(s_sVideo));
+        ASSERT_TRUE(player.InitPlayer(1));
+    }
+    // Lets queued signals arrive after the thread has ended.
+    void settle(QVideoPlayer& player) {
+        player.PlayerThread()->wait();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    static QTemporaryDir* s_pDir;
+    static QString s_sVideo;
+    PlaybackLog log;
+};
+
+QTemporaryDir* Playback::s_pDir = nullptr;
+QString Playback::s_sVideo;
+
+}  // namespace
+
+TEST(Recording, FramesReadBackAsH264At25FramesASecond) {
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath("20240101120000.mp4");
+    QVideoPlayer player(false);
+    ASSERT_TRUE(player.StartRecord(sPath));
+    ASSERT_NE(player.Recorder(), nullptr);
+    EXPECT_TRUE(player.Recorder()->IsRecording());
+    const int nFrames = 38;
+    for (int i = 0; i < nFrames; ++i) {
+        player.slot_encodeFrame(syntheticPicture(i));
+        if (i == 5) {
+            // Wrong format and wrong size are dropped and do not advance the time.
+            player.slot_encodeFrame(syntheticPicture(i).convertToFormat(QImage::Format_ARGB32));
+            player.slot_encodeFrame(QImage(320, 240, QImage::Format_RGB32));
+        }
+    }
+    EXPECT_EQ(player.Recorder()->FrameIndex(), nFrames);
+    EXPECT_TRUE(player.StopRecord());
+    EXPECT_FALSE(player.Recorder()->IsRecording());
+    EXPECT_TRUE(player.StopRecord());  // nothing left to finish
+
+    const VideoFacts facts = readBack(sPath);
+    EXPECT_EQ(facts.codec, AV_CODEC_ID_H264);
+    EXPECT_EQ(facts.width, 240);
+    EXPECT_EQ(facts.height, 320);
+    EXPECT_EQ(facts.frames, nFrames);  // the encoder was drained: no lost tail
+    EXPECT_NEAR(facts.duration, nFrames / 25.0, 1e-6);
+}
+
+TEST(Recording, FailedSetUpIsReportedAndLaterFramesAreIgnored) {
+    QVideoPlayer player(false);
+    EXPECT_TRUE(player.StopRecord());  // no recorder yet
+    EXPECT_FALSE(player.StartRecord(QStringLiteral("/nonexistent-dir-of-vexmor/a.mp4")));
+    player.slot_encodeFrame(syntheticPicture(0));
+    EXPECT_EQ(player.Recorder()->FrameIndex(), 0);
+    EXPECT_TRUE(player.StopRecord());
+
+    QTemporaryDir dir;
+    EXPECT_FALSE(player.StartRecord(dir.filePath("a.not-a-container")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.not-a-container")));
+
+    // A new recording after a failed one works.
+    ASSERT_TRUE(player.StartRecord(dir.filePath("b.mp4")));
+    player.slot_encodeFrame(syntheticPicture(0));
+    EXPECT_TRUE(player.StopRecord());
+    EXPECT_EQ(readBack(dir.filePath("b.mp4")).frames, 1);
+}
+
+TEST(Recording, DestroyingAPlayerFinishesItsRecording) {
+    QTemporaryDir dir;
+    {
+        QVideoPlayer player(false);
+        ASSERT_TRUE(player.StartRecord(dir.filePath("c.mp4")));
+        for (int i = 0; i < 10; ++i) {
+            player.slot_encodeFrame(syntheticPicture(i));
+        }
+    }
+    EXPECT_EQ(readBack(dir.filePath("c.mp4")).frames, 10);
+}
+
+TEST_F(Playback, EveryPictureArrivesWithTimesThatNeverDecreaseThenFinishOnce) {
+    QVideoPlayer player(true);
+    open(player);
+    EXPECT_NEAR(log.nDuration / 1e6, 3.0, 0.05);
+    player.StartPlay();
+    ASSERT_TRUE(processUntil([&] { return log.nFinished == 1; }));
+    settle(player);
+    EXPECT_EQ(log.nFinished, 1);
+    EXPECT_EQ(static_cast<int>(log.times.size()), kFrames);
+    EXPECT_TRUE(nonDecreasing(log.times));
+    EXPECT_EQ(log.times.front(), 0);
+    EXPECT_EQ(log.times.back(), 2);  // frame 74 at 2.96 s
+}
+
+TEST_F(Playback, SeekWhilePausedRunsOnTheDecodingThread) {
+    QVideoPlayer player(true);
+    open(player);
+    player.PausePlay();
+    player.StartPlay();
+    player.SeekPlay(2);
+    player.ResumePlay();
+    ASSERT_TRUE(processUntil([&] { return log.nFinished == 1; }));
+    settle(player);
+    // The seek lands on the key frame at or before 2 s (at most 12 frames earlier).
+    ASSERT_FALSE(log.times.empty());
+    EXPECT_GE(log.times.front(), 1);
+    EXPECT_LE(log.times.front(), 2);
+    EXPECT_GE(log.times.size(), static_cast<size_t>(kFrames - 50));
+    EXPECT_LE(log.times.size(), static_cast<size_t>(kFrames - 50 + 12));
+    EXPECT_TRUE(nonDecreasing(log.times));
+    EXPECT_EQ(log.nFinished, 1);
+}
+
+TEST_F(Playback, BackwardSeekMayGoBackOnceThenTimesNeverDecrease) {
+    QVideoPlayer player(true);
+    open(player);
+    VideoPlayerThread* pThread = player.PlayerThread();
+    std::vector<int> times;  // written on the decoding thread, read after it has ended
+    bool bSeeked = false;
+    QObject::connect(
+        pThread, &VideoPlayerThread::signal_sendVideoFrameData, pThread,
+        [&](const QImage&, int nTime) {
+            times.push_back(nTime);
+            if (nTime == 2 && !bSeeked) {
+                bSeeked = true;
+                pThread->SeekPlay(0);
+            }
+        },
+        Qt::DirectConnection);
+    player.StartPlay();
+    ASSERT_TRUE(processUntil([&] { return log.nFinished == 1; }));
+    settle(player);
+    ASSERT_TRUE(bSeeked);
+    size_t nBack = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+        if (times[i] < times[i - 1]) {
+            EXPECT_EQ(times[i], 0);
+            nBack = i;
+        }
+    }
+    ASSERT_GT(nBack, 0u);
+    EXPECT_TRUE(nonDecreasing(times, nBack));
+    EXPECT_EQ(times.back(), 2);
+    EXPECT_EQ(log.nFinished, 1);
+}
+
+TEST_F(Playback, StopWhilePausedReleasesThePauseAndJoins) {
+    QVideoPlayer player(true);
+    open(player);
+    player.PausePlay();
+    player.StartPlay();
+    player.StopPlay();
+    EXPECT_FALSE(player.PlayerThread()->isRunning());
+    settle(player);
+    EXPECT_EQ(log.nFinished, 1);
+    EXPECT_TRUE(log.times.empty());
+    player.StopPlay();  // a second stop is harmless
+    // Stopped: the input is gone, so a new start ends at once.
+    player.StartPlay();
+    settle(player);
+    EXPECT_EQ(log.nFinished, 2);
+}
+
+TEST_F(Playback, OpeningAndPreparingFailures) {
+    QVideoPlayer player(true);
+    EXPECT_FALSE(player.InitPlayer(1));  // "No video file opened"
+    QTemporaryDir dir;
+    QFile text(dir.filePath("not-a-video.mp4"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("hello, this is not a video");
+    text.close();
+    EXPECT_FALSE(player.OpenVideo(text.fileName()));
+    EXPECT_FALSE(player.OpenVideo(dir.filePath("missing.mp4")));
+    EXPECT_FALSE(player.InitPlayer(1));
+
+    QVideoPlayer recorderOnly(false);
+    EXPECT_FALSE(recorderOnly.OpenVideo(s_sVideo));
+    recorderOnly.StartPlay();  // nothing to play: no effect
+    recorderOnly.StopPlay();
+}
+
+TEST(PlaybackSpeed, PicturesArePacedBy36MillisecondsOverTheSpeed) {
+    VideoPlayerThread thread;
+    EXPECT_EQ(thread.FrameIntervalMs(), 36);
+    thread.SetVideoSpeed(2);
+    EXPECT_EQ(thread.FrameIntervalMs(), 18);
+    thread.SetVideoSpeed(0);
+    EXPECT_EQ(thread.VideoSpeed(), 1);
+    EXPECT_EQ(thread.FrameIntervalMs(), 36);
+}

@@ -1,0 +1,61 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt" sourcelanguage="zh_CN">
+<context>
+    <name>QAppAboutDialog</name>
+    <message>
+        <source>Vexmor 2.0</source>
+        <translation>Vexmor 2.0</translation>
+    </message>
+    <message>
+        <source>当前版本号：%1</source>
+        <translation>Versão atual: %1</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>Entendi</translation>
+    </message>
+</context>
+<context>
+    <name>QDeviceItemWidget</name>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>Câmera RV227</translation>
+    </message>
+</context>
+<context>
+    <name>TipMessageBox</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>将同时在设备上删除，删除后不可恢复</source>
+        <translation>Também será excluído do dispositivo e não poderá ser recuperado.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Excluir</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Renomear</translation>
+    </message>
+    <message>
+        <source>确定关闭软件？</source>
+        <translation>Fechar o aplicativo?</translation>
+    </message>
+    <message>
+        <source>确定删除该文件？</source>
+        <translation>Excluir este arquivo?</translation>
+    </message>
+    <message>
+        <source>确定删除%1文件？</source>
+        <translation>Excluir %1 arquivos?</translation>
+    </message>
+</context>
+</TS>

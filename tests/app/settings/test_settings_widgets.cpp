@@ -1,0 +1,124 @@
+// The dimming layer's colour, the about box's texts in the current language, and the device row.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTranslator>
+
+#include "MaskLayerDialog.h"
+#include "QAppAboutDialog.h"
+#include "QDeviceItemWidget.h"
+
+namespace {
+
+class AppEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "test_settings_widgets";
+        static char* argv[] = {name, nullptr};
+        m_pApp = new QApplication(argc, argv);
+    }
+    void TearDown() override { delete m_pApp; }
+
+private:
+    QApplication* m_pApp = nullptr;
+};
+
+testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+// Installs a translation for the life of the object.
+class ScopedLanguage {
+public:
+    explicit ScopedLanguage(const QString& key) {
+        EXPECT_TRUE(m_translator.load(":/translation/" + key));
+        QCoreApplication::installTranslator(&m_translator);
+        // Widgets learn of the change through posted events.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+    ~ScopedLanguage() {
+        QCoreApplication::removeTranslator(&m_translator);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+
+private:
+    QTranslator m_translator;
+};
+
+TEST(MaskLayerDialog, DarkensWhateverIsBehind) {
+    MaskLayerDialog mask(nullptr);
+    EXPECT_EQ(mask.objectName(), "MaskLayerDialog");
+    EXPECT_EQ(mask.windowTitle(), "MaskLayerDialog");
+    EXPECT_EQ(mask.size(), QSize(600, 400));
+    EXPECT_TRUE(mask.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(mask.testAttribute(Qt::WA_TranslucentBackground));
+
+    QImage layer(mask.size(), QImage::Format_ARGB32);
+    layer.fill(Qt::transparent);
+    mask.render(&layer, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (const QPoint& p : {QPoint(0, 0), QPoint(300, 200), QPoint(599, 399)}) {
+        EXPECT_EQ(layer.pixelColor(p), QColor(0, 0, 0, 110));
+    }
+
+    // Over a bright window the layer leaves it visible but darker, whatever its colour.
+    for (const QColor& behind : {QColor(Qt::white), QColor(0, 95, 252), QColor(200, 30, 30)}) {
+        QImage window(mask.size(), QImage::Format_RGB32);
+        window.fill(behind);
+        QPainter painter(&window);
+        painter.drawImage(0, 0, layer);
+        painter.end();
+        const QColor seen = window.pixelColor(10, 10);
+        EXPECT_EQ(seen.red(), qRound(behind.red() * 145 / 255.0)) << qPrintable(behind.name());
+        EXPECT_EQ(seen.blue(), qRound(behind.blue() * 145 / 255.0)) << qPrintable(behind.name());
+    }
+}
+
+TEST(QAppAboutDialog, ShowsNameAndVersionInTheCurrentLanguage) {
+    {
+        QAppAboutDialog about(nullptr);
+        EXPECT_EQ(about.size(), QSize(442, 328));
+        EXPECT_TRUE(about.windowFlags() & Qt::FramelessWindowHint);
+        auto* pVersion = about.findChild<QLabel*>("labelAboutAppVersion");
+        ASSERT_NE(pVersion, nullptr);
+        EXPECT_EQ(pVersion->text(), QString::fromUtf8("当前版本号：V1.00"));
+        EXPECT_EQ(about.findChild<QLabel*>("labelAboutAppName")->text(), "Vexmor 2.0");
+        EXPECT_FALSE(
+            about.findChild<QLabel*>("labelAboutAppIcon")->pixmap(Qt::ReturnByValue).isNull());
+
+        // Changing the language re-translates an open box.
+        ScopedLanguage german("Language_de");
+        EXPECT_EQ(pVersion->text(), "Aktuelle Version: V1.00");
+        EXPECT_EQ(about.findChild<QPushButton*>("btnAboutKnow")->text(), "Verstanden");
+    }
+    ScopedLanguage english("Language_en");
+    QAppAboutDialog about(nullptr);
+    EXPECT_EQ(about.findChild<QLabel*>("labelAboutAppVersion")->text(), "Current version: V1.00");
+    about.show();
+    about.findChild<QPushButton*>("btnAboutKnow")->click();
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST(QDeviceItemWidget, DefaultNameIsTranslatedAndSetNameWins) {
+    ScopedLanguage french("Language_fr");
+    QDeviceItemWidget row(nullptr);
+    EXPECT_EQ(row.size(), QSize(284, 48));
+    auto* pLabel = row.findChild<QLabel*>("labelDeviceItem");
+    ASSERT_NE(pLabel, nullptr);
+    EXPECT_EQ(pLabel->text(), QString::fromUtf8("Caméra RV227"));
+    row.setDeviceName("Lx48 Camera");
+    EXPECT_EQ(pLabel->text(), "Lx48 Camera");
+    {
+        // A later language change keeps the name the page gave.
+        ScopedLanguage japanese("Language_ja");
+        EXPECT_EQ(pLabel->text(), "Lx48 Camera");
+        QDeviceItemWidget fresh(nullptr);
+        EXPECT_EQ(fresh.findChild<QLabel*>("labelDeviceItem")->text(),
+                  QString::fromUtf8("RV227 カメラ"));
+    }
+    EXPECT_NE(row.findChild<QWidget*>("widgetDeviceItemIcon"), nullptr);
+}
+
+}  // namespace

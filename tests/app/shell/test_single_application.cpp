@@ -1,0 +1,163 @@
+// One instance per user: a second start ends with 0 and brings the first one's window up; a socket
+// left behind by a killed instance does not stop the next start from becoming the first.
+//
+// Each instance is this test binary started again in "instance" mode (see InstanceMode below).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "SingleApplication.h"
+
+namespace {
+
+const char* const kModeVar = "VEXMOR_INSTANCE_MODE";
+const char* const kServerVar = "VEXMOR_INSTANCE_SERVER";
+
+// Reports the window coming up, then ends the instance.
+class ShowWatcher : public QObject {
+public:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Show) {
+            std::printf("activated\n");
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(pObject, pEvent);
+    }
+};
+
+// What main() does with the instance check: a second instance returns 0 at once. A first
+// instance reports "first" and runs its event loop with a hidden window.
+int runInstance(const QString& sServer) {
+    static int argc = 1;
+    static char name[] = "instance";
+    static char* argv[] = {name, nullptr};
+    auto* pApp = new SingleApplication(argc, argv, sServer);
+    if (pApp->isRunning()) {
+        delete pApp;
+        return 0;
+    }
+    std::printf("first\n");
+    std::fflush(stdout);
+    int nResult = 0;
+    {
+        QWidget window;
+        ShowWatcher watcher;
+        window.installEventFilter(&watcher);
+        pApp->setMainWidget(&window);
+        nResult = QCoreApplication::exec();
+    }
+    delete pApp;
+    return nResult;
+}
+
+TEST(InstanceMode, Run) {
+    if (qEnvironmentVariableIsEmpty(kModeVar)) {
+        GTEST_SKIP() << "runs only as a started instance";
+    }
+    std::exit(runInstance(qEnvironmentVariable(kServerVar)));
+}
+
+class SingleInstanceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_sServer = m_dir.path() + "/Vexmor2.0";
+    }
+
+    void start(QProcess& process) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kModeVar, "1");
+        env.insert(kServerVar, m_sServer);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InstanceMode.Run"});
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+
+    // Waits for a line of the instance's output.
+    static bool waitForLine(QProcess& process, const QByteArray& line) {
+        QByteArray seen;
+        while (!seen.contains(line + "\n")) {
+            if (!process.waitForReadyRead(10000)) {
+                return false;
+            }
+            seen += process.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_sServer;
+};
+
+TEST_F(SingleInstanceTest, SecondStartEndsWithZeroAndActivatesTheFirst) {
+    int argc = 1;
+    char name[] = "test_single_application";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(waitForLine(first, "first"));
+
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(second.readAllStandardOutput().contains("first"));
+
+    // The first instance showed its window because of the second start, and then ended.
+    EXPECT_TRUE(waitForLine(first, "activated"));
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST_F(SingleInstanceTest, KilledInstanceLeavesNoLockBehind) {
+    int argc = 1;
+    char name[] = "test_single_application";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(waitForLine(first, "first"));
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    // The killed instance's socket file is still there.
+    EXPECT_TRUE(QFileInfo::exists(m_sServer));
+
+    QProcess next;
+    start(next);
+    EXPECT_TRUE(waitForLine(next, "first"));
+
+    // And it serves later starts as the first instance.
+    QProcess third;
+    start(third);
+    ASSERT_TRUE(third.waitForFinished(10000));
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_TRUE(waitForLine(next, "activated"));
+    EXPECT_TRUE(next.waitForFinished(10000));
+}
+
+TEST(SingleInstanceKey, IsPerUser) {
+    EXPECT_EQ(SingleApplication::instanceKey(), "Vexmor2.0");
+    const QString sName = SingleApplication::instanceServerName();
+    EXPECT_TRUE(sName.endsWith("Vexmor2.0") || sName.contains("Vexmor2.0-")) << qPrintable(sName);
+    // Placed in a directory of the user's own, never the shared temporary directory as is.
+    EXPECT_NE(sName, "/tmp/Vexmor2.0");
+}
+
+}  // namespace

@@ -6,6 +6,11 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+// Qt's offscreen platform plugin never frees its screen objects; that is not ours to report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libqoffscreen.so\n";
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -52,3 +52,14 @@ constexpr const char* base_name(const char* path) {
                             ::sdklog::base_name(__FILE__), __LINE__, __func__, ##__VA_ARGS__); \
         }                                                                                    \
     } while (0)
+
+// SDK_LOG_AS: as SDK_LOG, with the function name of the prefix given by the caller (for shared
+// code that reports on behalf of the function that called it).
+#define SDK_LOG_AS(registry, which, library, word, function, format, ...)                    \
+    do {                                                                                     \
+        if ((registry).which##_on.load(std::memory_order_relaxed)) {                         \
+            ::sdklog::print((registry), (registry).which##_buffer,                           \
+                            library " " word " [%s:%d/%s] " format "\n",                      \
+                            ::sdklog::base_name(__FILE__), __LINE__, (function), ##__VA_ARGS__); \
+        }                                                                                    \
+    } while (0)

@@ -11,7 +11,7 @@ constexpr std::array<std::uint16_t, 256> make_crc16_table() {
         std::uint16_t value = static_cast<std::uint16_t>(i << 8);
         for (int bit = 0; bit < 8; ++bit) {
             value = static_cast<std::uint16_t>((value & 0x8000u) != 0 ? (value << 1) ^ 0x1021u
-                                                                       : value << 1);
+                                                                      : value << 1);
         }
         table[i] = value;
     }

@@ -97,9 +97,9 @@ struct Exchange {
     std::uint16_t polling_time = 0;   // the budget the host handed its transport with this frame
     std::size_t read_length = 0;      // read: bytes asked for
     bool header_crc_ok = false;
-    bool data_crc_ok = false;   // true for frames without data
-    bool phase_ok = false;      // bit 7 agrees with the data phase and the length field
-    std::string via;            // transport label given to exchange() ("in-process", "usb", ...)
+    bool data_crc_ok = false;  // true for frames without data
+    bool phase_ok = false;     // bit 7 agrees with the data phase and the length field
+    std::string via;           // transport label given to exchange() ("in-process", "usb", ...)
     Answer answer;
 
     std::uint8_t byte(std::size_t i) const { return i < frame.size() ? frame[i] : 0; }
@@ -140,8 +140,9 @@ public:
     void set_model(unsigned model_code);
     unsigned model() const;
 
-    // ---- registers --------------------------------------------------------------------------------
-    // Named registers hold bytes as the module sends them (little-endian). Names in use:
+    // ---- registers
+    // -------------------------------------------------------------------------------- Named
+    // registers hold bytes as the module sends them (little-endian). Names in use:
     //   device_info.<1..15>  palette.count  palette.name.<i>  palette.index  palette.switch
     //   orientation (one-command models)  mirror  flip  zoom.center  zoom.coordinate (x, y, scale)
     //   digital_output (status, format, fps)  freeze  yuv_format  frame_rate  mipi_channel
@@ -162,9 +163,10 @@ public:
     std::uint32_t register_value(const std::string& name) const;
     bool has_register(const std::string& name) const;
 
-    // ---- scripted answers and faults --------------------------------------------------------------
-    // The next read (any command) answers these bytes instead of its register (zero-padded or cut
-    // to the length asked). Queued: several calls script several reads.
+    // ---- scripted answers and faults
+    // -------------------------------------------------------------- The next read (any command)
+    // answers these bytes instead of its register (zero-padded or cut to the length asked). Queued:
+    // several calls script several reads.
     void answer_next_read(std::vector<std::uint8_t> bytes);
     // The k-th exchange from now (1 = the next one) is lost or answers the given status.
     void fail_exchange(std::size_t k, Fault fault = Fault::with_status(kStatusError));
@@ -177,7 +179,8 @@ public:
     // chunks); may be empty. Runs under the model's lock: it must not call the model.
     void on_exchange(std::function<void(const Exchange&)> hook);
 
-    // ---- transcript ---------------------------------------------------------------------------------
+    // ---- transcript
+    // ---------------------------------------------------------------------------------
     std::vector<Exchange> transcript() const;
     std::size_t exchange_count() const;
     Exchange last_exchange() const;  // an empty record when there was none

@@ -5,14 +5,16 @@
 namespace simmod {
 namespace {
 
-constexpr int kArgument = -600;        // argument refused, nothing sent
-constexpr int kNoFinalStatus = -627;   // busy until the budget ran out, or a module error
-constexpr int kTransfer = -628;        // the frame was lost
-constexpr int kWrongFinal = -629;      // "data ready" where "done" was due
-constexpr int kWrongReadStatus = -635; // a read's header was not answered with "data ready"
+constexpr int kArgument = -600;         // argument refused, nothing sent
+constexpr int kNoFinalStatus = -627;    // busy until the budget ran out, or a module error
+constexpr int kTransfer = -628;         // the frame was lost
+constexpr int kWrongFinal = -629;       // "data ready" where "done" was due
+constexpr int kWrongReadStatus = -635;  // a read's header was not answered with "data ready"
 constexpr std::size_t kMaxChunk = 4096;
 
-ControlChannel* self(void* driver) { return static_cast<ControlChannel*>(driver); }
+ControlChannel* self(void* driver) {
+    return static_cast<ControlChannel*>(driver);
+}
 
 // Checks shared by the frame slots; the header length of the frame, or 0 when refused.
 std::size_t checked_header(void* driver, usb_cmd_param* param, const std::uint8_t* frame,
@@ -170,8 +172,8 @@ int ControlChannel::slot_write_no_status(void* driver, usb_cmd_param* param, std
     }
     ControlChannel& channel = *self(driver);
     ++channel.calls_.write_without_status;
-    Answer answer = channel.module_.exchange(Direction::write_no_status, frame, length, 0,
-                                             param->polling_time);
+    Answer answer =
+        channel.module_.exchange(Direction::write_no_status, frame, length, 0, param->polling_time);
     return answer.delivered ? 0 : kTransfer;
 }
 

@@ -26,12 +26,12 @@ struct Layout {
 
 Layout layout_of(std::uint8_t type) {
     switch (type) {
-    case 2:
-        return {2, 8};
-    case 3:
-        return {16, 20};
-    default:
-        return {12, 14};
+        case 2:
+            return {2, 8};
+        case 3:
+            return {16, 20};
+        default:
+            return {12, 14};
     }
 }
 
@@ -45,15 +45,15 @@ std::vector<std::uint8_t> text_bytes(const std::string& text, std::size_t size) 
 
 std::size_t header_length(std::uint8_t frame_type) {
     switch (frame_type) {
-    case 1:
-    case 16:
-        return 18;
-    case 2:
-        return 12;
-    case 3:
-        return 24;
-    default:
-        return 0;
+        case 1:
+        case 16:
+            return 18;
+        case 2:
+            return 12;
+        case 3:
+            return 24;
+        default:
+            return 0;
     }
 }
 
@@ -62,8 +62,8 @@ std::uint16_t crc16(const std::uint8_t* data, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
         crc = static_cast<std::uint16_t>(crc ^ (data[i] << 8));
         for (int bit = 0; bit < 8; ++bit) {
-            crc = static_cast<std::uint16_t>((crc & 0x8000u) != 0 ? (crc << 1) ^ 0x1021u
-                                                                   : crc << 1);
+            crc =
+                static_cast<std::uint16_t>((crc & 0x8000u) != 0 ? (crc << 1) ^ 0x1021u : crc << 1);
         }
     }
     return crc;
@@ -109,8 +109,9 @@ struct Module::Rule {
     const char* name;
     int key_at = -1;  // header byte whose value is appended to the name as ".<value>"
     std::vector<Segment> segments = {};
-    bool addressed = false;  // the frame's address field (bytes 8-11) is an offset into the register
-    int match_at = -1;       // one more header byte that must equal match_value
+    bool addressed =
+        false;          // the frame's address field (bytes 8-11) is an offset into the register
+    int match_at = -1;  // one more header byte that must equal match_value
     std::uint8_t match_value = 0;
 };
 
@@ -233,7 +234,7 @@ Module::Module(unsigned model_code) {
     registers_["device_status.short"] = {1};
     registers_["video_driver"] = {1};
     registers_["video_stream"] = {1};
-    registers_["device_temp"] = {0x34, 0x12};  // 46.60 degC
+    registers_["device_temp"] = {0x34, 0x12};         // 46.60 degC
     registers_["powered_time"] = {0x10, 0x0E, 0, 0};  // 3600 s
     registers_["fpga_version"] = {1, 2, 3, 4};
     registers_["ffc.auto_status"] = {1};
@@ -307,8 +308,8 @@ void Module::set_default_busy_polls(std::uint32_t polls) {
     default_busy_polls_ = polls;
 }
 
-void Module::set_busy_polls(std::uint8_t type, std::uint8_t command_class,
-                            std::uint8_t sub_command, std::uint32_t polls) {
+void Module::set_busy_polls(std::uint8_t type, std::uint8_t command_class, std::uint8_t sub_command,
+                            std::uint32_t polls) {
     std::lock_guard<std::mutex> lock(mutex_);
     busy_polls_[(static_cast<std::uint32_t>(type) << 16) | (command_class << 8) | sub_command] =
         polls;
@@ -348,7 +349,9 @@ void Module::clear_transcript() {
     count_ = 0;
 }
 
-std::vector<std::uint8_t>& Module::reg(const std::string& name) { return registers_[name]; }
+std::vector<std::uint8_t>& Module::reg(const std::string& name) {
+    return registers_[name];
+}
 
 Answer Module::exchange(Direction direction, const std::uint8_t* frame, std::size_t length,
                         std::size_t read_length, std::uint16_t polling_time,
@@ -383,8 +386,7 @@ Answer Module::apply(Exchange& record) {
         std::size_t data = f.size() - header;
         std::uint16_t chunk = le16(f.data() + layout.length_at);
         std::uint16_t data_crc = le16(f.data() + layout.data_crc_at);
-        record.data_crc_ok =
-            data > 0 ? crc16(f.data() + header, data) == data_crc : data_crc == 0;
+        record.data_crc_ok = data > 0 ? crc16(f.data() + header, data) == data_crc : data_crc == 0;
         bool is_short = f[0] == 2;
         bool bit7 = (f[2] & 0x80) != 0;
         if (record.direction == Direction::read) {
@@ -433,8 +435,8 @@ Answer Module::apply(Exchange& record) {
             (!is_short && candidate.sub_command != f[2])) {
             continue;
         }
-        if (candidate.match_at >= 0 && f[static_cast<std::size_t>(candidate.match_at)] !=
-                                           candidate.match_value) {
+        if (candidate.match_at >= 0 &&
+            f[static_cast<std::size_t>(candidate.match_at)] != candidate.match_value) {
             continue;
         }
         rule = &candidate;
@@ -471,39 +473,40 @@ Answer Module::apply(Exchange& record) {
 
     if (rule != nullptr) {
         switch (rule->op) {
-        case Op::store_header: {
-            std::vector<std::uint8_t> value;
-            for (const Rule::Segment& segment : rule->segments) {
-                value.insert(value.end(), f.begin() + segment.offset,
-                             f.begin() + segment.offset + segment.width);
-            }
-            reg(name) = std::move(value);
-            break;
-        }
-        case Op::store_data: {
-            std::vector<std::uint8_t>& target = reg(name);
-            if (rule->addressed) {
-                if (target.size() < address + (f.size() - header)) {
-                    target.resize(address + (f.size() - header), 0);
+            case Op::store_header: {
+                std::vector<std::uint8_t> value;
+                for (const Rule::Segment& segment : rule->segments) {
+                    value.insert(value.end(), f.begin() + segment.offset,
+                                 f.begin() + segment.offset + segment.width);
                 }
-                std::copy(f.begin() + static_cast<std::ptrdiff_t>(header), f.end(),
-                          target.begin() + static_cast<std::ptrdiff_t>(address));
-            } else {
-                target.assign(f.begin() + static_cast<std::ptrdiff_t>(header), f.end());
+                reg(name) = std::move(value);
+                break;
             }
-            break;
-        }
-        case Op::count: {
-            std::vector<std::uint8_t>& target = reg(name);
-            target.resize(4, 0);
-            std::uint32_t value = le32(target.data()) + 1;
-            for (int i = 0; i < 4; ++i) {
-                target[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+            case Op::store_data: {
+                std::vector<std::uint8_t>& target = reg(name);
+                if (rule->addressed) {
+                    if (target.size() < address + (f.size() - header)) {
+                        target.resize(address + (f.size() - header), 0);
+                    }
+                    std::copy(f.begin() + static_cast<std::ptrdiff_t>(header), f.end(),
+                              target.begin() + static_cast<std::ptrdiff_t>(address));
+                } else {
+                    target.assign(f.begin() + static_cast<std::ptrdiff_t>(header), f.end());
+                }
+                break;
             }
-            break;
-        }
-        case Op::load:
-            break;  // a read command sent as a write: accepted, no effect
+            case Op::count: {
+                std::vector<std::uint8_t>& target = reg(name);
+                target.resize(4, 0);
+                std::uint32_t value = le32(target.data()) + 1;
+                for (int i = 0; i < 4; ++i) {
+                    target[static_cast<std::size_t>(i)] =
+                        static_cast<std::uint8_t>(value >> (8 * i));
+                }
+                break;
+            }
+            case Op::load:
+                break;  // a read command sent as a write: accepted, no effect
         }
     }
     if (record.direction == Direction::write) {

@@ -109,7 +109,7 @@ public:
     int m_nFrames = 0;
     int m_nLastIndex = -1;
     bool m_bInOrder = true;
-    bool m_bNestOnce = false;
+    QObject* m_pNestInto = nullptr;  // when set, the first frame delivers that object's queue
 
 public slots:
     void slot_showCameraStream(QImage imageSrc, QImage imageDest, uint8_t* pTempData) {
@@ -121,11 +121,12 @@ public slots:
         m_bInOrder = m_bInOrder && n > m_nLastIndex;
         m_nLastIndex = n;
         CameraFrame::freeTempFrame(pTempData);
-        if (m_bNestOnce) {
-            // A receiver that runs a nested event loop lets the device's slot run again while the
-            // device is still busy: those frames are dropped.
-            m_bNestOnce = false;
-            QCoreApplication::processEvents();
+        if (m_pNestInto != nullptr) {
+            // A receiver that runs the event queue from inside its slot lets the device's slot run
+            // again while the device is still busy: those frames are dropped.
+            QObject* pDevice = m_pNestInto;
+            m_pNestInto = nullptr;
+            QCoreApplication::sendPostedEvents(pDevice, QEvent::MetaCall);
         }
     }
 };
@@ -181,7 +182,7 @@ TEST(FrameHandOver, StreamStopsAtTheCeilingAndResumesWhenThePageConsumes) {
 TEST(FrameHandOver, DroppedFramesCountAsConsumedSoTheStreamNeverFreezes) {
     TestCamera camera;
     TestPage page;
-    page.m_bNestOnce = true;
+    page.m_pNestInto = &camera;
     // A direct receiver runs inside the device's slot, so its nested loop finds the device busy.
     QObject::connect(&camera, &TestCamera::signal_cameraFrameReceived, &page,
                      &TestPage::slot_showCameraStream, Qt::DirectConnection);

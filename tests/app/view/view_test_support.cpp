@@ -8,6 +8,12 @@
 #include "QCameraGraphicsView.h"
 #include "ThermalFrameMath.h"
 
+// The font cache of fontconfig and Qt's offscreen platform keep allocations for the whole process;
+// that is not ours to report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libqoffscreen.so\n";
+}
+
 void ensureViewTestApp() {
     static int argc = 1;
     static char arg0[] = "test_view";

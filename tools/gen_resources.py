@@ -329,24 +329,12 @@ def d_add_contrast(cv, c):
     line(cv, GREY, [(12, 20), (28, 20)], 2.4)
 
 
-def d_left1(cv, c):
-    box(cv, DARK, 0, 0, cv.w, cv.h, 4)
-    chevron(cv, c, cv.w / 2, cv.h / 2, 10, "left", 1.8)
-
-
-def d_left2(cv, c):
-    box(cv, DARK, 0, 0, cv.w, cv.h, 4)
-    chevron(cv, c, cv.w / 2, cv.h / 2, 10, "right", 1.8)
-
-
-def d_right1(cv, c):
-    box(cv, DARK, 0, 0, cv.w, cv.h, 4)
-    chevron(cv, c, cv.w / 2, cv.h / 2, 10, "right", 1.8)
-
-
-def d_right2(cv, c):
-    box(cv, DARK, 0, 0, cv.w, cv.h, 4)
-    chevron(cv, c, cv.w / 2, cv.h / 2, 10, "left", 1.8)
+def side_button(direction):
+    """The 23 x 62 collapse buttons beside a view cell."""
+    def draw(cv, c):
+        box(cv, DARK, 0, 0, cv.w, cv.h, 4)
+        chevron(cv, c, cv.w / 2, cv.h / 2, 10, direction, 1.8)
+    return draw
 
 
 def d_fullscreen(cv, c):
@@ -700,10 +688,10 @@ ITEMS = [
     ("csv.png", 36, d_csv, "title_disable_csv.png"),
     ("conpal.png", 36, d_conpal, "title_disable_contrast.png"),
     ("add_contrast.png", 40, d_add_contrast, None),
-    ("left1.png", (23, 62), d_left1, None),
-    ("left2.png", (23, 62), d_left2, None),
-    ("right1.png", (23, 62), d_right1, None),
-    ("right2.png", (23, 62), d_right2, None),
+    ("left1.png", (23, 62), side_button("left"), None),
+    ("left2.png", (23, 62), side_button("right"), None),
+    ("right1.png", (23, 62), side_button("right"), None),
+    ("right2.png", (23, 62), side_button("left"), None),
     ("fullscreen.png", 24, d_fullscreen, None),
     ("fullscreen_close.png", 24, d_fullscreen_close, None),
     ("player_play.png", 32, d_player_play, None),

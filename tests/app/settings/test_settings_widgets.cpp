@@ -1,6 +1,8 @@
 // The dimming layer's colour, the about box's texts in the current language, and the device row.
 #include <gtest/gtest.h>
 
+#include "qt_test_app.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -14,21 +16,7 @@
 
 namespace {
 
-class AppEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_settings_widgets";
-        static char* argv[] = {name, nullptr};
-        m_pApp = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete m_pApp; }
-
-private:
-    QApplication* m_pApp = nullptr;
-};
-
-testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new AppEnvironment);
+testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtTestApp);
 
 // Installs a translation for the life of the object.
 class ScopedLanguage {

@@ -2,6 +2,8 @@
 // and clamps, the written forms of changed values, and the language choice.
 #include <gtest/gtest.h>
 
+#include "qt_test_app.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,24 +21,16 @@
 
 namespace {
 
-class AppEnvironment : public testing::Environment {
+// The translator is a process-wide value; take it off before the application goes.
+class SettingsTestApp : public QtTestApp {
 public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_app_settings";
-        static char* argv[] = {name, nullptr};
-        m_pApp = new QApplication(argc, argv);
-    }
     void TearDown() override {
         QCoreApplication::removeTranslator(&g_translator);
-        delete m_pApp;
+        QtTestApp::TearDown();
     }
-
-private:
-    QApplication* m_pApp = nullptr;
 };
 
-testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new AppEnvironment);
+testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new SettingsTestApp);
 
 class SettingsTest : public testing::Test {
 protected:

@@ -2,6 +2,8 @@
 // delete count, answers, and the rename validator).
 #include <gtest/gtest.h>
 
+#include "qt_test_app.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,21 +18,7 @@
 
 namespace {
 
-class AppEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_notifications";
-        static char* argv[] = {name, nullptr};
-        m_pApp = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete m_pApp; }
-
-private:
-    QApplication* m_pApp = nullptr;
-};
-
-testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new AppEnvironment);
+testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtTestApp);
 
 template <typename T>
 T* child(QObject* pParent, const char* name) {

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "SingleApplication.h"
 
@@ -71,6 +72,10 @@ TEST(InstanceMode, Run) {
 class SingleInstanceTest : public testing::Test {
 protected:
     void SetUp() override {
+        static int argc = 1;
+        static char name[] = "test_single_application";
+        static char* argv[] = {name, nullptr};
+        m_pApp = std::make_unique<QCoreApplication>(argc, argv);
         ASSERT_TRUE(m_dir.isValid());
         m_sServer = m_dir.path() + "/Vexmor2.0";
     }
@@ -98,16 +103,12 @@ protected:
         return true;
     }
 
+    std::unique_ptr<QCoreApplication> m_pApp;
     QTemporaryDir m_dir;
     QString m_sServer;
 };
 
 TEST_F(SingleInstanceTest, SecondStartEndsWithZeroAndActivatesTheFirst) {
-    int argc = 1;
-    char name[] = "test_single_application";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-
     QProcess first;
     start(first);
     ASSERT_TRUE(waitForLine(first, "first"));
@@ -126,11 +127,6 @@ TEST_F(SingleInstanceTest, SecondStartEndsWithZeroAndActivatesTheFirst) {
 }
 
 TEST_F(SingleInstanceTest, KilledInstanceLeavesNoLockBehind) {
-    int argc = 1;
-    char name[] = "test_single_application";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-
     QProcess first;
     start(first);
     ASSERT_TRUE(waitForLine(first, "first"));

@@ -302,8 +302,8 @@ int adv_video_driver_status_get(ircmd_handle* handle, std::uint32_t* status) {
 
 int basic_preview_start(ircmd_handle* handle, const std::uint32_t* video_output) {
     const Command& command = kPreviewStart;
-    if (handle == nullptr) {
-        fail(command, command.null_message);
+    if (handle == nullptr || video_output == nullptr) {
+        fail(command, handle == nullptr ? command.null_message : "video_output is NULL");
         return IRCMD_ERROR_PARAM;
     }
     std::uint32_t code = 0;
@@ -314,10 +314,6 @@ int basic_preview_start(ircmd_handle* handle, const std::uint32_t* video_output)
     if (code != 6) {
         fail(command, "The current interface is not implemented");
         return IRCMD_ERROR_UNSUPPORTED;
-    }
-    if (video_output == nullptr) {
-        fail(command, "video_output is NULL");
-        return IRCMD_ERROR_PARAM;
     }
     const std::uint32_t status = video_output[0];
     const std::uint32_t format = video_output[1];

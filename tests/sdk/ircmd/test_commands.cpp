@@ -627,8 +627,15 @@ TEST(CommandRefusals, BadArgumentsSendNothing) {
     for (auto& record : bad_preview) {
         EXPECT_EQ(basic_preview_start(preview.handle, record), IRCMD_ERROR_PARAM);
     }
-    EXPECT_EQ(basic_preview_start(preview.handle, nullptr), IRCMD_ERROR_PARAM);
     EXPECT_EQ(preview.module.exchange_count(), 0u);
+    // A null record is refused before the model is even asked for.
+    Rig fresh(6);
+    EXPECT_EQ(basic_preview_start(fresh.handle, nullptr), IRCMD_ERROR_PARAM);
+    EXPECT_EQ(fresh.module.exchange_count(), 0u);
+    // Data-phase reads of length 0 are refused by the framing: -205, nothing sent.
+    EXPECT_EQ(adv_ddr_data_get(fresh.handle, 0, 0, bytes_out), IRCMD_ERROR_COMMAND);
+    EXPECT_EQ(adv_info_line_get(fresh.handle, 1, 1, 0, bytes_out), IRCMD_ERROR_COMMAND);
+    EXPECT_EQ(fresh.module.exchange_count(), 0u);
 }
 
 TEST(CommandRefusals, NullHandleIsRefusedByEveryCommand) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "CameraFrame.h"
+#include "test_event_loop.h"
 #include "DeviceBase.h"
 #include "DeviceMetaTypes.h"
 #include "FrameHandOver.h"
@@ -139,18 +140,6 @@ bool spinUntil(Pred pred, int nMs = 10000) {
             return false;
         }
         QThread::yieldCurrentThread();
-    }
-    return true;
-}
-
-template <typename Pred>
-bool processUntil(Pred pred, int nMs = 10000) {
-    QDeadlineTimer deadline(nMs);
-    while (!pred()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QVideoPlayer.h"
+#include "test_event_loop.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -88,18 +89,6 @@ VideoFacts readBack(const QString& sPath) {
     }
     avformat_close_input(&pFormat);
     return facts;
-}
-
-template <typename Pred>
-bool processUntil(Pred pred, int nMs = 20000) {
-    QDeadlineTimer deadline(nMs);
-    while (!pred()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 // What a view cell sees of a playback.

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "AppSettings.h"
+#include "CorrectTemp.h"
 #include "QCameraGraphicsView.h"
 #include "ThermalFrameMath.h"
 #include "view_test_support.h"
@@ -62,6 +63,11 @@ TEST_F(ViewBasics, RawValueInEachUnit) {
     g_nTempUnitType = 0;
     EXPECT_FLOAT_EQ(view.getTempValueByPoint(frame.data(), QPoint(300, -4)), 26.85f);
     EXPECT_FLOAT_EQ(view.getTempValueByPoint(frame.data(), QPoint(-1, 500)), -273.15f);
+    // A correction without tables cannot correct: the value stays uncorrected, not 0.0.
+    CorrectTemp correct;
+    view.setCorrectTemp(&correct);
+    EXPECT_FLOAT_EQ(view.getTempValueByPoint(frame.data(), QPoint(255, 0)), 26.85f);
+    view.setCorrectTemp(nullptr);
     // An unknown unit keeps Celsius instead of inventing 0.0.
     g_nTempUnitType = 7;
     EXPECT_FLOAT_EQ(view.getTempValueByPoint(frame.data(), QPoint(255, 0)), 26.85f);

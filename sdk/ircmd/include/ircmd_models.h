@@ -18,17 +18,24 @@
 /* Item 1 of the device information is 30 bytes; every name is shorter, so it is NUL-terminated. */
 #define IRCMD_DEVICE_MODEL_NAME_BYTES 30
 
+#if defined(__GNUC__)
+#define IRCMD_MODELS_MAYBE_UNUSED __attribute__((unused))
+#else
+#define IRCMD_MODELS_MAYBE_UNUSED
+#endif
+
 /* Row i (0-based) is device-model code i + 1. Internal linkage: every user gets the same text. */
-static const char* const ircmd_device_model_names[IRCMD_DEVICE_MODEL_COUNT] = {
-    "VXM-A1 thermal core", /* 1 */
-    "VXM-A2 thermal core", /* 2 */
-    "VXM-B3 thermal core", /* 3 */
-    "VXM-C4 thermal core", /* 4 */
-    "VXM-D5 thermal core", /* 5 */
-    "VXM-D6 thermal core", /* 6 */
-    "VXM-B7 thermal core", /* 7 */
-    "VXM-B8 thermal core", /* 8 */
-    "VXM-C9 thermal core", /* 9 */
+static const char* const
+    ircmd_device_model_names[IRCMD_DEVICE_MODEL_COUNT] IRCMD_MODELS_MAYBE_UNUSED = {
+        "VXM-A1 thermal core", /* 1 */
+        "VXM-A2 thermal core", /* 2 */
+        "VXM-B3 thermal core", /* 3 */
+        "VXM-C4 thermal core", /* 4 */
+        "VXM-D5 thermal core", /* 5 */
+        "VXM-D6 thermal core", /* 6 */
+        "VXM-B7 thermal core", /* 7 */
+        "VXM-B8 thermal core", /* 8 */
+        "VXM-C9 thermal core", /* 9 */
 };
 
 #endif

@@ -870,3 +870,19 @@ TEST(CommandBudget, RaisesAreSavedPlusOrBasePlusExtraAndSaturate) {
     EXPECT_EQ(basic_palette_idx_set(rig.handle, 1), IRCMD_ERROR_COMMAND);
     EXPECT_EQ(rig.handle->polling_time, 2000);
 }
+
+TEST(CommandLog, LinesNameTheExportedFunction) {
+    Rig rig;
+    LogCapture log;
+    EXPECT_EQ(basic_palette_idx_set(rig.handle, -1), IRCMD_ERROR_PARAM);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_THAT(log.lines[0], testing::MatchesRegex("zedavovu error \\[ircmd_engine\\.cpp:[0-9]+/"
+                                                    "basic_palette_idx_set\\] color_index is out "
+                                                    "of range\n"));
+    log.lines.clear();
+    rig.module.fail_exchange(1, simmod::Fault::lost_frame());
+    EXPECT_EQ(basic_ffc_update(rig.handle), IRCMD_ERROR_COMMAND);
+    EXPECT_THAT(
+        log.lines,
+        testing::Contains(testing::HasSubstr("/basic_ffc_update] standard_cmd_write failed\n")));
+}

@@ -84,6 +84,44 @@ int check_exchange_arguments(uart_handle* handle, const std::uint8_t* frame, std
     return frame_data_length(frame, length, data_length);
 }
 
+// The checks of the two exchanges that wait for a reply: those above and the parameter block.
+int check_reply_exchange_arguments(uart_handle* handle, const usb_cmd_param* param,
+                                   const std::uint8_t* frame, std::uint16_t length,
+                                   std::size_t* data_length) {
+    int rc = check_exchange_arguments(handle, frame, length, data_length);
+    if (rc == 0 && param == nullptr) {
+        IRUART_ERROR("parameter is empty");
+        rc = IRUART_ERROR_PARAM;
+    }
+    return rc;
+}
+
+// Wraps `length` frame bytes in the envelope and writes it ("head" or "data" in the log): 0 or
+// -520.
+int send_envelope(uart_handle* handle, const std::uint8_t* frame, std::uint16_t length,
+                  const char* what) {
+    std::vector<std::uint8_t> request = uartwire::build_request(frame, length);
+    IRUART_DEBUG("write %s to uart:%s length = %d", what, what, static_cast<int>(request.size()));
+    uart_data_print(request.data(), request.size());
+    if (iruart_write_data_to_dev(handle, request.data(), request.size()) != 0) {
+        IRUART_ERROR("iruart_write_data_to_dev failed");
+        return IRUART_ERROR_WRITE_DEV;
+    }
+    return IRUART_SUCCESS;
+}
+
+// Reads a whole reply: 0 or -521.
+int receive_reply(uart_handle* handle, std::uint8_t* reply, std::size_t size,
+                  std::uint16_t timeout_ms) {
+    IRUART_DEBUG("read data from uart");
+    if (iruart_read_data_from_dev(handle, reply, size, timeout_ms) != 0) {
+        IRUART_ERROR("iruart_read_data_from_dev failed");
+        return IRUART_ERROR_READ_DEV;
+    }
+    uart_data_print(reply, size);
+    return IRUART_SUCCESS;
+}
+
 bool is_retried(const std::uint8_t* frame, std::uint8_t sub_command) {
     return frame[0] == 16 && frame[1] == 0x08 && frame[2] == sub_command;
 }
@@ -333,36 +371,24 @@ int iruart_init(uart_handle* handle, uint32_t* baudrate) {
 int iruart_data_read(uart_handle* handle, usb_cmd_param* param, uint8_t* frame, uint16_t length) {
     IRUART_DEBUG("enter iruart_data_read");
     std::size_t data_length = 0;
-    int rc = check_exchange_arguments(handle, frame, length, &data_length);
+    int rc = check_reply_exchange_arguments(handle, param, frame, length, &data_length);
     if (rc != 0) {
         return rc;
     }
-    if (param == nullptr) {
-        IRUART_ERROR("parameter is empty");
-        return IRUART_ERROR_PARAM;
-    }
-    std::uint16_t timeout = param->polling_time;
-    std::size_t header = length - data_length;
+    const auto header = static_cast<std::uint16_t>(length - data_length);
     int attempts = is_retried(frame, 0x86) ? kRetriedAttempts : 1;
     std::vector<std::uint8_t> reply(data_length + uartwire::kReplyOverhead);
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        std::vector<std::uint8_t> request =
-            uartwire::build_request(frame, static_cast<std::uint16_t>(header));
-        IRUART_DEBUG("write head to uart:head length = %d", static_cast<int>(request.size()));
-        uart_data_print(request.data(), request.size());
-        if (iruart_write_data_to_dev(handle, request.data(), request.size()) != 0) {
-            IRUART_ERROR("iruart_write_data_to_dev failed");
-            rc = IRUART_ERROR_WRITE_DEV;
+        // The header alone goes out; the data come back behind it.
+        rc = send_envelope(handle, frame, header, "head");
+        if (rc != 0) {
             continue;
         }
         IRUART_DEBUG("read_len = %d", static_cast<int>(reply.size()));
-        IRUART_DEBUG("read data from uart");
-        if (iruart_read_data_from_dev(handle, reply.data(), reply.size(), timeout) != 0) {
-            IRUART_ERROR("iruart_read_data_from_dev failed");
-            rc = IRUART_ERROR_READ_DEV;
+        rc = receive_reply(handle, reply.data(), reply.size(), param->polling_time);
+        if (rc != 0) {
             continue;
         }
-        uart_data_print(reply.data(), reply.size());
         rc = uartwire::check_read_reply(reply.data(), reply.size(), data_length);
         if (rc == 0) {
             std::memcpy(frame + header, reply.data() + 5, data_length);
@@ -376,32 +402,21 @@ int iruart_data_read(uart_handle* handle, usb_cmd_param* param, uint8_t* frame, 
 int iruart_data_write(uart_handle* handle, usb_cmd_param* param, uint8_t* frame, uint16_t length) {
     IRUART_DEBUG("enter iruart_data_write");
     std::size_t data_length = 0;
-    int rc = check_exchange_arguments(handle, frame, length, &data_length);
+    int rc = check_reply_exchange_arguments(handle, param, frame, length, &data_length);
     if (rc != 0) {
         return rc;
-    }
-    if (param == nullptr) {
-        IRUART_ERROR("parameter is empty");
-        return IRUART_ERROR_PARAM;
     }
     int attempts = is_retried(frame, 0xC1) ? kRetriedAttempts : 1;
     std::uint8_t reply[uartwire::kReplyOverhead];
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        std::vector<std::uint8_t> request = uartwire::build_request(frame, length);
-        IRUART_DEBUG("write data to uart:data length = %d", static_cast<int>(request.size()));
-        uart_data_print(request.data(), request.size());
-        if (iruart_write_data_to_dev(handle, request.data(), request.size()) != 0) {
-            IRUART_ERROR("iruart_write_data_to_dev failed");
-            rc = IRUART_ERROR_WRITE_DEV;
+        rc = send_envelope(handle, frame, length, "data");
+        if (rc != 0) {
             continue;
         }
-        IRUART_DEBUG("read data from uart");
-        if (iruart_read_data_from_dev(handle, reply, sizeof(reply), param->polling_time) != 0) {
-            IRUART_ERROR("iruart_read_data_from_dev failed");
-            rc = IRUART_ERROR_READ_DEV;
+        rc = receive_reply(handle, reply, sizeof(reply), param->polling_time);
+        if (rc != 0) {
             continue;
         }
-        uart_data_print(reply, sizeof(reply));
         rc = uartwire::check_write_reply(reply, sizeof(reply));
         if (rc == 0) {
             return IRUART_SUCCESS;
@@ -418,14 +433,7 @@ int iruart_data_write_without_read_return_status(uart_handle* handle, usb_cmd_pa
     if (rc != 0) {
         return rc;
     }
-    std::vector<std::uint8_t> request = uartwire::build_request(frame, length);
-    IRUART_DEBUG("write data to uart:data length = %d", static_cast<int>(request.size()));
-    uart_data_print(request.data(), request.size());
-    if (iruart_write_data_to_dev(handle, request.data(), request.size()) != 0) {
-        IRUART_ERROR("iruart_write_data_to_dev failed");
-        return IRUART_ERROR_WRITE_DEV;
-    }
-    return IRUART_SUCCESS;
+    return send_envelope(handle, frame, length, "data");
 }
 
 int iruart_release(uart_handle* handle, void* param) {

@@ -10,8 +10,12 @@ void iruvc_log_register(int level, ir_log_callback callback) {
     sdklog::configure(g_iruvc_log, level, callback, nullptr);
 }
 
-const char* iruvc_version(void) { return "vuroruru V2.2.34"; }
+const char* iruvc_version(void) {
+    return "vuroruru V2.2.34";
+}
 
-const char* iruvc_version_number(void) { return "V2.2.34"; }
+const char* iruvc_version_number(void) {
+    return "V2.2.34";
+}
 
 }  // extern "C"

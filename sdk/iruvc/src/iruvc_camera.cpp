@@ -1,0 +1,360 @@
+// The UVC video layer: camera listing, format query, open, stream start, frame hand-over, stop and
+// close, behind the slots of an ir_video_handle.
+#include <libuvc/libuvc.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "iruvc_internal.h"
+#include "iruvc_log.h"
+#include "sdk_clock.h"
+#include "uvc_discovery.h"
+
+namespace {
+
+iruvc_handle* as_handle(void* p) {
+    return static_cast<iruvc_handle*>(p);
+}
+
+int32_t counter_load(iruvc_handle* h) {
+    return __atomic_load_n(&h->frame_counter, __ATOMIC_ACQUIRE);
+}
+
+// The frame format code of a format name.
+uvc_frame_format format_of(const char* name) {
+    if (name == nullptr) {
+        return UVC_FRAME_FORMAT_ANY;
+    }
+    if (std::strcmp(name, "YUY2") == 0) {
+        return UVC_FRAME_FORMAT_YUYV;
+    }
+    if (std::strcmp(name, "MJPEG") == 0) {
+        return UVC_FRAME_FORMAT_MJPEG;
+    }
+    return UVC_FRAME_FORMAT_ANY;
+}
+
+// The format identifier of a format descriptor as text (at most its 16 bytes).
+char* format_name(const uvc_format_desc_t* format) {
+    const std::size_t n =
+        strnlen(reinterpret_cast<const char*>(format->guidFormat), sizeof format->guidFormat);
+    auto* text = static_cast<char*>(std::malloc(n + 1));
+    if (text != nullptr) {
+        std::memcpy(text, format->guidFormat, n);
+        text[n] = '\0';
+    }
+    return text;
+}
+
+// Runs on libuvc's callback thread for every completed frame.
+void cb(uvc_frame_t* frame, void* ptr) {
+    auto* block = static_cast<iruvc_frame_callback*>(ptr);
+    if (block == nullptr) {
+        IRUVC_ERROR("callback's ptr is NULL");
+        return;
+    }
+    iruvc_handle* h = block->iruvc_handle;
+    if (h == nullptr) {
+        IRUVC_ERROR("callback's iruvc_handle is NULL");
+        return;
+    }
+    pthread_mutex_lock(&h->frame_mutex);
+    if (h->frame == nullptr || h->frame->data == nullptr ||
+        frame->data_bytes != h->frame->data_bytes) {
+        IRUVC_DEBUG("frame size error:%d", static_cast<int>(frame->data_bytes));
+        pthread_mutex_unlock(&h->frame_mutex);
+        return;
+    }
+    if (block->callback != nullptr) {
+        std::memcpy(h->frame->data, frame->data, frame->data_bytes);
+        block->callback(h->frame->data, block->user_data);
+    } else if (uvc_duplicate_frame(frame, h->frame) == UVC_SUCCESS) {
+        __atomic_add_fetch(&h->frame_counter, 1, __ATOMIC_ACQ_REL);
+    }
+    pthread_mutex_unlock(&h->frame_mutex);
+}
+
+}  // namespace
+
+extern "C" {
+
+iruvc_handle* iruvc_camera_handle_create(ir_video_handle* handle) {
+    if (handle == nullptr) {
+        IRUVC_ERROR("ir_video_handle is NULL");
+        return nullptr;
+    }
+    iruvc_handle* iruvc = iruvc::handle_alloc();
+    if (iruvc == nullptr) {
+        return nullptr;
+    }
+    iruvc_camera_handle_create_with_exist_instance(handle, iruvc);
+    return iruvc;
+}
+
+int iruvc_camera_handle_create_with_exist_instance(ir_video_handle* handle, iruvc_handle* iruvc) {
+    if (handle == nullptr || iruvc == nullptr) {
+        IRUVC_ERROR("ir_video_handle or iruvc_handle is NULL");
+        return IRUVC_ERROR_PARAM;
+    }
+    handle->driver_handle = iruvc;
+    handle->open = iruvc_camera_open;
+    handle->init = iruvc_camera_init;
+    handle->start_stream = iruvc_camera_start_stream;
+    handle->frame_get = iruvc_camera_frame_get;
+    handle->stop_stream = iruvc_camera_stop_stream;
+    handle->release = iruvc_camera_release;
+    handle->close = iruvc_camera_close;
+    return 0;
+}
+
+int iruvc_camera_handle_delete(iruvc_handle* handle) {
+    if (handle == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "iruvc_handle");
+        return IRUVC_ERROR_PARAM;
+    }
+    iruvc::handle_free(handle);
+    return 0;
+}
+
+int iruvc_camera_list(dev_cfg* devs) {
+    if (devs == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "dev_cfg");
+        return IRUVC_ERROR_PARAM;
+    }
+    uvc_context_t* ctx = nullptr;
+    uvc_error_t r = uvc_init(&ctx, nullptr);
+    if (r < 0) {
+        IRUVC_ERROR("uvc camera get device list failed (uvc_error_code:%d)", r);
+        return IRUVC_ERROR_LIST;
+    }
+    uvc_device_t** list = nullptr;
+    r = uvcGetDeviceList(ctx, &list);
+    if (r < 0) {
+        IRUVC_ERROR("uvc camera get device list failed (uvc_error_code:%d)", r);
+        uvc_exit(ctx);
+        return IRUVC_ERROR_LIST;
+    }
+    std::memset(&devs[0], 0, sizeof devs[0]);
+    int n = 0;
+    for (uvc_device_t** p = list; *p != nullptr && n < IRUVC_MAX_DEVICES; ++p) {
+        uvc_device_descriptor_t* desc = nullptr;
+        if (uvc_get_device_descriptor(*p, &desc) < 0 || desc == nullptr) {
+            continue;
+        }
+        devs[n].pid = desc->idProduct;
+        devs[n].vid = desc->idVendor;
+        devs[n].name = desc->product != nullptr ? strdup(desc->product) : nullptr;
+        if (desc->product == nullptr) {
+            IRUVC_DEBUG("product name is null!");
+        }
+        uvc_free_device_descriptor(desc);
+        ++n;
+    }
+    uvc_free_device_list(list, 1);
+    uvc_exit(ctx);
+    IRUVC_DEBUG("uvc camera devices listed");
+    return 0;
+}
+
+int iruvc_camera_info_get(const dev_cfg* dev, iruvc_camera_format* formats) {
+    if (dev == nullptr) {
+        IRUVC_ERROR("dev_cfg is NULL");
+        return IRUVC_ERROR_PARAM;
+    }
+    if (formats == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "iruvc_camera_format");
+        return IRUVC_ERROR_PARAM;
+    }
+    uvc_context_t* ctx = nullptr;
+    uvc_error_t r = uvc_init(&ctx, nullptr);
+    if (r < 0) {
+        IRUVC_ERROR("uvc camera find device failed (uvc_error_code:%d)", r);
+        return IRUVC_ERROR_FIND_DEVICE;
+    }
+    uvc_device_t* device = nullptr;
+    r = uvcFindDevice(ctx, &device, static_cast<int>(dev->vid & 0xFFFF),
+                      static_cast<int>(dev->pid & 0xFFFF), dev->name, 0);
+    if (r < 0) {
+        IRUVC_ERROR("uvc camera find device failed (uvc_error_code:%d)", r);
+        uvc_exit(ctx);
+        return IRUVC_ERROR_FIND_DEVICE;
+    }
+    uvcpriv::DeviceInfo* info = nullptr;
+    r = uvcGetDeviceInfo(device, &info);
+    if (r < 0) {
+        IRUVC_ERROR("uvc camera get device info failed (uvc_error_code:%d)", r);
+        uvc_unref_device(device);
+        uvc_exit(ctx);
+        return IRUVC_ERROR_DEVICE_INFO;
+    }
+    const auto* stream_if = static_cast<const uvcpriv::StreamingInterface*>(info->stream_ifs);
+    if (stream_if != nullptr) {
+        std::memset(&formats[0], 0, sizeof formats[0]);
+        int n = 0;
+        for (const uvc_format_desc_t* f = stream_if->format_descs; f != nullptr; f = f->next) {
+            for (const uvc_frame_desc_t* fr = f->frame_descs; fr != nullptr; fr = fr->next) {
+                if (n >= IRUVC_MAX_FORMATS) {
+                    break;
+                }
+                iruvc_camera_format& out = formats[n++];
+                std::memset(&out, 0, sizeof out);
+                out.format = format_name(f);
+                out.width = fr->wWidth;
+                out.height = fr->wHeight;
+                out.max_frame_size = fr->dwMaxVideoFrameBufferSize;
+                int k = 0;
+                for (const uint32_t* interval = fr->intervals;
+                     interval != nullptr && *interval != 0 && k < IRUVC_MAX_FPS; ++interval) {
+                    out.fps[k++] = 10000000u / *interval;
+                }
+            }
+        }
+    }
+    uvc_free_device_info(info);
+    uvc_unref_device(device);
+    uvc_exit(ctx);
+    return 0;
+}
+
+int iruvc_camera_open(void* handle, void* open_request) {
+    iruvc_handle* h = as_handle(handle);
+    if (h == nullptr || open_request == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", h == nullptr ? "iruvc_handle" : "open_request");
+        return IRUVC_ERROR_PARAM;
+    }
+    return iruvc::open_camera(h, static_cast<const ir_open_request*>(open_request),
+                              iruvc::OpenCodes{IRUVC_ERROR_NOT_FOUND, false});
+}
+
+int iruvc_camera_init(void*, void*) {
+    return 0;
+}
+
+int iruvc_camera_start_stream(void* handle, void* stream_param) {
+    iruvc_handle* h = as_handle(handle);
+    auto* param = static_cast<iruvc_stream_param*>(stream_param);
+    if (h == nullptr || param == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", h == nullptr ? "iruvc_handle" : "stream_param");
+        return IRUVC_ERROR_PARAM;
+    }
+    if (h->devh == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "iruvc_handle->devh");
+        return IRUVC_ERROR_PARAM;
+    }
+    h->wait_count = param->wait_count;
+    const uvc_frame_format format = format_of(param->format);
+    pthread_mutex_lock(&h->frame_mutex);
+    if (h->frame != nullptr && h->frame->data_bytes != param->frame_size) {
+        // A buffer of another size would make the callback drop every frame of this stream.
+        uvc_free_frame(h->frame);
+        h->frame = nullptr;
+    }
+    if (h->frame == nullptr) {
+        h->frame = uvc_allocate_frame(param->frame_size);
+        if (h->frame != nullptr && param->frame_size > 0 && h->frame->data == nullptr) {
+            uvc_free_frame(h->frame);
+            h->frame = nullptr;  // frames are dropped rather than copied
+        }
+    }
+    pthread_mutex_unlock(&h->frame_mutex);
+    auto* ctrl = reinterpret_cast<uvc_stream_ctrl_t*>(h->ctrl);
+    uvc_error_t r = uvc_get_stream_ctrl_format_size(
+        h->devh, ctrl, format, static_cast<int>(param->width & 0x7FFFFFFF),
+        static_cast<int>(param->height & 0x7FFFFFFF), static_cast<int>(param->fps & 0x7FFFFFFF));
+    if (r < 0) {
+        IRUVC_ERROR("get stream format failed (uvc_error_code:%d)", r);
+        return IRUVC_ERROR_STREAM_FORMAT;
+    }
+    param->callback.iruvc_handle = h;
+    r = uvc_start_streaming(h->devh, ctrl, cb, &param->callback, 0);
+    if (r < 0) {
+        IRUVC_ERROR("start streaming failed (uvc_error_code:%d)", r);
+        return IRUVC_ERROR_STREAM_START;
+    }
+    IRUVC_DEBUG("streaming...(uvc_error_code:%d)", r);
+    return 0;
+}
+
+int iruvc_camera_frame_get(void* handle, void*, uint8_t* raw_data, uint32_t length) {
+    iruvc_handle* h = as_handle(handle);
+    if (h == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "iruvc_handle");
+        return IRUVC_ERROR_PARAM;
+    }
+    if (raw_data == nullptr) {
+        IRUVC_ERROR("raw_data is empty!");
+        return IRUVC_ERROR_PARAM;
+    }
+    for (uint32_t i = 0; i < h->wait_count; ++i) {
+        if (counter_load(h) >= 1) {
+            pthread_mutex_lock(&h->frame_mutex);
+            if (h->frame == nullptr || h->frame->data == nullptr) {
+                pthread_mutex_unlock(&h->frame_mutex);
+                sdkclock::wait_1ms();
+                continue;
+            }
+            // A length of 0 leaves the size to the stream's frame_size; a smaller buffer is
+            // refused.
+            if (length != 0 && length < h->frame->data_bytes) {
+                pthread_mutex_unlock(&h->frame_mutex);
+                IRUVC_ERROR("frame buffer too small:%u<%u", static_cast<unsigned>(length),
+                            static_cast<unsigned>(h->frame->data_bytes));
+                return IRUVC_ERROR_PARAM;
+            }
+            std::memcpy(raw_data, h->frame->data, h->frame->data_bytes);
+            pthread_mutex_unlock(&h->frame_mutex);
+            __atomic_sub_fetch(&h->frame_counter, 1, __ATOMIC_ACQ_REL);
+            return 0;
+        }
+        sdkclock::wait_1ms();
+    }
+    IRUVC_DEBUG("overtime!");
+    return IRUVC_ERROR_TIMEOUT;
+}
+
+int iruvc_camera_stop_stream(void* handle, void* stop_param) {
+    iruvc_handle* h = as_handle(handle);
+    if (h == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "iruvc_handle");
+        return IRUVC_ERROR_PARAM;
+    }
+    if (h->devh == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "iruvc_handle->devh");
+        return IRUVC_ERROR_PARAM;
+    }
+    const auto* stop = static_cast<const iruvc_stop_param*>(stop_param);
+    uvcStopStreaming(h->devh, stop != nullptr ? stop->keep_interface : 0);
+    pthread_mutex_lock(&h->frame_mutex);
+    if (h->frame != nullptr) {
+        uvc_free_frame(h->frame);
+        h->frame = nullptr;
+    }
+    pthread_mutex_unlock(&h->frame_mutex);
+    IRUVC_DEBUG("streaming done");
+    return 0;
+}
+
+int iruvc_camera_release(void*, void*) {
+    IRUVC_DEBUG("UVC exited");
+    return 0;
+}
+
+int iruvc_camera_close(void* handle) {
+    iruvc_handle* h = as_handle(handle);
+    if (h == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "iruvc_handle");
+        return IRUVC_ERROR_PARAM;
+    }
+    if (h->dev == nullptr && h->devh == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "iruvc_handle->dev");
+        return IRUVC_ERROR_PARAM;
+    }
+    iruvc::close_camera(h);
+    return 0;
+}
+
+uint32_t iruvc_get_same_idx(iruvc_handle* handle) {
+    return handle != nullptr ? handle->same_idx : 0;
+}
+
+}  // extern "C"

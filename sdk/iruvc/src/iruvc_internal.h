@@ -1,0 +1,28 @@
+// What the video layer and the USB command channel share: the handle record's allocation, the
+// camera open and the close.
+#pragma once
+
+#include "iruvc.h"
+
+namespace iruvc {
+
+// A zeroed handle with its stream control block and opened-identity record, mutexes initialised,
+// wait count 2000; null when memory runs out.
+iruvc_handle* handle_alloc();
+void handle_free(iruvc_handle* handle);
+
+// Codes that differ between the video layer's open and the command channel's.
+struct OpenCodes {
+    int info_failed;           // the format query of the chosen camera failed
+    bool not_found_with_code;  // "can not get this device(%d)!" instead of "can not get this
+                               // device!"
+};
+
+// List the cameras, pick the first entry with the request's ids, query its formats and open the
+// same_idx-th camera of that identity into the handle.
+int open_camera(iruvc_handle* handle, const ir_open_request* request, const OpenCodes& codes);
+
+// Close the device handle, drop the device, clear the opened identity and end the context.
+void close_camera(iruvc_handle* handle);
+
+}  // namespace iruvc

@@ -1,0 +1,104 @@
+// One simulated device on the bus: its descriptors, its requests and its video stream. The bus
+// (sim_libusb.cpp) owns the devices and calls them under its lock, except for the vendor command
+// channel, which runs under the device's own command lock so a slow responder never blocks the
+// bus.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <libusb.h>
+
+#include "thermal_scene.h"
+#include "usb_sim.h"
+
+namespace usbsim {
+
+struct InterfaceSpec {
+    std::uint8_t cls = 0;
+    std::uint8_t subclass = 0;
+    std::uint8_t protocol = 0;
+    std::vector<std::uint8_t> extra;
+    std::vector<libusb_endpoint_descriptor> endpoints;
+};
+
+// The module's class-specific descriptors.
+std::vector<std::uint8_t> module_control_extra();
+std::vector<std::uint8_t> module_stream_extra();
+
+// Size of the UVC 1.0 probe and commit block.
+constexpr std::size_t kProbeBytes = 26;
+// Bytes of one bulk payload (header included) that the module announces.
+constexpr std::uint32_t kPayloadBytes = 0x8000;
+constexpr std::size_t kPayloadHeaderBytes = 12;
+
+class Device {
+public:
+    Device(int id, const usbsim_device_config& config);
+
+    int id() const { return id_; }
+    const libusb_device_descriptor& descriptor() const { return descriptor_; }
+    // A deep copy in the layout libusb hands out; freed by free_config().
+    libusb_config_descriptor* make_config() const;
+    static void free_config(libusb_config_descriptor* config);
+    // String `index` (1 manufacturer, 2 product, 3 serial); false when there is none.
+    bool string(std::uint8_t index, std::string& out) const;
+    bool has_interface(int number) const {
+        return number >= 0 && static_cast<std::size_t>(number) < interfaces_.size();
+    }
+
+    // Standard and class requests; returns bytes moved or a libusb error. Bus lock held.
+    int class_request(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
+                      std::uint16_t index, std::uint8_t* data, std::uint16_t length);
+    // Vendor command channel; bus lock NOT held.
+    int vendor_request(std::uint8_t request_type, std::uint8_t request, std::uint8_t* data,
+                       std::uint16_t length);
+    void set_responder(const usbsim_command_responder* responder);
+    int palette();
+
+    // Streaming, bus lock held.
+    void release_stream_interface();
+    bool stream_active() const { return committed_; }
+    // Microseconds (steady clock) at which the next payload may go; ~0 when none will.
+    std::uint64_t next_payload_due() const;
+    // Fills one bulk payload into `buffer`; returns its length.
+    int fill_payload(std::uint8_t* buffer, int capacity, std::uint64_t now_us);
+
+    std::uint32_t interval_us = 40000;
+    int budget = -1;
+    std::uint32_t frame_bytes = static_cast<std::uint32_t>(vexmor::sim::kSceneFrameBytes);
+    std::uint32_t frames_sent = 0;
+    bool attached = true;
+
+private:
+    void start_frame(std::uint64_t now_us);
+
+    int id_;
+    libusb_device_descriptor descriptor_{};
+    std::string manufacturer_ = "Vexmor";
+    std::string product_;
+    bool has_product_ = false;
+    std::string serial_;
+    std::vector<InterfaceSpec> interfaces_;
+
+    std::uint8_t probe_[kProbeBytes]{};
+    bool committed_ = false;
+    std::vector<std::uint8_t> frame_;
+    std::size_t frame_offset_ = 0;
+    bool in_frame_ = false;
+    std::uint8_t fid_ = 0;
+    std::uint32_t frame_number_ = 0;
+    std::uint64_t next_frame_us_ = 0;
+
+    // Vendor command channel.
+    std::mutex command_mutex_;
+    usbsim_command_responder responder_{};
+    bool has_responder_ = false;
+    std::vector<std::uint8_t> last_frame_;
+    std::uint8_t status_ = 3;
+    vexmor::sim::SceneSettings scene_;
+};
+
+}  // namespace usbsim

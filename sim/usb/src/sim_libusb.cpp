@@ -1,0 +1,1091 @@
+// The libusb-1.0 interface over the simulated bus. Transfers complete only inside
+// libusb_handle_events*, never inside submit or cancel, as with the real library; closing a handle
+// wakes every event waiter and drops the handle's pending transfers.
+#include <libusb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "sim_device.h"
+#include "usb_sim.h"
+
+struct libusb_context {
+    int refs = 1;
+    std::map<int, libusb_device*> devices;  // by simulated device id, one reference each
+    struct Hotplug {
+        int handle;
+        int events;
+        int vid;
+        int pid;
+        libusb_hotplug_callback_fn fn;
+        void* user;
+    };
+    std::vector<Hotplug> hotplugs;
+    std::deque<std::pair<int, std::shared_ptr<usbsim::Device>>> hotplug_events;
+};
+
+struct libusb_device {
+    int refs = 1;
+    libusb_context* ctx;
+    std::shared_ptr<usbsim::Device> sim;
+    std::uint8_t bus = 1;
+    std::uint8_t address = 0;
+};
+
+struct libusb_device_handle {
+    libusb_device* dev;
+    std::uint32_t claimed = 0;
+};
+
+namespace {
+
+using usbsim::Device;
+
+std::uint64_t steady_us() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+struct Pending {
+    libusb_transfer* transfer;
+    bool cancelled = false;
+};
+
+struct FaultState {
+    usbsim_fault fault;
+    int seen = 0;
+    int failed = 0;
+};
+
+struct Bus {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<std::shared_ptr<Device>> devices;
+    int next_id = 1;
+    std::vector<libusb_context*> contexts;
+    libusb_context* default_ctx = nullptr;
+    std::vector<Pending> pending;
+    std::vector<FaultState> faults;
+    std::vector<usbsim_event> transcript;
+    int next_hotplug = 1;
+};
+
+Bus& bus() {
+    static Bus* instance = new Bus;  // lives to the end of the process
+    return *instance;
+}
+
+std::shared_ptr<Device> find_device(Bus& b, int id) {
+    for (auto& d : b.devices) {
+        if (d->id() == id) {
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+// Whether a call of `kind` on `device` (bRequest `request`) fails; returns the fault's error.
+bool take_fault(Bus& b, int kind, int device, int request, int& error) {
+    for (auto& f : b.faults) {
+        if (f.fault.kind != kind) {
+            continue;
+        }
+        if (f.fault.device != -1 && f.fault.device != device) {
+            continue;
+        }
+        if (f.fault.request != -1 && f.fault.request != request) {
+            continue;
+        }
+        const int seen = f.seen++;
+        if (seen < f.fault.skip) {
+            continue;
+        }
+        if (f.fault.count >= 0 && f.failed >= f.fault.count) {
+            continue;
+        }
+        ++f.failed;
+        error = f.fault.error;
+        return true;
+    }
+    return false;
+}
+
+void record(Bus& b, const usbsim_event& e) {
+    if (b.transcript.size() < 100000) {
+        b.transcript.push_back(e);
+    }
+}
+
+usbsim_event event_of(int kind, int device) {
+    usbsim_event e{};
+    e.kind = kind;
+    e.device = device;
+    return e;
+}
+
+libusb_device* context_device(libusb_context* ctx, const std::shared_ptr<Device>& sim) {
+    auto it = ctx->devices.find(sim->id());
+    if (it != ctx->devices.end()) {
+        return it->second;
+    }
+    auto* dev = new libusb_device;
+    dev->ctx = ctx;
+    dev->sim = sim;
+    dev->address = static_cast<std::uint8_t>(sim->id() & 0x7F);
+    ctx->devices[sim->id()] = dev;
+    return dev;
+}
+
+bool hotplug_matches(const libusb_context::Hotplug& h, int event, const Device& d) {
+    return (h.events & event) != 0 &&
+           (h.vid == LIBUSB_HOTPLUG_MATCH_ANY || h.vid == d.descriptor().idVendor) &&
+           (h.pid == LIBUSB_HOTPLUG_MATCH_ANY || h.pid == d.descriptor().idProduct);
+}
+
+void queue_hotplug(Bus& b, int event, const std::shared_ptr<Device>& d) {
+    for (libusb_context* ctx : b.contexts) {
+        for (const auto& h : ctx->hotplugs) {
+            if (hotplug_matches(h, event, *d)) {
+                ctx->hotplug_events.emplace_back(event, d);
+                break;
+            }
+        }
+    }
+    b.wake.notify_all();
+}
+
+void unref_locked(libusb_device* dev) {
+    if (dev != nullptr && --dev->refs == 0) {
+        delete dev;
+    }
+}
+
+int add_device_locked(Bus& b, const usbsim_device_config& config) {
+    auto d = std::make_shared<Device>(b.next_id++, config);
+    b.devices.push_back(d);
+    queue_hotplug(b, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, d);
+    return d->id();
+}
+
+void detach_locked(Bus& b, const std::shared_ptr<Device>& d) {
+    d->attached = false;
+    d->release_stream_interface();
+    queue_hotplug(b, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, d);
+    for (libusb_context* ctx : b.contexts) {
+        auto it = ctx->devices.find(d->id());
+        if (it != ctx->devices.end()) {
+            unref_locked(it->second);
+            ctx->devices.erase(it);
+        }
+    }
+}
+
+struct Default {
+    Default() { usbsim_reset(); }
+} g_default_bus;
+
+int do_control(libusb_device_handle* h, std::uint8_t request_type, std::uint8_t request,
+               std::uint16_t value, std::uint16_t index, unsigned char* data,
+               std::uint16_t length) {
+    Bus& b = bus();
+    std::unique_lock<std::mutex> lock(b.mutex);
+    const std::shared_ptr<Device> d = h->dev->sim;
+    usbsim_event e = event_of(USBSIM_EVENT_CONTROL, d->id());
+    e.bmRequestType = request_type;
+    e.bRequest = request;
+    e.wValue = value;
+    e.wIndex = index;
+    e.wLength = length;
+    const bool out = (request_type & LIBUSB_ENDPOINT_IN) == 0;
+    if (out && data != nullptr) {
+        e.data_length = static_cast<std::uint16_t>(std::min<int>(length, USBSIM_TRANSCRIPT_DATA));
+        std::memcpy(e.data, data, e.data_length);
+    }
+    int result;
+    int error = 0;
+    if (!d->attached) {
+        result = LIBUSB_ERROR_NO_DEVICE;
+    } else if (take_fault(b, USBSIM_FAULT_CONTROL, d->id(), request, error)) {
+        result = error;
+    } else {
+        int shortfall = 0;
+        const bool short_transfer =
+            take_fault(b, USBSIM_FAULT_CONTROL_SHORT, d->id(), request, shortfall);
+        if ((request_type & 0x60) == LIBUSB_REQUEST_TYPE_VENDOR) {
+            lock.unlock();
+            result = d->vendor_request(request_type, request, data, length);
+            lock.lock();
+        } else {
+            result = d->class_request(request_type, request, value, index, data, length);
+        }
+        if (short_transfer && result > 0) {
+            result = std::max(0, result - std::max(1, shortfall));
+        }
+    }
+    e.result = result;
+    if (!out && data != nullptr && result > 0) {
+        e.data_length = static_cast<std::uint16_t>(std::min<int>(result, USBSIM_TRANSCRIPT_DATA));
+        std::memcpy(e.data, data, e.data_length);
+    }
+    record(b, e);
+    return result;
+}
+
+// Completes what is ready for `ctx`; returns true when something completed. Called locked;
+// unlocks around callbacks.
+bool run_ready(Bus& b, std::unique_lock<std::mutex>& lock, libusb_context* ctx) {
+    std::vector<std::pair<libusb_transfer*, libusb_transfer_status>> done;
+    const std::uint64_t now = steady_us();
+    for (auto it = b.pending.begin(); it != b.pending.end();) {
+        libusb_transfer* t = it->transfer;
+        libusb_device* dev = t->dev_handle->dev;
+        if (dev->ctx != ctx) {
+            ++it;
+            continue;
+        }
+        libusb_transfer_status status;
+        bool ready = true;
+        if (it->cancelled) {
+            status = LIBUSB_TRANSFER_CANCELLED;
+        } else if (!dev->sim->attached) {
+            status = LIBUSB_TRANSFER_NO_DEVICE;
+        } else if (t->type == LIBUSB_TRANSFER_TYPE_CONTROL) {
+            status = LIBUSB_TRANSFER_COMPLETED;
+        } else if (t->type == LIBUSB_TRANSFER_TYPE_BULK && t->endpoint == USBSIM_STREAM_ENDPOINT &&
+                   dev->sim->next_payload_due() <= now) {
+            t->actual_length = dev->sim->fill_payload(t->buffer, t->length, now);
+            status = LIBUSB_TRANSFER_COMPLETED;
+        } else {
+            ready = false;
+            status = LIBUSB_TRANSFER_COMPLETED;
+        }
+        if (ready) {
+            done.emplace_back(t, status);
+            it = b.pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto hotplugs = std::move(ctx->hotplug_events);
+    ctx->hotplug_events.clear();
+    if (done.empty() && hotplugs.empty()) {
+        return false;
+    }
+    for (auto& [event, d] : hotplugs) {
+        libusb_device* dev = event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED && d->attached
+                                 ? context_device(ctx, d)
+                                 : nullptr;
+        if (dev == nullptr) {
+            dev = new libusb_device;
+            dev->ctx = ctx;
+            dev->sim = d;
+        } else {
+            ++dev->refs;
+        }
+        auto callbacks = ctx->hotplugs;
+        lock.unlock();
+        std::vector<int> finished;
+        for (const auto& h : callbacks) {
+            if (hotplug_matches(h, event, *d) &&
+                h.fn(ctx, dev, static_cast<libusb_hotplug_event>(event), h.user) != 0) {
+                finished.push_back(h.handle);
+            }
+        }
+        lock.lock();
+        for (int handle : finished) {
+            ctx->hotplugs.erase(std::remove_if(ctx->hotplugs.begin(), ctx->hotplugs.end(),
+                                               [&](const auto& h) { return h.handle == handle; }),
+                                ctx->hotplugs.end());
+        }
+        unref_locked(dev);
+    }
+    for (auto& [t, status] : done) {
+        if (t->type == LIBUSB_TRANSFER_TYPE_CONTROL && status == LIBUSB_TRANSFER_COMPLETED) {
+            // Asynchronous control transfer: the set-up packet leads the buffer.
+            const libusb_control_setup* setup = libusb_control_transfer_get_setup(t);
+            lock.unlock();
+            const int r =
+                do_control(t->dev_handle, setup->bmRequestType, setup->bRequest,
+                           libusb_le16_to_cpu(setup->wValue), libusb_le16_to_cpu(setup->wIndex),
+                           t->buffer + 8, libusb_le16_to_cpu(setup->wLength));
+            lock.lock();
+            t->actual_length = r < 0 ? 0 : r;
+            if (r < 0) {
+                status = r == LIBUSB_ERROR_PIPE ? LIBUSB_TRANSFER_STALL : LIBUSB_TRANSFER_ERROR;
+            }
+        }
+        if (status != LIBUSB_TRANSFER_COMPLETED) {
+            t->actual_length = status == LIBUSB_TRANSFER_CANCELLED ? t->actual_length : 0;
+        }
+        t->status = status;
+    }
+    lock.unlock();
+    for (auto& [t, status] : done) {
+        (void)status;
+        t->callback(t);
+    }
+    lock.lock();
+    return true;
+}
+
+int handle_events(libusb_context* ctx, const timeval* tv, int* completed) {
+    Bus& b = bus();
+    std::unique_lock<std::mutex> lock(b.mutex);
+    if (ctx == nullptr) {
+        ctx = b.default_ctx;
+        if (ctx == nullptr) {
+            return LIBUSB_ERROR_INVALID_PARAM;
+        }
+    }
+    const std::uint64_t limit_us = tv != nullptr
+                                       ? static_cast<std::uint64_t>(tv->tv_sec) * 1000000u +
+                                             static_cast<std::uint64_t>(tv->tv_usec)
+                                       : 60'000'000u;
+    const std::uint64_t deadline = steady_us() + limit_us;
+    for (;;) {
+        if (completed != nullptr && *completed != 0) {
+            return 0;
+        }
+        if (run_ready(b, lock, ctx)) {
+            return 0;
+        }
+        const std::uint64_t now = steady_us();
+        if (now >= deadline) {
+            return 0;
+        }
+        std::uint64_t wake_at = deadline;
+        for (const Pending& p : b.pending) {
+            libusb_device* dev = p.transfer->dev_handle->dev;
+            if (dev->ctx == ctx && p.transfer->endpoint == USBSIM_STREAM_ENDPOINT) {
+                wake_at = std::min(wake_at, dev->sim->next_payload_due());
+            }
+        }
+        if (wake_at > now) {
+            b.wake.wait_for(lock, std::chrono::microseconds(wake_at - now));
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- control interface ----
+
+void usbsim_device_config_default(usbsim_device_config* config) {
+    if (config == nullptr) {
+        return;
+    }
+    *config = usbsim_device_config{};
+    config->vid = USBSIM_MODULE_VID;
+    config->pid = USBSIM_MODULE_PID;
+    config->product = USBSIM_MODULE_PRODUCT;
+    config->control_class = 14;
+    config->control_subclass = 1;
+    config->stream_class = 14;
+    config->stream_subclass = 2;
+}
+
+int usbsim_device_add(const usbsim_device_config* config) {
+    if (config == nullptr) {
+        return -1;
+    }
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    return add_device_locked(b, *config);
+}
+
+int usbsim_device_remove(int device) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    auto d = find_device(b, device);
+    if (d == nullptr) {
+        return -1;
+    }
+    b.devices.erase(std::find(b.devices.begin(), b.devices.end(), d));
+    detach_locked(b, d);
+    b.wake.notify_all();
+    return 0;
+}
+
+void usbsim_bus_clear(void) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    auto devices = std::move(b.devices);
+    b.devices.clear();
+    for (auto& d : devices) {
+        detach_locked(b, d);
+    }
+    b.wake.notify_all();
+}
+
+void usbsim_reset(void) {
+    usbsim_bus_clear();
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.next_id = 1;
+    b.faults.clear();
+    b.transcript.clear();
+    usbsim_device_config config;
+    usbsim_device_config_default(&config);
+    add_device_locked(b, config);
+}
+
+size_t usbsim_module_control_extra(uint8_t* out, size_t capacity) {
+    const auto v = usbsim::module_control_extra();
+    const std::size_t n = std::min(capacity, v.size());
+    if (out != nullptr) {
+        std::memcpy(out, v.data(), n);
+    }
+    return n;
+}
+
+size_t usbsim_module_stream_extra(uint8_t* out, size_t capacity) {
+    const auto v = usbsim::module_stream_extra();
+    const std::size_t n = std::min(capacity, v.size());
+    if (out != nullptr) {
+        std::memcpy(out, v.data(), n);
+    }
+    return n;
+}
+
+void usbsim_fault_add(const usbsim_fault* fault) {
+    if (fault == nullptr) {
+        return;
+    }
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.faults.push_back(FaultState{*fault});
+}
+
+void usbsim_fault_clear(void) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.faults.clear();
+}
+
+size_t usbsim_transcript_count(void) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    return b.transcript.size();
+}
+
+int usbsim_transcript_get(size_t index, usbsim_event* event) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (event == nullptr || index >= b.transcript.size()) {
+        return -1;
+    }
+    *event = b.transcript[index];
+    return 0;
+}
+
+void usbsim_transcript_clear(void) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.transcript.clear();
+}
+
+void usbsim_stream_set_interval_us(int device, uint32_t interval_us) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (auto d = find_device(b, device)) {
+        d->interval_us = interval_us;
+    }
+    b.wake.notify_all();
+}
+
+void usbsim_stream_set_budget(int device, int frames) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (auto d = find_device(b, device)) {
+        d->budget = frames < 0 ? -1 : frames;
+    }
+    b.wake.notify_all();
+}
+
+void usbsim_stream_set_frame_bytes(int device, uint32_t bytes) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (auto d = find_device(b, device)) {
+        d->frame_bytes = std::min<uint32_t>(bytes, 16u << 20);
+    }
+}
+
+uint32_t usbsim_stream_frames_sent(int device) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    auto d = find_device(b, device);
+    return d != nullptr ? d->frames_sent : 0;
+}
+
+int usbsim_stream_active(int device) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    auto d = find_device(b, device);
+    return d != nullptr && d->stream_active() ? 1 : 0;
+}
+
+void usbsim_set_command_responder(int device, const usbsim_command_responder* responder) {
+    std::shared_ptr<Device> d;
+    {
+        Bus& b = bus();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        d = find_device(b, device);
+    }
+    if (d != nullptr) {
+        d->set_responder(responder);
+    }
+}
+
+int usbsim_module_palette(int device) {
+    std::shared_ptr<Device> d;
+    {
+        Bus& b = bus();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        d = find_device(b, device);
+    }
+    return d != nullptr ? d->palette() : -1;
+}
+
+// ---- libusb ----
+
+int LIBUSB_CALL libusb_init(libusb_context** ctx) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (ctx == nullptr) {
+        if (b.default_ctx != nullptr) {
+            ++b.default_ctx->refs;
+            return 0;
+        }
+        b.default_ctx = new libusb_context;
+        b.contexts.push_back(b.default_ctx);
+        return 0;
+    }
+    *ctx = new libusb_context;
+    b.contexts.push_back(*ctx);
+    return 0;
+}
+
+void LIBUSB_CALL libusb_exit(libusb_context* ctx) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (ctx == nullptr) {
+        ctx = b.default_ctx;
+        if (ctx == nullptr || --ctx->refs > 0) {
+            return;
+        }
+        b.default_ctx = nullptr;
+    }
+    b.contexts.erase(std::remove(b.contexts.begin(), b.contexts.end(), ctx), b.contexts.end());
+    for (auto& [id, dev] : ctx->devices) {
+        (void)id;
+        dev->ctx = nullptr;
+        unref_locked(dev);
+    }
+    delete ctx;
+}
+
+void LIBUSB_CALL libusb_set_debug(libusb_context*, int) {}
+
+void LIBUSB_CALL libusb_set_log_cb(libusb_context*, libusb_log_cb, int) {}
+
+int LIBUSB_CALL libusb_set_option(libusb_context*, enum libusb_option, ...) {
+    return 0;
+}
+
+const struct libusb_version* LIBUSB_CALL libusb_get_version(void) {
+    static const libusb_version version = {1, 0, 26, 0, "", "vexmor-sim"};
+    return &version;
+}
+
+int LIBUSB_CALL libusb_has_capability(uint32_t capability) {
+    return capability == LIBUSB_CAP_HAS_CAPABILITY || capability == LIBUSB_CAP_HAS_HOTPLUG ? 1 : 0;
+}
+
+const char* LIBUSB_CALL libusb_error_name(int code) {
+    switch (code) {
+        case LIBUSB_SUCCESS:
+            return "LIBUSB_SUCCESS";
+        case LIBUSB_ERROR_IO:
+            return "LIBUSB_ERROR_IO";
+        case LIBUSB_ERROR_INVALID_PARAM:
+            return "LIBUSB_ERROR_INVALID_PARAM";
+        case LIBUSB_ERROR_ACCESS:
+            return "LIBUSB_ERROR_ACCESS";
+        case LIBUSB_ERROR_NO_DEVICE:
+            return "LIBUSB_ERROR_NO_DEVICE";
+        case LIBUSB_ERROR_NOT_FOUND:
+            return "LIBUSB_ERROR_NOT_FOUND";
+        case LIBUSB_ERROR_BUSY:
+            return "LIBUSB_ERROR_BUSY";
+        case LIBUSB_ERROR_TIMEOUT:
+            return "LIBUSB_ERROR_TIMEOUT";
+        case LIBUSB_ERROR_OVERFLOW:
+            return "LIBUSB_ERROR_OVERFLOW";
+        case LIBUSB_ERROR_PIPE:
+            return "LIBUSB_ERROR_PIPE";
+        case LIBUSB_ERROR_INTERRUPTED:
+            return "LIBUSB_ERROR_INTERRUPTED";
+        case LIBUSB_ERROR_NO_MEM:
+            return "LIBUSB_ERROR_NO_MEM";
+        case LIBUSB_ERROR_NOT_SUPPORTED:
+            return "LIBUSB_ERROR_NOT_SUPPORTED";
+        default:
+            return "LIBUSB_ERROR_OTHER";
+    }
+}
+
+const char* LIBUSB_CALL libusb_strerror(int code) {
+    return libusb_error_name(code);
+}
+
+ssize_t LIBUSB_CALL libusb_get_device_list(libusb_context* ctx, libusb_device*** list) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (ctx == nullptr) {
+        ctx = b.default_ctx;
+    }
+    if (ctx == nullptr || list == nullptr) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    int error = 0;
+    if (take_fault(b, USBSIM_FAULT_LIST, -1, -1, error)) {
+        return error;
+    }
+    auto** out = new (std::nothrow) libusb_device*[b.devices.size() + 1];
+    if (out == nullptr) {
+        return LIBUSB_ERROR_NO_MEM;
+    }
+    std::size_t n = 0;
+    for (auto& d : b.devices) {
+        libusb_device* dev = context_device(ctx, d);
+        ++dev->refs;
+        out[n++] = dev;
+    }
+    out[n] = nullptr;
+    *list = out;
+    return static_cast<ssize_t>(n);
+}
+
+void LIBUSB_CALL libusb_free_device_list(libusb_device** list, int unref_devices) {
+    if (list == nullptr) {
+        return;
+    }
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (unref_devices != 0) {
+        for (libusb_device** p = list; *p != nullptr; ++p) {
+            unref_locked(*p);
+        }
+    }
+    delete[] list;
+}
+
+libusb_device* LIBUSB_CALL libusb_ref_device(libusb_device* dev) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    ++dev->refs;
+    return dev;
+}
+
+void LIBUSB_CALL libusb_unref_device(libusb_device* dev) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    unref_locked(dev);
+}
+
+int LIBUSB_CALL libusb_get_device_descriptor(libusb_device* dev,
+                                             struct libusb_device_descriptor* desc) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    int error = 0;
+    if (take_fault(b, USBSIM_FAULT_DEVICE_DESC, dev->sim->id(), -1, error)) {
+        return error;
+    }
+    *desc = dev->sim->descriptor();
+    return 0;
+}
+
+int LIBUSB_CALL libusb_get_config_descriptor(libusb_device* dev, uint8_t index,
+                                             struct libusb_config_descriptor** config) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    int error = 0;
+    if (take_fault(b, USBSIM_FAULT_CONFIG_DESC, dev->sim->id(), -1, error)) {
+        return error;
+    }
+    if (index != 0) {
+        return LIBUSB_ERROR_NOT_FOUND;
+    }
+    *config = dev->sim->make_config();
+    return *config != nullptr ? 0 : LIBUSB_ERROR_NO_MEM;
+}
+
+int LIBUSB_CALL libusb_get_active_config_descriptor(libusb_device* dev,
+                                                    struct libusb_config_descriptor** config) {
+    return libusb_get_config_descriptor(dev, 0, config);
+}
+
+void LIBUSB_CALL libusb_free_config_descriptor(struct libusb_config_descriptor* config) {
+    Device::free_config(config);
+}
+
+uint8_t LIBUSB_CALL libusb_get_bus_number(libusb_device* dev) {
+    return dev->bus;
+}
+
+uint8_t LIBUSB_CALL libusb_get_port_number(libusb_device* dev) {
+    return dev->address;
+}
+
+uint8_t LIBUSB_CALL libusb_get_device_address(libusb_device* dev) {
+    return dev->address;
+}
+
+int LIBUSB_CALL libusb_get_device_speed(libusb_device*) {
+    return LIBUSB_SPEED_HIGH;
+}
+
+int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handle** handle) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    usbsim_event e = event_of(USBSIM_EVENT_OPEN, dev->sim->id());
+    int error = 0;
+    if (!dev->sim->attached) {
+        e.result = LIBUSB_ERROR_NO_DEVICE;
+    } else if (take_fault(b, USBSIM_FAULT_OPEN, dev->sim->id(), -1, error)) {
+        e.result = error;
+    } else {
+        auto* h = new libusb_device_handle;
+        h->dev = dev;
+        ++dev->refs;
+        *handle = h;
+    }
+    record(b, e);
+    return e.result;
+}
+
+libusb_device_handle* LIBUSB_CALL libusb_open_device_with_vid_pid(libusb_context* ctx, uint16_t vid,
+                                                                  uint16_t pid) {
+    libusb_device** list = nullptr;
+    if (libusb_get_device_list(ctx, &list) < 0) {
+        return nullptr;
+    }
+    libusb_device_handle* handle = nullptr;
+    for (libusb_device** p = list; *p != nullptr; ++p) {
+        const auto& d = (*p)->sim->descriptor();
+        if (d.idVendor == vid && d.idProduct == pid) {
+            if (libusb_open(*p, &handle) != 0) {
+                handle = nullptr;
+            }
+            break;
+        }
+    }
+    libusb_free_device_list(list, 1);
+    return handle;
+}
+
+void LIBUSB_CALL libusb_close(libusb_device_handle* handle) {
+    if (handle == nullptr) {
+        return;
+    }
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.pending.erase(
+        std::remove_if(b.pending.begin(), b.pending.end(),
+                       [&](const Pending& p) { return p.transfer->dev_handle == handle; }),
+        b.pending.end());
+    if ((handle->claimed & (1u << USBSIM_STREAM_INTERFACE)) != 0) {
+        handle->dev->sim->release_stream_interface();
+    }
+    record(b, event_of(USBSIM_EVENT_CLOSE, handle->dev->sim->id()));
+    unref_locked(handle->dev);
+    delete handle;
+    b.wake.notify_all();
+}
+
+libusb_device* LIBUSB_CALL libusb_get_device(libusb_device_handle* handle) {
+    return handle->dev;
+}
+
+int LIBUSB_CALL libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t index,
+                                                   unsigned char* data, int length) {
+    if (index == 0 || data == nullptr || length <= 0) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (!handle->dev->sim->attached) {
+        return LIBUSB_ERROR_NO_DEVICE;
+    }
+    std::string text;
+    if (!handle->dev->sim->string(index, text)) {
+        return LIBUSB_ERROR_PIPE;
+    }
+    const int n = std::min<int>(static_cast<int>(text.size()), length - 1);
+    std::memcpy(data, text.data(), static_cast<std::size_t>(n));
+    data[n] = 0;
+    return n;
+}
+
+int LIBUSB_CALL libusb_kernel_driver_active(libusb_device_handle*, int) {
+    return 0;
+}
+
+int LIBUSB_CALL libusb_detach_kernel_driver(libusb_device_handle*, int) {
+    return LIBUSB_ERROR_NOT_FOUND;
+}
+
+int LIBUSB_CALL libusb_attach_kernel_driver(libusb_device_handle*, int) {
+    return LIBUSB_ERROR_NOT_FOUND;
+}
+
+int LIBUSB_CALL libusb_set_auto_detach_kernel_driver(libusb_device_handle*, int) {
+    return 0;
+}
+
+int LIBUSB_CALL libusb_claim_interface(libusb_device_handle* handle, int number) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    usbsim_event e = event_of(USBSIM_EVENT_CLAIM, handle->dev->sim->id());
+    e.wIndex = static_cast<std::uint16_t>(number);
+    int error = 0;
+    if (!handle->dev->sim->attached) {
+        e.result = LIBUSB_ERROR_NO_DEVICE;
+    } else if (!handle->dev->sim->has_interface(number)) {
+        e.result = LIBUSB_ERROR_NOT_FOUND;
+    } else if (take_fault(b, USBSIM_FAULT_CLAIM, handle->dev->sim->id(), -1, error)) {
+        e.result = error;
+    } else {
+        handle->claimed |= 1u << number;
+    }
+    record(b, e);
+    return e.result;
+}
+
+int LIBUSB_CALL libusb_release_interface(libusb_device_handle* handle, int number) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    usbsim_event e = event_of(USBSIM_EVENT_RELEASE, handle->dev->sim->id());
+    e.wIndex = static_cast<std::uint16_t>(number);
+    if (number < 0 || number > 31 || (handle->claimed & (1u << number)) == 0) {
+        e.result = LIBUSB_ERROR_NOT_FOUND;
+    } else {
+        handle->claimed &= ~(1u << number);
+        if (number == USBSIM_STREAM_INTERFACE) {
+            handle->dev->sim->release_stream_interface();
+        }
+    }
+    record(b, e);
+    return e.result;
+}
+
+int LIBUSB_CALL libusb_set_interface_alt_setting(libusb_device_handle* handle, int number,
+                                                 int alternate) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    usbsim_event e = event_of(USBSIM_EVENT_SET_ALT, handle->dev->sim->id());
+    e.wIndex = static_cast<std::uint16_t>(number);
+    e.wValue = static_cast<std::uint16_t>(alternate);
+    if (!handle->dev->sim->attached) {
+        e.result = LIBUSB_ERROR_NO_DEVICE;
+    } else if (number < 0 || number > 31 || (handle->claimed & (1u << number)) == 0 ||
+               alternate != 0) {
+        e.result = LIBUSB_ERROR_NOT_FOUND;
+    } else if (number == USBSIM_STREAM_INTERFACE) {
+        handle->dev->sim->release_stream_interface();
+    }
+    record(b, e);
+    return e.result;
+}
+
+int LIBUSB_CALL libusb_clear_halt(libusb_device_handle* handle, unsigned char endpoint) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    usbsim_event e = event_of(USBSIM_EVENT_CLEAR_HALT, handle->dev->sim->id());
+    e.wIndex = endpoint;
+    e.result = handle->dev->sim->attached ? 0 : LIBUSB_ERROR_NO_DEVICE;
+    record(b, e);
+    return e.result;
+}
+
+int LIBUSB_CALL libusb_reset_device(libusb_device_handle*) {
+    return 0;
+}
+
+int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* handle, uint8_t request_type,
+                                        uint8_t request, uint16_t value, uint16_t index,
+                                        unsigned char* data, uint16_t length, unsigned int) {
+    if (handle == nullptr) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    return do_control(handle, request_type, request, value, index, data, length);
+}
+
+int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle*, unsigned char, unsigned char*, int,
+                                     int* transferred, unsigned int) {
+    if (transferred != nullptr) {
+        *transferred = 0;
+    }
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+struct libusb_transfer* LIBUSB_CALL libusb_alloc_transfer(int iso_packets) {
+    if (iso_packets < 0) {
+        return nullptr;
+    }
+    const std::size_t size = sizeof(libusb_transfer) + static_cast<std::size_t>(iso_packets) *
+                                                           sizeof(libusb_iso_packet_descriptor);
+    auto* t = static_cast<libusb_transfer*>(std::calloc(1, size));
+    if (t != nullptr) {
+        t->num_iso_packets = iso_packets;
+    }
+    return t;
+}
+
+void LIBUSB_CALL libusb_free_transfer(struct libusb_transfer* transfer) {
+    if (transfer == nullptr) {
+        return;
+    }
+    {
+        // A transfer freed while still pending is forgotten rather than completed later.
+        Bus& b = bus();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        b.pending.erase(std::remove_if(b.pending.begin(), b.pending.end(),
+                                       [&](const Pending& p) { return p.transfer == transfer; }),
+                        b.pending.end());
+    }
+    if ((transfer->flags & LIBUSB_TRANSFER_FREE_BUFFER) != 0) {
+        std::free(transfer->buffer);
+    }
+    std::free(transfer);
+}
+
+int LIBUSB_CALL libusb_submit_transfer(struct libusb_transfer* transfer) {
+    if (transfer == nullptr || transfer->dev_handle == nullptr) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    for (const Pending& p : b.pending) {
+        if (p.transfer == transfer) {
+            return LIBUSB_ERROR_BUSY;
+        }
+    }
+    if (!transfer->dev_handle->dev->sim->attached) {
+        return LIBUSB_ERROR_NO_DEVICE;
+    }
+    transfer->actual_length = 0;
+    b.pending.push_back(Pending{transfer});
+    b.wake.notify_all();
+    return 0;
+}
+
+int LIBUSB_CALL libusb_cancel_transfer(struct libusb_transfer* transfer) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    for (Pending& p : b.pending) {
+        if (p.transfer == transfer) {
+            if (p.cancelled) {
+                return LIBUSB_ERROR_NOT_FOUND;
+            }
+            p.cancelled = true;
+            b.wake.notify_all();
+            return 0;
+        }
+    }
+    return LIBUSB_ERROR_NOT_FOUND;
+}
+
+int LIBUSB_CALL libusb_handle_events_timeout_completed(libusb_context* ctx, struct timeval* tv,
+                                                       int* completed) {
+    return handle_events(ctx, tv, completed);
+}
+
+int LIBUSB_CALL libusb_handle_events_timeout(libusb_context* ctx, struct timeval* tv) {
+    return handle_events(ctx, tv, nullptr);
+}
+
+int LIBUSB_CALL libusb_handle_events(libusb_context* ctx) {
+    return handle_events(ctx, nullptr, nullptr);
+}
+
+int LIBUSB_CALL libusb_handle_events_completed(libusb_context* ctx, int* completed) {
+    return handle_events(ctx, nullptr, completed);
+}
+
+void LIBUSB_CALL libusb_interrupt_event_handler(libusb_context*) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.wake.notify_all();
+}
+
+int LIBUSB_CALL libusb_hotplug_register_callback(libusb_context* ctx, int events, int flags,
+                                                 int vendor_id, int product_id, int,
+                                                 libusb_hotplug_callback_fn cb_fn, void* user_data,
+                                                 libusb_hotplug_callback_handle* handle) {
+    if (cb_fn == nullptr || events == 0) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    Bus& b = bus();
+    std::unique_lock<std::mutex> lock(b.mutex);
+    if (ctx == nullptr) {
+        ctx = b.default_ctx;
+        if (ctx == nullptr) {
+            return LIBUSB_ERROR_INVALID_PARAM;
+        }
+    }
+    libusb_context::Hotplug h{b.next_hotplug++, events, vendor_id, product_id, cb_fn, user_data};
+    ctx->hotplugs.push_back(h);
+    if (handle != nullptr) {
+        *handle = h.handle;
+    }
+    if ((flags & LIBUSB_HOTPLUG_ENUMERATE) != 0 &&
+        (events & LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED) != 0) {
+        std::vector<libusb_device*> present;
+        for (auto& d : b.devices) {
+            if (hotplug_matches(h, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, *d)) {
+                libusb_device* dev = context_device(ctx, d);
+                ++dev->refs;
+                present.push_back(dev);
+            }
+        }
+        lock.unlock();
+        for (libusb_device* dev : present) {
+            cb_fn(ctx, dev, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, user_data);
+        }
+        lock.lock();
+        for (libusb_device* dev : present) {
+            unref_locked(dev);
+        }
+    }
+    return 0;
+}
+
+void LIBUSB_CALL libusb_hotplug_deregister_callback(libusb_context* ctx,
+                                                    libusb_hotplug_callback_handle handle) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (ctx == nullptr) {
+        ctx = b.default_ctx;
+    }
+    if (ctx == nullptr) {
+        return;
+    }
+    ctx->hotplugs.erase(std::remove_if(ctx->hotplugs.begin(), ctx->hotplugs.end(),
+                                       [&](const auto& h) { return h.handle == handle; }),
+                        ctx->hotplugs.end());
+}
+
+}  // extern "C"

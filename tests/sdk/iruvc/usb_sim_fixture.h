@@ -1,0 +1,107 @@
+// Shared set-up of the tests that run libuvc and the SDK over the simulated USB bus.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "iruvc.h"
+#include "usb_sim.h"
+
+namespace vexmor::test {
+
+// Waits (yielding, never sleeping) until `done` holds; false after 10 s of real time, which only
+// a broken build reaches.
+inline bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Lines the video layer logged while a LogCapture was alive.
+class LogCapture {
+public:
+    LogCapture() {
+        lines().clear();
+        iruvc_log_register(0, &LogCapture::sink);
+    }
+    ~LogCapture() { iruvc_log_register(7, nullptr); }
+    bool contains(const std::string& text) const {
+        std::lock_guard<std::mutex> lock(mutex());
+        for (const auto& l : lines()) {
+            if (l.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::size_t count(const std::string& text) const {
+        std::lock_guard<std::mutex> lock(mutex());
+        std::size_t n = 0;
+        for (const auto& l : lines()) {
+            n += l.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+private:
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> v;
+        return v;
+    }
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static void sink(const char* text, void*) {
+        std::lock_guard<std::mutex> lock(mutex());
+        lines().emplace_back(text);
+    }
+};
+
+// Every test starts from one thermal module on the bus and an empty transcript.
+class UsbSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        usbsim_reset();
+        iruvc_log_register(7, nullptr);
+    }
+    void TearDown() override { usbsim_reset(); }
+
+    static std::vector<usbsim_event> transcript(int kind) {
+        std::vector<usbsim_event> out;
+        const std::size_t n = usbsim_transcript_count();
+        for (std::size_t i = 0; i < n; ++i) {
+            usbsim_event e{};
+            if (usbsim_transcript_get(i, &e) == 0 && e.kind == kind) {
+                out.push_back(e);
+            }
+        }
+        return out;
+    }
+
+    static int add_module(uint8_t control_class, uint8_t control_subclass,
+                          uint16_t vid = USBSIM_MODULE_VID, uint16_t pid = USBSIM_MODULE_PID,
+                          const char* product = USBSIM_MODULE_PRODUCT) {
+        usbsim_device_config config;
+        usbsim_device_config_default(&config);
+        config.control_class = control_class;
+        config.control_subclass = control_subclass;
+        config.vid = vid;
+        config.pid = pid;
+        config.product = product;
+        return usbsim_device_add(&config);
+    }
+};
+
+}  // namespace vexmor::test

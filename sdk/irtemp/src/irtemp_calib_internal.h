@@ -1,0 +1,105 @@
+// Internal operations and fixed-point helpers of the NUC and KT/BT calibration code.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "irtemp_calib.h"
+#include "irtemp_log.h"
+
+// Logs the message and returns -1100 from the calling function when the condition does not hold
+// (a NaN fails every condition written as a range).
+#define IRTEMP_CHECK(cond, message)      \
+    do {                                 \
+        if (!(cond)) {                   \
+            IRTEMP_ERROR("%s", message); \
+            return IRTEMP_ERROR_PARAM;   \
+        }                                \
+    } while (0)
+#define IRTEMP_FAIL(message) IRTEMP_CHECK(false, message)
+
+namespace irtemp {
+
+// Arithmetic right shift (floor division by 2^n) without shifting a negative value.
+constexpr int64_t shift_right(int64_t value, int n) {
+    return value >= 0 ? (value >> n) : ~((~value) >> n);
+}
+
+// Truncation toward zero of a finite value that fits T; false (and nothing written) otherwise.
+template <typename T>
+bool truncate_to(double value, T* out) {
+    if (!std::isfinite(value)) {
+        return false;
+    }
+    const double t = std::trunc(value);
+    if (t < static_cast<double>(std::numeric_limits<T>::min()) ||
+        t > static_cast<double>(std::numeric_limits<T>::max())) {
+        return false;
+    }
+    *out = static_cast<T>(t);
+    return true;
+}
+
+template <typename T>
+constexpr T clamp(T value, T lo, T hi) {
+    return value < lo ? lo : (value > hi ? hi : value);
+}
+
+// Array index of a sensor temperature: the position ((vtemp * K_Temp + rounding) >> 14) + B_Temp,
+// limited to [0, position_max] when position_max is not negative, minus Address_CA + 1, limited to
+// [0, index_max].
+inline int32_t ktbt_array_index(uint16_t vtemp, int16_t k_temp, int16_t b_temp, uint16_t address_ca,
+                                int64_t rounding, int64_t position_max, int32_t index_max) {
+    int64_t position = shift_right(static_cast<int64_t>(vtemp) * k_temp + rounding, 14) + b_temp;
+    if (position_max >= 0) {
+        position = clamp<int64_t>(position, 0, position_max);
+    }
+    return static_cast<int32_t>(clamp<int64_t>(position - address_ca - 1, 0, index_max));
+}
+
+// How a calibration takes the environment out of a reference temperature.
+enum class EnvMethod { none, env_factor, reverse_distance };
+
+// env_correct_mode 0..3: environment factor; 4..7: reverse distance correction; 8 and up: none.
+inline EnvMethod env_method_of_mode(uint32_t env_correct_mode) {
+    if (env_correct_mode <= 3) {
+        return EnvMethod::env_factor;
+    }
+    return env_correct_mode <= 7 ? EnvMethod::reverse_distance : EnvMethod::none;
+}
+
+// True when the table's values fall with the index: scanning from entry 0, the first entry that
+// differs from entry 0 is smaller than it.
+bool nuc_table_is_hot(const uint16_t* table, size_t scan_len);
+// Exchanges entry i with entry len - 1 - i.
+void reverse_table(uint16_t* table, size_t len);
+
+// Resamples `values` (float copies of a table of `len` entries whose entry i moved to position
+// positions[i]) onto the integer positions 0..len-1: binary search for the segment, linear
+// interpolation, limited to [lo, hi]. Writes out[m] as a value already inside [lo, hi].
+void resample_on_positions(const float* positions, const float* values, size_t len, float lo,
+                           float hi, float* out);
+
+// Environment factor of a measurement environment with distance and humidity (Q14 scale).
+int calc_env_factor_with_dist_and_env_temp(const env_param* param, const uint16_t* correct_table,
+                                           const uint16_t* nuc_table, env_factor* out);
+
+// Fits y = a x^2 + b x + c to n points; -1100 for fewer than three distinct x values.
+int ordinary_least_squares(const double* x, const double* y, int32_t n, double* a, double* b,
+                           double* c);
+
+int multi_point_calc_new_nuc_table_with_version3(uint16_t* nuc_table, multi_point_nuc* points,
+                                                 uint16_t count, uint16_t* new_nuc_table);
+
+// KT/BT index of a sensor temperature: ((vtemp * K_Temp + 8192) >> 14) + B_Temp - Address_CA - 1,
+// limited to [0, ktbt_index_len - 1].
+int calculate_ktbt_index_according_vtemp(uint16_t vtemp, const second_calib_param* param,
+                                         int32_t* index);
+// The lens-change form: no rounding term, and limited to the 1201-entry arrays as well.
+int calculate_ktbt_index_according_vtemp_in_change_lens(uint16_t vtemp,
+                                                        const second_calib_param* param,
+                                                        int32_t* index);
+
+}  // namespace irtemp

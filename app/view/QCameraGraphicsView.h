@@ -168,7 +168,11 @@ private:
     void connectItem(QGraphicsItem* pItem, bool bConnect);
     // Common body of the five add operations; info carries kind and geometry.
     void addItem(MeasureItemInfo info, bool bIsAdd);
+    // Drops shape 1 (when asked) and renumbers; the caller holds the kind's lock.
     void resetItemIndex(PublicDefsData::HVItemShapeType eHVItemShapeType, bool bIsRemoveFirst);
+    // The same under the kind's lock, reporting the dropped shape after the lock is released.
+    void resetItemIndexAndReport(PublicDefsData::HVItemShapeType eHVItemShapeType,
+                                 bool bIsRemoveFirst);
     void resetItem(const MeasureItemInfo& geometry);
     void removeRecordItems(MeasureItemInfo& info);
     void removeTempItem(PublicDefsData::HVItemShapeType eHVItemShapeType);

@@ -330,47 +330,31 @@ void QCameraGraphicsView::resetItemIndex(HVItemShapeType eHVItemShapeType, bool 
     }
 }
 
-namespace {
-template <typename Fn>
-void lockedReset(QMutex& mutex, Fn fn) {
-    QMutexLocker locker(&mutex);
-    fn();
+void QCameraGraphicsView::resetItemIndexAndReport(HVItemShapeType eHVItemShapeType,
+                                                  bool bIsRemoveFirst) {
+    {
+        QMutexLocker locker(&getItemMutex(eHVItemShapeType));
+        resetItemIndex(eHVItemShapeType, bIsRemoveFirst);
+    }
+    if (bIsRemoveFirst) {
+        emit signal_removeItem(1, eHVItemShapeType);
+    }
 }
-}  // namespace
 
 void QCameraGraphicsView::resetPointItemIndex(bool bIsRemoveFirst) {
-    lockedReset(m_mutexPoint, [&] { resetItemIndex(Shape_Point, bIsRemoveFirst); });
-    if (bIsRemoveFirst) {
-        emit signal_removeItem(1, Shape_Point);
-    }
+    resetItemIndexAndReport(Shape_Point, bIsRemoveFirst);
 }
-
 void QCameraGraphicsView::resetLineItemIndex(bool bIsRemoveFirst) {
-    lockedReset(m_mutexLine, [&] { resetItemIndex(Shape_Line, bIsRemoveFirst); });
-    if (bIsRemoveFirst) {
-        emit signal_removeItem(1, Shape_Line);
-    }
+    resetItemIndexAndReport(Shape_Line, bIsRemoveFirst);
 }
-
 void QCameraGraphicsView::resetRectItemIndex(bool bIsRemoveFirst) {
-    lockedReset(m_mutexRect, [&] { resetItemIndex(Shape_Rectangle, bIsRemoveFirst); });
-    if (bIsRemoveFirst) {
-        emit signal_removeItem(1, Shape_Rectangle);
-    }
+    resetItemIndexAndReport(Shape_Rectangle, bIsRemoveFirst);
 }
-
 void QCameraGraphicsView::resetEllipseItemIndex(bool bIsRemoveFirst) {
-    lockedReset(m_mutexEllipse, [&] { resetItemIndex(Shape_Circle, bIsRemoveFirst); });
-    if (bIsRemoveFirst) {
-        emit signal_removeItem(1, Shape_Circle);
-    }
+    resetItemIndexAndReport(Shape_Circle, bIsRemoveFirst);
 }
-
 void QCameraGraphicsView::resetPolygonItemIndex(bool bIsRemoveFirst) {
-    lockedReset(m_mutexPolygon, [&] { resetItemIndex(Shape_Polygon, bIsRemoveFirst); });
-    if (bIsRemoveFirst) {
-        emit signal_removeItem(1, Shape_Polygon);
-    }
+    resetItemIndexAndReport(Shape_Polygon, bIsRemoveFirst);
 }
 
 void QCameraGraphicsView::slot_removeItem(int nIndex, HVItemShapeType eHVItemShapeType) {

@@ -55,7 +55,9 @@ inline uint16_t rawAt(const uint8_t* pTempData, int x, int y) {
 }
 
 // raw / 64 in single precision, minus 273.15 in double precision, back to single: Celsius.
-inline float rawToCelsius(uint16_t raw) { return CorrectTemp::RawToCelsius(raw); }
+inline float rawToCelsius(uint16_t raw) {
+    return CorrectTemp::RawToCelsius(raw);
+}
 
 // Celsius -> the unit id (0 Celsius, 1 Kelvin, 2 Fahrenheit), single precision. An unknown id
 // keeps Celsius rather than making up a value.

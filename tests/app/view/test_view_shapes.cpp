@@ -40,6 +40,7 @@ protected:
         return qgraphicsitem_cast<Item*>(view.getItemInfos(eType).at(nAt).pItem);
     }
 
+    ViewTestApp app;
     QCameraGraphicsView view;
 };
 

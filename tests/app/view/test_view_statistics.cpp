@@ -55,6 +55,7 @@ protected:
         g_nTempUnitType = 0;
         QCoreApplication::processEvents();
     }
+    ViewTestApp app;
     QCameraGraphicsView view;
 };
 

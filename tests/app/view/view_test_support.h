@@ -21,6 +21,11 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 // The process's QApplication (offscreen), created on first use.
 void ensureViewTestApp();
 
+// A fixture's first member: the application exists before any widget member is built.
+struct ViewTestApp {
+    ViewTestApp() { ensureViewTestApp(); }
+};
+
 // A 256 x 192 raw frame whose pixel (x, y) holds fn(x, y).
 std::vector<uint8_t> makeFrame(const std::function<uint16_t(int x, int y)>& fn);
 

@@ -557,6 +557,24 @@ double cubic(const double coef[4], double v) {
     return coef[0] + coef[1] * v + coef[2] * std::pow(v, 2) + coef[3] * std::pow(v, 3);
 }
 
+// The two unversioned forms: checks, then one KT/BT pair with the given environments.
+int recalibrate_with_environments(void* param, second_calib_param* scp, env_param* high_env,
+                                  env_param* low_env, uint32_t env_correct_mode,
+                                  const multi_point_calib_array* tables,
+                                  two_point_calib_result* result) {
+    if (param == nullptr || tables == nullptr || result == nullptr) {
+        IRTEMP_ERROR("handle is NULL");
+        return IRTEMP_ERROR_PARAM;
+    }
+    if (!calib_array_is_complete(tables, result)) {
+        IRTEMP_ERROR("multi_point_calib_array is NULL");
+        return IRTEMP_ERROR_PARAM;
+    }
+    TargetInput in = input_of(scp, high_env, low_env, tables);
+    in.method = irtemp::env_method_of_mode(env_correct_mode);
+    return recalibrate_pair(in, "calculate_target_sitf_and_offset_before_ktbt failed", result);
+}
+
 }  // namespace
 
 extern "C" {
@@ -564,35 +582,20 @@ extern "C" {
 int advanced_ktbt_recal_double_point_calculate(multi_point_param* param, uint32_t env_correct_mode,
                                                const multi_point_calib_array* tables,
                                                two_point_calib_result* result) {
-    if (param == nullptr || tables == nullptr || result == nullptr) {
-        IRTEMP_ERROR("handle is NULL");
-        return IRTEMP_ERROR_PARAM;
-    }
-    if (!calib_array_is_complete(tables, result)) {
-        IRTEMP_ERROR("multi_point_calib_array is NULL");
-        return IRTEMP_ERROR_PARAM;
-    }
-    TargetInput in =
-        input_of(&param->second_calib_param, &param->high_env, &param->low_env, tables);
-    in.method = irtemp::env_method_of_mode(env_correct_mode);
-    return recalibrate_pair(in, "calculate_target_sitf_and_offset_before_ktbt failed", result);
+    return recalibrate_with_environments(
+        param, param != nullptr ? &param->second_calib_param : nullptr,
+        param != nullptr ? &param->high_env : nullptr, param != nullptr ? &param->low_env : nullptr,
+        env_correct_mode, tables, result);
 }
 
 int new_ktbt_recal_double_point_calculate(multi_point_one_env_param* param,
                                           uint32_t env_correct_mode,
                                           const multi_point_calib_array* tables,
                                           two_point_calib_result* result) {
-    if (param == nullptr || tables == nullptr || result == nullptr) {
-        IRTEMP_ERROR("handle is NULL");
-        return IRTEMP_ERROR_PARAM;
-    }
-    if (!calib_array_is_complete(tables, result)) {
-        IRTEMP_ERROR("multi_point_calib_array is NULL");
-        return IRTEMP_ERROR_PARAM;
-    }
-    TargetInput in = input_of(&param->second_calib_param, &param->env, &param->env, tables);
-    in.method = irtemp::env_method_of_mode(env_correct_mode);
-    return recalibrate_pair(in, "calculate_target_sitf_and_offset_before_ktbt failed", result);
+    env_param* env = param != nullptr ? &param->env : nullptr;
+    return recalibrate_with_environments(param,
+                                         param != nullptr ? &param->second_calib_param : nullptr,
+                                         env, env, env_correct_mode, tables, result);
 }
 
 int new_ktbt_recal_double_point_calculate_with_version(multi_point_calib_handle* handle,

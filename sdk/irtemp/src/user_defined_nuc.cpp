@@ -55,6 +55,18 @@ int check_point_input(const void* param, const multi_point_calib_array* tables,
     return IRTEMP_SUCCESS;
 }
 
+// setting_nuc by the table-length lookup of the setting temperature.
+int setting_nuc_of_table(const uint16_t* nuc_table, float setting_temp, uint16_t nuc_t_len,
+                         multi_point_nuc* nuc) {
+    uint16_t setting = 0;
+    if (reverse_calc_NUC_with_nuc_t_table_len(nuc_table, setting_temp, nuc_t_len, &setting) != 0) {
+        IRTEMP_ERROR("reverse calc setting_temp nuc failed");
+        return IRTEMP_ERROR_NUC_LOOKUP;
+    }
+    nuc->setting_nuc = setting;
+    return IRTEMP_SUCCESS;
+}
+
 int reverse_setting_temp(env_param* env, const uint16_t* correct_table, uint32_t correct_table_len,
                          multi_point_temp* temp) {
     float corrected = 0;
@@ -192,14 +204,7 @@ int multi_point_calc_user_defined_nuc_with_version3(multi_point_calib_handle* ha
     if (rc != 0) {
         return rc;
     }
-    uint16_t setting = 0;
-    if (reverse_calc_NUC_with_nuc_t_table_len(tables->nuc_table, temp->setting_temp, scp->nuc_t_len,
-                                              &setting) != 0) {
-        IRTEMP_ERROR("reverse calc setting_temp nuc failed");
-        return IRTEMP_ERROR_NUC_LOOKUP;
-    }
-    nuc->setting_nuc = setting;
-    return IRTEMP_SUCCESS;
+    return setting_nuc_of_table(tables->nuc_table, temp->setting_temp, scp->nuc_t_len, nuc);
 }
 
 }  // namespace
@@ -262,14 +267,7 @@ int multi_point_calc_user_defined_nuc_in_change_lens(multi_point_one_env_param* 
     IRTEMP_DEBUG("new_kt_array[%d]=%d", n, result->new_kt_array[n]);
     nuc->output_nuc = static_cast<uint16_t>(clamp(corrected, 0.0f, float{IRTEMP_NUC_MAX}));
     IRTEMP_DEBUG("multi_point_nuc->output_nuc = %d", nuc->output_nuc);
-    uint16_t setting = 0;
-    if (reverse_calc_NUC_with_nuc_t_table_len(tables->nuc_table, temp->setting_temp, scp->nuc_t_len,
-                                              &setting) != 0) {
-        IRTEMP_ERROR("reverse calc setting_temp nuc failed");
-        return IRTEMP_ERROR_NUC_LOOKUP;
-    }
-    nuc->setting_nuc = setting;
-    return IRTEMP_SUCCESS;
+    return setting_nuc_of_table(tables->nuc_table, temp->setting_temp, scp->nuc_t_len, nuc);
 }
 
 int multi_point_calc_user_defined_nuc_with_version(multi_point_calib_handle* handle,

@@ -122,13 +122,14 @@ int wait_ready(Port* port, short events, int poll_ms) {
     return (pfd.revents & (POLLHUP | POLLERR)) != 0 ? -2 : 0;
 }
 
-// One step towards a deadline on the SDK clock. Polls once (only a look once the deadline has
-// passed); after an empty poll makes sure the SDK clock has moved on by the clock slice.
-// Returns what wait_ready returned, or 2 when the deadline passed with nothing ready.
+// One step towards a deadline on the SDK clock. Polls once for a real slice (also the last time,
+// after the deadline passed, so bytes already on their way still count); after an empty poll
+// makes sure the SDK clock has moved on by the clock slice. Returns what wait_ready returned, or 2
+// when the deadline passed with nothing ready.
 int step_towards(Port* port, short events, std::uint64_t deadline_us) {
     std::uint64_t start = sdkclock::now_us();
     bool expired = start >= deadline_us;
-    int ready = wait_ready(port, events, expired ? 0 : g_poll_ms.load());
+    int ready = wait_ready(port, events, g_poll_ms.load());
     if (ready != 0) {
         return ready;
     }

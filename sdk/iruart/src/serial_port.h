@@ -51,7 +51,7 @@ bool purge_input(Port* port);
 Status write_all(Port* port, const std::uint8_t* data, std::size_t length,
                  std::uint32_t timeout_ms = 5000);
 // Reads until `length` bytes arrived or `timeout_ms` passed on the SDK clock; *got tells how many.
-// A time-out of 0 takes only what is already there.
+// A time-out of 0 takes only what is there within one real poll.
 Status read(Port* port, std::uint8_t* data, std::size_t length, std::uint32_t timeout_ms,
             std::size_t* got);
 

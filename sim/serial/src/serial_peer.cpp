@@ -210,7 +210,7 @@ std::size_t SerialPeer::cans() const {
 
 void SerialPeer::wait_idle() {
     // Let bytes the host just wrote reach the master, and bytes the peer just wrote reach the host.
-    constexpr std::int64_t kSettleNs = 1'000'000;
+    constexpr std::int64_t kSettleNs = 3'000'000;
     std::int64_t entered = real_ns();
     std::int64_t give_up = entered + 5'000'000'000;  // a peer that hangs must not hang the test
     for (;;) {

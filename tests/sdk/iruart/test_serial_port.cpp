@@ -164,12 +164,19 @@ TEST_F(OpenClose, FailedOpensLeaveNoDescriptor) {
 }
 
 TEST_F(OpenClose, SomethingThatIsNotATerminalStaysOpenUntilClosed) {
+    char name[] = "/tmp/vexmor-not-a-tty-XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::string narrow = name;
+    std::wstring path(narrow.begin(), narrow.end());
     int before = open_descriptors();
-    EXPECT_EQ(iruart_open(uart, L"/dev/null"), IRUART_ERROR_GET_STATE);
+    EXPECT_EQ(iruart_open(uart, path.c_str()), IRUART_ERROR_GET_STATE);
     EXPECT_NE(uart->port, nullptr);
     EXPECT_EQ(open_descriptors(), before + 1);
     EXPECT_EQ(iruart_close(uart), 0);
     EXPECT_EQ(open_descriptors(), before);
+    ::unlink(name);
 }
 
 TEST_F(OpenClose, ReopenAndCloseNeverTouchADescriptorTheHandleNoLongerOwns) {

@@ -51,4 +51,56 @@ bool stream_source_from_module(StreamGroup group, std::uint8_t value, std::uint3
 std::uint32_t device_status_short(std::uint8_t raw);
 std::uint32_t device_status_standard(std::uint8_t raw);
 
+// ---- temperatures ----
+// A module temperature in 1/64 K to degrees Celsius: raw x 1/64 in single precision, then
+// - 273.15 in double precision, stored as float (19200 gives 26.85).
+float celsius_from_raw64(std::uint16_t raw);
+// Point query: one raw temperature, float*.
+int point_temp(const std::uint8_t* reply, std::uint32_t length, void* out);
+// Line, rectangle and region-of-interest queries (14 bytes: temp2, temp0, temp1, point1, point0):
+// ircmd_area_temp_info*.
+int area_temp(const std::uint8_t* reply, std::uint32_t length, void* out);
+// Frame query (12 bytes: temp1, temp0, point1, point0): ircmd_frame_temp_info*.
+int frame_temp(const std::uint8_t* reply, std::uint32_t length, void* out);
+// Cursor position {x u16, y u16}: point_pos*.
+int position(const std::uint8_t* reply, std::uint32_t length, void* out);
+
+struct MinMax {
+    std::uint32_t* max;
+    std::uint32_t* min;
+};
+// Two bounds, minimum first, one byte each: MinMax*.
+int min_then_max(const std::uint8_t* reply, std::uint32_t length, void* out);
+
+struct HighLow {
+    float* high;
+    float* low;
+};
+// Isotherm limits, low first: whole degrees Celsius as i16, or 1/16 K as u16 (x 0.0625 - 273.15
+// in double precision): HighLow*.
+int limits_whole(const std::uint8_t* reply, std::uint32_t length, void* out);
+int limits_fine(const std::uint8_t* reply, std::uint32_t length, void* out);
+
+// One module's bit of the 24-bit bypass mask (3 bytes, bits 0-7 first).
+struct MaskBit {
+    unsigned bit;
+    std::uint32_t* status;
+};
+int mask_bit(const std::uint8_t* reply, std::uint32_t length, void* out);
+
+// Answer to a configuration-file open: permission byte, storage length (u32).
+struct OpenReply {
+    std::uint8_t permission;
+    std::uint32_t storage_length;
+};
+int open_reply(const std::uint8_t* reply, std::uint32_t length, void* out);
+
+// Scene modes 0-15 and module values, per model group. to_module gives false with the reason
+// ("unsupported": the group lacks the mode; otherwise out of range); from_module false for a value
+// the group never reports.
+enum class SceneGroup { models378, model5, model6, others };
+SceneGroup scene_group(std::uint32_t device_model_code);
+bool scene_to_module(SceneGroup group, std::uint32_t mode, std::uint8_t* value, bool* unsupported);
+bool scene_from_module(SceneGroup group, std::uint8_t value, std::uint32_t* mode);
+
 }  // namespace ircmd::decode

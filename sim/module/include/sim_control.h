@@ -1,7 +1,7 @@
 // An in-process transport over the simulated module: it fills an ir_control_handle with slots that
 // hand every frame straight to a simmod::Module, for command tests that need no bus.
 //
-// Slots filled: open, init, read, write, write_without_read_return_status, release, close and
+// Slots filled: open, init (its parameter may be null), read, write, write_without_read_return_status, release, close and
 // command_channel_get; detect_device_status and firmware_download only when enabled below. The
 // slots behave like the USB vendor-request channel, including its result codes:
 //   read   frame buffer = header + room; the model answers the room. Lost frame: -628;
@@ -14,6 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "ircam.h"
 #include "sim_module.h"
@@ -33,6 +36,19 @@ public:
     // Fills detect_device_status (reports `status`, 1 rom, 2 cache) and firmware_download
     // (records the call, returns `result`) on the next bind.
     void enable_firmware_slots(std::int32_t status, int result = 0);
+
+    // The statuses the next detections report, in order (after them: the status given to
+    // enable_firmware_slots). A non-zero `result` makes every detection fail and write nothing.
+    void script_device_status(std::vector<std::int32_t> statuses);
+    void set_detect_result(int result);
+
+    // What the firmware download slot was last handed.
+    struct Download {
+        std::string file_name;
+        std::vector<std::uint8_t> data;
+        bool had_callback = false;
+    };
+    const Download& last_download() const { return download_; }
 
     Module& module() { return module_; }
 
@@ -72,6 +88,9 @@ private:
     bool firmware_slots_ = false;
     std::int32_t device_status_ = 1;
     int firmware_result_ = 0;
+    int detect_result_ = 0;
+    std::deque<std::int32_t> scripted_statuses_;
+    Download download_;
     Calls calls_;
 };
 

@@ -52,6 +52,11 @@ constexpr std::uint8_t kStatusPhaseError = 0x0C;      // bit 7 / chunk length / 
 constexpr std::uint8_t kStatusFrameError = 0x0D;      // unknown frame type or too short a frame
 // Default status of an injected module error.
 constexpr std::uint8_t kStatusError = 0x05;
+// A configuration file's CRC-32 did not match the data written since its open.
+constexpr std::uint8_t kStatusFileCrcError = 0x0E;
+
+// CRC-32/MPEG-2 (poly 0x04C11DB7, init 0xFFFFFFFF, MSB first, no final XOR), the model's own.
+std::uint32_t crc32(const std::uint8_t* data, std::size_t length);
 
 // Header length of a frame type: 1 and 16 give 18, 2 gives 12, 3 gives 24, others 0.
 std::size_t header_length(std::uint8_t frame_type);
@@ -154,6 +159,11 @@ public:
     //   rtc (11 bytes, wire order)  video_stream (1 running)  video_driver  preview (status, code,
     //   switch)  boot_logo  voltage  sleep  device_temp (u16, 1/100 degC)  powered_time (u32)
     //   fpga_version  cache_clears  resets_to_rom  reboots
+    //   flash.<0..2> (addressed, by flash type)  algorithm_params (addressed)  bypass_mask (3 bytes,
+    //   bit b set: algorithm module of set code b + 1 bypassed)  iso.switch  iso.mode  iso.limits
+    //   iso.limits_fine (low, high)  env.switch  env.tu  env.ta  env.ems  env.tau  level.<sub>
+    //   (image-quality level of set sub-command <sub>)  sun.switch  sun.ratio  sun.roundness
+    //   (min, max)  cursor.switch  cursor.position  second_flag.<index>.<gain>
     // A read of a register answers its bytes from the frame's address on (addressed registers:
     // ddr, firmware_log) or from 0, zero-padded to the length asked; a register never written
     // reads as zeros.
@@ -162,6 +172,20 @@ public:
     // The first up-to-4 bytes of a register as a little-endian number (0 when absent).
     std::uint32_t register_value(const std::string& name) const;
     bool has_register(const std::string& name) const;
+
+    // ---- configuration files
+    // ---------------------------------------------------------------------- A file store in the
+    // module's flash. Open (10 08 C7 id, the name block) then its answer (10 08 87 id: permission,
+    // stored length; permission 0 for a name the store lacks). Writes (10 08 C1 id) go at their
+    // address into a copy of the file sized to the length given at the open; the CRC command
+    // (10 08 48 id, [4] = 2, CRC-32 in [8..11]) commits the copy when the CRC matches it, else it
+    // answers kStatusFileCrcError. Reads (10 08 86 id) answer the stored file from their address.
+    // Close (10 08 46 id) and close-all (10 08 48, [4] = 1) forget open ids.
+    void add_file(const std::string& name, std::vector<std::uint8_t> content,
+                  std::uint8_t permission = 3);
+    std::vector<std::uint8_t> file_content(const std::string& name) const;
+    // Ids the module holds open, with their names.
+    std::map<std::uint32_t, std::string> open_files() const;
 
     // ---- scripted answers and faults
     // -------------------------------------------------------------- The next read (any command)
@@ -191,7 +215,19 @@ public:
     struct Rule;
 
 private:
+    struct StoredFile {
+        std::vector<std::uint8_t> content;
+        std::uint8_t permission = 3;
+    };
+    struct OpenFile {
+        std::string name;
+        std::uint32_t length = 0;
+        std::vector<std::uint8_t> staged;
+    };
+
     Answer apply(Exchange& record);
+    // The commands of the file store and the bypass mask; false when the frame is none of them.
+    bool apply_store(const Exchange& record, Answer& answer);
     void set_model_locked(unsigned model_code);
     std::vector<std::uint8_t>& reg(const std::string& name);
 
@@ -205,6 +241,8 @@ private:
     std::function<void(const Exchange&)> hook_;
     std::vector<Exchange> transcript_;
     std::size_t count_ = 0;
+    std::map<std::string, StoredFile> files_;
+    std::map<std::uint32_t, OpenFile> open_;
 };
 
 }  // namespace simmod

@@ -54,6 +54,14 @@ void ControlChannel::enable_firmware_slots(std::int32_t status, int result) {
     firmware_result_ = result;
 }
 
+void ControlChannel::script_device_status(std::vector<std::int32_t> statuses) {
+    scripted_statuses_.assign(statuses.begin(), statuses.end());
+}
+
+void ControlChannel::set_detect_result(int result) {
+    detect_result_ = result;
+}
+
 int ControlChannel::slot_open(void* driver, void* param) {
     if (driver == nullptr || param == nullptr) {
         return kArgument;
@@ -62,8 +70,8 @@ int ControlChannel::slot_open(void* driver, void* param) {
     return 0;
 }
 
-int ControlChannel::slot_init(void* driver, void* param) {
-    if (driver == nullptr || param == nullptr) {
+int ControlChannel::slot_init(void* driver, void* /*param*/) {
+    if (driver == nullptr) {
         return kArgument;
     }
     ++self(driver)->calls_.init;
@@ -103,18 +111,31 @@ int ControlChannel::slot_detect(void* driver, void* /*reserved*/, std::int32_t* 
     if (driver == nullptr || status == nullptr) {
         return kArgument;
     }
-    ++self(driver)->calls_.detect;
-    *status = self(driver)->device_status_;
+    ControlChannel& channel = *self(driver);
+    ++channel.calls_.detect;
+    if (channel.detect_result_ != 0) {
+        return channel.detect_result_;
+    }
+    if (!channel.scripted_statuses_.empty()) {
+        *status = channel.scripted_statuses_.front();
+        channel.scripted_statuses_.pop_front();
+        return 0;
+    }
+    *status = channel.device_status_;
     return 0;
 }
 
 int ControlChannel::slot_firmware(void* driver, char* file_name, std::uint8_t* data,
-                                  std::uint32_t /*length*/, ir_progress_callback callback,
+                                  std::uint32_t length, ir_progress_callback callback,
                                   void* user) {
     if (driver == nullptr || file_name == nullptr || data == nullptr) {
         return kArgument;
     }
-    ++self(driver)->calls_.firmware;
+    ControlChannel& channel = *self(driver);
+    ++channel.calls_.firmware;
+    channel.download_.file_name = file_name;
+    channel.download_.data.assign(data, data + length);
+    channel.download_.had_callback = callback != nullptr;
     if (callback != nullptr) {
         float done = 1.0f;
         callback(&done, user);

@@ -208,7 +208,62 @@ static const std::vector<Module::Rule>& rules() {
         {0x10, 0x10, 0x88, Op::load, "sleep"},
         {0x10, 0x10, 0x91, Op::load, "device_temp"},
         {0x10, 0x10, 0x93, Op::load, "powered_time"},
-        {0x10, 0x20, 0x81, Op::load, "fpga_version"},
+        {0x10, 0x20, 0x81, Op::load, "fpga_version", -1, {}, false, 4, 0},
+        // Image quality: levels by their set sub-command; attributes answer zeros.
+        {0x10, 0x04, 0x47, Op::store_header, "level.71", -1, {{4, 1}}},
+        {0x10, 0x04, 0x87, Op::load, "level.71", -1, {}, false, 4, 1},
+        {0x10, 0x04, 0x48, Op::store_header, "level.72", -1, {{4, 1}}},
+        {0x10, 0x04, 0x88, Op::load, "level.72", -1, {}, false, 4, 1},
+        {0x10, 0x04, 0x4D, Op::store_header, "level.77", -1, {{4, 1}}},
+        {0x10, 0x04, 0x8D, Op::load, "level.77", -1, {}, false, 4, 1},
+        {0x10, 0x04, 0x8D, Op::load, "level.77.attribute", -1, {}, false, 4, 2},
+        {0x10, 0x04, 0x42, Op::store_header, "scene", -1, {{4, 1}}},
+        {0x10, 0x04, 0x89, Op::load, "scene", -1, {}, false, 4, 1},
+        {0x10, 0x04, 0x4E, Op::store_header, "edge", -1, {{4, 1}}},
+        {0x10, 0x04, 0x8E, Op::load, "edge"},
+        {0x10, 0x03, 0x4B, Op::store_header, "sun.switch", -1, {{4, 1}}},
+        {0x10, 0x03, 0x8B, Op::load, "sun.switch"},
+        {0x10, 0x03, 0x49, Op::store_header, "sun.ratio", -1, {{4, 2}}},
+        {0x10, 0x03, 0x89, Op::load, "sun.ratio"},
+        {0x10, 0x03, 0x4A, Op::store_header, "sun.roundness", -1, {{4, 2}}},
+        {0x10, 0x03, 0x8A, Op::load, "sun.roundness"},
+        // Temperature measurement: the module's latest statistics.
+        {0x03, 0x02, 0x82, Op::load, "temp.point"},
+        {0x03, 0x02, 0x83, Op::load, "temp.line"},
+        {0x03, 0x02, 0x84, Op::load, "temp.rect"},
+        {0x03, 0x02, 0x81, Op::load, "temp.frame"},
+        {0x10, 0x10, 0x92, Op::load, "temp.interest"},
+        // Isotherm and environment correction.
+        {0x10, 0x03, 0x48, Op::store_header, "iso.switch", -1, {{5, 1}}},
+        {0x10, 0x03, 0x88, Op::load, "iso.switch"},
+        {0x10, 0x03, 0x46, Op::store_header, "iso.mode", -1, {{5, 1}}},
+        {0x10, 0x03, 0x86, Op::load, "iso.mode"},
+        {0x10, 0x03, 0x47, Op::store_header, "iso.limits", -1, {{8, 4}}},
+        {0x10, 0x03, 0x87, Op::load, "iso.limits"},
+        {0x10, 0x03, 0x4E, Op::store_header, "iso.limits_fine", -1, {{8, 4}}},
+        {0x10, 0x03, 0x8E, Op::load, "iso.limits_fine"},
+        {0x10, 0x07, 0x46, Op::store_header, "env.switch", -1, {{4, 1}}},
+        {0x10, 0x07, 0x86, Op::load, "env.switch"},
+        {0x10, 0x07, 0x42, Op::store_header, "env.tu", -1, {{4, 2}}},
+        {0x10, 0x07, 0x82, Op::load, "env.tu"},
+        {0x10, 0x07, 0x43, Op::store_header, "env.ta", -1, {{4, 2}}},
+        {0x10, 0x07, 0x83, Op::load, "env.ta"},
+        {0x10, 0x07, 0x44, Op::store_header, "env.ems", -1, {{4, 2}}},
+        {0x10, 0x07, 0x84, Op::load, "env.ems"},
+        {0x10, 0x07, 0x45, Op::store_header, "env.tau", -1, {{4, 2}}},
+        {0x10, 0x07, 0x85, Op::load, "env.tau"},
+        // Calibration.
+        {0x10, 0x11, 0x57, Op::store_header, "cursor.switch", -1, {{4, 1}}},
+        {0x10, 0x11, 0x81, Op::load, "cursor.switch"},
+        {0x10, 0x11, 0x58, Op::store_header, "cursor.position", -1, {{4, 4}}},
+        {0x10, 0x11, 0x82, Op::load, "cursor.position"},
+        // Flash by type, algorithm parameters, bypass mask.
+        {0x01, 0x03, 0x82, Op::load, "flash.0", -1, {}, true},
+        {0x01, 0x02, 0x82, Op::load, "flash.1", -1, {}, true, 3, 0},
+        {0x01, 0x02, 0x82, Op::load, "flash.2", -1, {}, true, 3, 1},
+        {0x10, 0x20, 0xC1, Op::store_data, "algorithm_params", -1, {}, true},
+        {0x10, 0x20, 0x81, Op::load, "algorithm_params", -1, {}, true},
+        {0x01, 0x2C, 0x82, Op::load, "bypass_mask"},
     };
     return table;
 }
@@ -424,6 +479,12 @@ Answer Module::apply(Exchange& record) {
     }
     if (!record.phase_ok) {
         answer.status = kStatusPhaseError;
+        return answer;
+    }
+
+    // The file store and the bypass mask (a scripted read still answers its script).
+    if ((record.direction != Direction::read || scripted_reads_.empty()) &&
+        apply_store(record, answer)) {
         return answer;
     }
 

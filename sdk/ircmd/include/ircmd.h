@@ -136,10 +136,11 @@ int adv_powered_time_get(ircmd_handle* handle, uint32_t* time);
 /* data: 4 bytes. */
 int adv_fpga_version_get(ircmd_handle* handle, uint8_t* data);
 
-/* ---- Image quality -------------------------------------------------------------------------------
- * Levels 0-100 unless said otherwise; a level reads back as one byte. attribute: three u16 whose
- * meaning is the module's. Scene modes 0-15 are mapped to the module's values by model. The AGC
- * entry points check their arguments and report -206. */
+/* ---- Image quality
+ * ------------------------------------------------------------------------------- Levels 0-100
+ * unless said otherwise; a level reads back as one byte. attribute: three u16 whose meaning is the
+ * module's. Scene modes 0-15 are mapped to the module's values by model. The AGC entry points check
+ * their arguments and report -206. */
 int basic_image_brightness_level_set(ircmd_handle* handle, uint32_t level);
 int basic_current_brightness_level_get(ircmd_handle* handle, uint32_t* level);
 int basic_attribute_of_brightness_level_get(ircmd_handle* handle, uint16_t* attribute);
@@ -193,9 +194,10 @@ int basic_sun_detect_roundness_level_set(ircmd_handle* handle, int max_roundness
 int basic_sun_detect_roundness_level_get(ircmd_handle* handle, uint32_t* max_roundness_level,
                                          uint32_t* min_roundness_level);
 
-/* ---- Temperature measurement ---------------------------------------------------------------------
- * Temperatures in degrees Celsius from the module's 1/64 K values. Which statistic temp0-temp2
- * carry and which extremes point0 and point1 locate is the module's. */
+/* ---- Temperature measurement
+ * --------------------------------------------------------------------- Temperatures in degrees
+ * Celsius from the module's 1/64 K values. Which statistic temp0-temp2 carry and which extremes
+ * point0 and point1 locate is the module's. */
 typedef struct ircmd_line {
     ircmd_point start_point;
     ircmd_point end_point;
@@ -239,17 +241,17 @@ int adv_show_point_temp(ircmd_handle* handle, uint32_t status, uint8_t point_idx
                         ircmd_point point);
 int adv_show_frame_temp(ircmd_handle* handle, uint32_t status);
 
-/* ---- Isotherm and environment correction ---------------------------------------------------------
- * Limits in degrees Celsius: whole degrees (truncated) or 1/16 K. With gain 0 the band is
- * -50..650, with gain 1 -70..200. tu and ta: 233-373; ems and tau: 1-16384. */
+/* ---- Isotherm and environment correction
+ * --------------------------------------------------------- Limits in degrees Celsius: whole
+ * degrees (truncated) or 1/16 K. With gain 0 the band is -50..650, with gain 1 -70..200. tu and ta:
+ * 233-373; ems and tau: 1-16384. */
 int adv_isothermal_switch_set(ircmd_handle* handle, uint32_t iosthermal_switch_type);
 int adv_isothermal_switch_get(ircmd_handle* handle, uint32_t* iosthermal_switch_type);
 int adv_isothermal_mode_set(ircmd_handle* handle, int isothermal_mode);
 int adv_isothermal_mode_get(ircmd_handle* handle, uint32_t* isothermal_mode);
 int adv_isothermal_limit_set(ircmd_handle* handle, float high_temp, float low_temp);
 int adv_isothermal_limit_get(ircmd_handle* handle, float* high_temp, float* low_temp);
-int adv_isothermal_limit_set_high_precision(ircmd_handle* handle, float high_temp,
-                                            float low_temp);
+int adv_isothermal_limit_set_high_precision(ircmd_handle* handle, float high_temp, float low_temp);
 int adv_isothermal_limit_get_high_precision(ircmd_handle* handle, float* high_temp,
                                             float* low_temp);
 int adv_env_correct_switch_set(ircmd_handle* handle, uint32_t env_correct_switch);
@@ -263,9 +265,10 @@ int adv_env_correct_ems_get(ircmd_handle* handle, uint32_t* ems);
 int adv_env_correct_tau_set(ircmd_handle* handle, int tau);
 int adv_env_correct_tau_get(ircmd_handle* handle, uint32_t* tau);
 
-/* ---- Calibration ---------------------------------------------------------------------------------
- * Temperatures of the TPD recalibrations travel as whole degrees (truncated toward zero); values
- * that do not fit 16 bits, and NaN, are refused. */
+/* ---- Calibration
+ * --------------------------------------------------------------------------------- Temperatures of
+ * the TPD recalibrations travel as whole degrees (truncated toward zero); values that do not fit 16
+ * bits, and NaN, are refused. */
 typedef struct point_pos {
     uint16_t x;
     uint16_t y;
@@ -296,11 +299,12 @@ int adv_cursor_position_get(ircmd_handle* handle, point_pos* point);
 int adv_second_cali_flag_set(ircmd_handle* handle, uint32_t flag_index, uint32_t status);
 int adv_second_cali_flag_get(ircmd_handle* handle, uint32_t flag_index, uint32_t* status);
 
-/* ---- Configuration files and firmware ------------------------------------------------------------
- * Files are opened by name (at most 255 bytes) into the handle's open-file table (100 entries).
- * A write sends the file_length given to the open; a read takes the storage_length the module
- * reported at the open, so the caller's buffer holds that many bytes. The file CRC is
- * CRC-32/MPEG-2 over file_length bytes. A failed open leaves no id in use. */
+/* ---- Configuration files and firmware
+ * ------------------------------------------------------------ Files are opened by name (at most
+ * 255 bytes) into the handle's open-file table (100 entries). A write sends the file_length given
+ * to the open; a read takes the storage_length the module reported at the open, so the caller's
+ * buffer holds that many bytes. The file CRC is CRC-32/MPEG-2 over file_length bytes. A failed open
+ * leaves no id in use. */
 int adv_cfg_file_open(ircmd_handle* handle, const char* file_name, uint32_t file_length,
                       uint32_t* file_id, uint32_t* storage_length);
 int adv_cfg_file_read(ircmd_handle* handle, uint32_t file_id, uint8_t* data);
@@ -320,10 +324,10 @@ int test_flash_read(ircmd_handle* handle, uint32_t flash_type, uint32_t address,
 int basic_firmware_download(ircmd_handle* handle, const char* file_name, const uint8_t* data,
                             uint32_t length);
 
-/* ---- Device lifecycle, parameter storage, algorithm modules --------------------------------------
- * Restore kinds 0-8 and save kinds 0-8 (save kind 6 on device-model codes 3, 6, 7 and 8 only).
- * Algorithm parameter blocks: a length that is a multiple of 4, at most 1020 bytes. Bypass of
- * algorithm modules 1-11: device-model code 6 only. */
+/* ---- Device lifecycle, parameter storage, algorithm modules
+ * -------------------------------------- Restore kinds 0-8 and save kinds 0-8 (save kind 6 on
+ * device-model codes 3, 6, 7 and 8 only). Algorithm parameter blocks: a length that is a multiple
+ * of 4, at most 1020 bytes. Bypass of algorithm modules 1-11: device-model code 6 only. */
 int adv_device_open(ircmd_handle* handle, void* params);
 int adv_device_init(ircmd_handle* handle);
 int adv_device_close(ircmd_handle* handle);

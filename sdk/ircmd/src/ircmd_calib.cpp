@@ -209,8 +209,7 @@ int adv_cursor_position_get(ircmd_handle* handle, point_pos* point) {
     return get(handle, kCursorPositionGet, point);
 }
 
-int adv_second_cali_flag_set(ircmd_handle* handle, std::uint32_t flag_index,
-                             std::uint32_t status) {
+int adv_second_cali_flag_set(ircmd_handle* handle, std::uint32_t flag_index, std::uint32_t status) {
     const Command& command = kSecondFlagSet;
     if (handle == nullptr) {
         fail(command, command.null_message);

@@ -320,10 +320,11 @@ namespace {
 constexpr int kUnsupported = -2;
 constexpr int kOut = -1;
 // Module value of each scene mode 0-15 by group; kUnsupported / kOut as the refusals.
-constexpr int kScene378[16] = {3, kUnsupported, kUnsupported, 0, 1, 2, 4, 5,
-                               6, 7, 8, 9, kUnsupported, kUnsupported, kOut, kOut};
-constexpr int kScene5[16] = {3, kUnsupported, kUnsupported, 0, 1, 2, kUnsupported, kUnsupported,
-                             6, 7, 8, 9, kUnsupported, kUnsupported, kOut, kOut};
+constexpr int kScene378[16] = {3, kUnsupported, kUnsupported, 0,    1,   2, 4, 5, 6, 7, 8,
+                               9, kUnsupported, kUnsupported, kOut, kOut};
+constexpr int kScene5[16] = {
+    3, kUnsupported, kUnsupported, 0,    1,   2, kUnsupported, kUnsupported, 6, 7, 8,
+    9, kUnsupported, kUnsupported, kOut, kOut};
 constexpr int kScene6[16] = {0, kOut, kOut, kOut, kOut, kOut, kOut, kOut,
                              3, kOut, kOut, kOut, kOut, kOut, 1,    2};
 constexpr int kSceneOthers[16] = {0,    1,    2,    kOut, kOut, kOut, kOut, kOut,

@@ -49,8 +49,8 @@ constexpr std::int32_t kUnknownState = 255;
 // Opens `name` on the module: an id from the table, the name block out, the permission and
 // storage length in. Any failure after the id was taken frees it again.
 int open_file(ircmd_handle* handle, const Command& name_row, const Command& reply_row,
-              const char* name, std::uint32_t length, std::uint32_t address,
-              std::uint32_t* file_id, std::uint32_t* storage_length) {
+              const char* name, std::uint32_t length, std::uint32_t address, std::uint32_t* file_id,
+              std::uint32_t* storage_length) {
     if (handle->file_count >= IRCMD_MAX_FILES) {
         fail(name_row, "Maximum number of files reached");
         return IRCMD_ERROR_PARAM;
@@ -208,8 +208,7 @@ int adv_cfg_file_close_all(ircmd_handle* handle) {
     return action(handle, command);
 }
 
-int adv_cfg_file_modify_crc(ircmd_handle* handle, std::uint32_t file_id,
-                            const std::uint8_t* data) {
+int adv_cfg_file_modify_crc(ircmd_handle* handle, std::uint32_t file_id, const std::uint8_t* data) {
     const Command& command = kFileCrc;
     if (handle == nullptr) {
         fail(command, command.null_message);
@@ -289,8 +288,8 @@ int test_flash_read(ircmd_handle* handle, std::uint32_t flash_type, std::uint32_
     return IRCMD_SUCCESS;
 }
 
-int basic_firmware_download(ircmd_handle* handle, const char* file_name,
-                            const std::uint8_t* data, std::uint32_t length) {
+int basic_firmware_download(ircmd_handle* handle, const char* file_name, const std::uint8_t* data,
+                            std::uint32_t length) {
     if (handle == nullptr || file_name == nullptr || data == nullptr) {
         IRCMD_ERROR("handle or file_name or data is NULL");
         return IRCMD_ERROR_PARAM;

@@ -26,14 +26,32 @@ struct Family {
 
 constexpr Family family(const char* set_name, const char* current_name, const char* attribute_name,
                         std::uint8_t set_sub, std::uint8_t read_sub, std::int64_t max,
-                        const char* range_message, const char* set_null,
-                        const char* current_null, const char* attribute_null) {
+                        const char* range_message, const char* set_null, const char* current_null,
+                        const char* attribute_null) {
     return Family{
         {set_name, W, {0x10, 0x04, set_sub, 0x00}, {}, {4, 1}, 0, max, set_null, range_message},
-        {current_name, R, {0x10, 0x04, read_sub, 0x00}, {{4, 1}}, {}, 0, 0, current_null, "", 1,
+        {current_name,
+         R,
+         {0x10, 0x04, read_sub, 0x00},
+         {{4, 1}},
+         {},
+         0,
+         0,
+         current_null,
+         "",
+         1,
          decode::u8_to_u32},
-        {attribute_name, R, {0x10, 0x04, read_sub, 0x00}, {{4, 2}}, {}, 0, 0, attribute_null, "",
-         6, decode::three_u16},
+        {attribute_name,
+         R,
+         {0x10, 0x04, read_sub, 0x00},
+         {{4, 2}},
+         {},
+         0,
+         0,
+         attribute_null,
+         "",
+         6,
+         decode::three_u16},
     };
 }
 
@@ -113,15 +131,15 @@ int agc_refusal(ircmd_handle* handle, const void* out, const char* null_message)
 
 extern "C" {
 
-#define LEVEL_FAMILY(set_fn, current_fn, attribute_fn, table)                   \
-    int set_fn(ircmd_handle* handle, std::uint32_t level) {                     \
-        return set(handle, table.set, level);                                   \
-    }                                                                           \
-    int current_fn(ircmd_handle* handle, std::uint32_t* level) {                \
-        return get(handle, table.current, level);                               \
-    }                                                                           \
-    int attribute_fn(ircmd_handle* handle, std::uint16_t* attribute) {          \
-        return get(handle, table.attribute, attribute);                         \
+#define LEVEL_FAMILY(set_fn, current_fn, attribute_fn, table)          \
+    int set_fn(ircmd_handle* handle, std::uint32_t level) {            \
+        return set(handle, table.set, level);                          \
+    }                                                                  \
+    int current_fn(ircmd_handle* handle, std::uint32_t* level) {       \
+        return get(handle, table.current, level);                      \
+    }                                                                  \
+    int attribute_fn(ircmd_handle* handle, std::uint16_t* attribute) { \
+        return get(handle, table.attribute, attribute);                \
     }
 
 LEVEL_FAMILY(basic_image_brightness_level_set, basic_current_brightness_level_get,
@@ -175,8 +193,8 @@ int basic_image_scene_mode_set(ircmd_handle* handle, std::uint32_t mode) {
     std::uint8_t value = 0;
     bool unsupported = false;
     if (!decode::scene_to_module(group, mode, &value, &unsupported)) {
-        fail(command, unsupported ? "current device dont support this mode"
-                                  : command.range_message);
+        fail(command,
+             unsupported ? "current device dont support this mode" : command.range_message);
         return IRCMD_ERROR_PARAM;
     }
     return set(handle, command, value);

@@ -267,8 +267,8 @@ int adv_algorithm_parameters_write(ircmd_handle* handle, std::uint16_t address,
     return exchange(handle, kParamsWrite, header, length, const_cast<std::uint8_t*>(data));
 }
 
-int adv_algorithm_parameters_read(ircmd_handle* handle, std::uint16_t address,
-                                  std::uint16_t length, std::uint8_t* data) {
+int adv_algorithm_parameters_read(ircmd_handle* handle, std::uint16_t address, std::uint16_t length,
+                                  std::uint8_t* data) {
     Header header;
     int result = params_header(handle, kParamsRead, address, length, data, &header);
     if (result != 0) {

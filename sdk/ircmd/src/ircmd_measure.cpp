@@ -289,8 +289,7 @@ int adv_isothermal_limit_get(ircmd_handle* handle, float* high_temp, float* low_
     return limit_get(handle, kIsoLimitGet, high_temp, low_temp);
 }
 
-int adv_isothermal_limit_set_high_precision(ircmd_handle* handle, float high_temp,
-                                            float low_temp) {
+int adv_isothermal_limit_set_high_precision(ircmd_handle* handle, float high_temp, float low_temp) {
     return limit_set(handle, kIsoFineSet, high_temp, low_temp, sixteenths_kelvin);
 }
 

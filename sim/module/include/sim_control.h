@@ -1,9 +1,10 @@
 // An in-process transport over the simulated module: it fills an ir_control_handle with slots that
 // hand every frame straight to a simmod::Module, for command tests that need no bus.
 //
-// Slots filled: open, init (its parameter may be null), read, write, write_without_read_return_status, release, close and
-// command_channel_get; detect_device_status and firmware_download only when enabled below. The
-// slots behave like the USB vendor-request channel, including its result codes:
+// Slots filled: open, init (its parameter may be null), read, write,
+// write_without_read_return_status, release, close and command_channel_get; detect_device_status
+// and firmware_download only when enabled below. The slots behave like the USB vendor-request
+// channel, including its result codes:
 //   read   frame buffer = header + room; the model answers the room. Lost frame: -628;
 //          a status other than done: -635 (the USB channel's "wrong status after a read header").
 //   write  whole frame. Lost frame: -628; busy answers that use up the polling budget (0 counts as

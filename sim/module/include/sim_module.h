@@ -159,11 +159,11 @@ public:
     //   rtc (11 bytes, wire order)  video_stream (1 running)  video_driver  preview (status, code,
     //   switch)  boot_logo  voltage  sleep  device_temp (u16, 1/100 degC)  powered_time (u32)
     //   fpga_version  cache_clears  resets_to_rom  reboots
-    //   flash.<0..2> (addressed, by flash type)  algorithm_params (addressed)  bypass_mask (3 bytes,
-    //   bit b set: algorithm module of set code b + 1 bypassed)  iso.switch  iso.mode  iso.limits
-    //   iso.limits_fine (low, high)  env.switch  env.tu  env.ta  env.ems  env.tau  level.<sub>
-    //   (image-quality level of set sub-command <sub>)  sun.switch  sun.ratio  sun.roundness
-    //   (min, max)  cursor.switch  cursor.position  second_flag.<index>.<gain>
+    //   flash.<0..2> (addressed, by flash type)  algorithm_params (addressed)  bypass_mask (3
+    //   bytes, bit b set: algorithm module of set code b + 1 bypassed)  iso.switch  iso.mode
+    //   iso.limits iso.limits_fine (low, high)  env.switch  env.tu  env.ta  env.ems  env.tau
+    //   level.<sub> (image-quality level of set sub-command <sub>)  sun.switch  sun.ratio
+    //   sun.roundness (min, max)  cursor.switch  cursor.position  second_flag.<index>.<gain>
     // A read of a register answers its bytes from the frame's address on (addressed registers:
     // ddr, firmware_log) or from 0, zero-padded to the length asked; a register never written
     // reads as zeros.

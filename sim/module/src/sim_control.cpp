@@ -126,8 +126,7 @@ int ControlChannel::slot_detect(void* driver, void* /*reserved*/, std::int32_t* 
 }
 
 int ControlChannel::slot_firmware(void* driver, char* file_name, std::uint8_t* data,
-                                  std::uint32_t length, ir_progress_callback callback,
-                                  void* user) {
+                                  std::uint32_t length, ir_progress_callback callback, void* user) {
     if (driver == nullptr || file_name == nullptr || data == nullptr) {
         return kArgument;
     }

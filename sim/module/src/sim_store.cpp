@@ -113,8 +113,7 @@ bool Module::apply_store(const Exchange& record, Answer& answer) {
             }
             answer.data.assign(record.read_length, 0);
             auto open = open_.find(id);
-            auto stored =
-                open == open_.end() ? files_.end() : files_.find(open->second.name);
+            auto stored = open == open_.end() ? files_.end() : files_.find(open->second.name);
             if (stored == files_.end()) {
                 answer.status = kStatusError;
                 answer.data.clear();

@@ -36,6 +36,14 @@ struct Rig {
         module.clear_transcript();
     }
     std::vector<simmod::Exchange> frames() const { return module.transcript(); }
+    // Gives the command handle the channel's detection and download slots (status: what the
+    // detections report once their script is used up).
+    void enable_firmware_slots(std::int32_t status, int result = 0) {
+        channel.enable_firmware_slots(status, result);
+        channel.bind(control);
+        handle->detect_device_status = control->detect_device_status;
+        handle->firmware_download = control->firmware_download;
+    }
 
     simmod::Module module;
     simmod::ControlChannel channel;

@@ -12,6 +12,7 @@
 #include "ircmd_decode.h"
 #include "ircmd_engine.h"
 #include "ircmd_rig.h"
+#include "sweep.h"
 
 using ircmdtest::Bytes;
 using ircmdtest::frame;
@@ -21,35 +22,7 @@ using simmod::Direction;
 
 namespace {
 
-using More = std::initializer_list<std::pair<int, std::uint8_t>>;
-
-struct Expect {
-    Direction direction;
-    Bytes bytes;
-    std::uint16_t polling;
-};
-
-Expect W(std::initializer_list<std::uint8_t> first4, More more = {}, Bytes data = {},
-         std::uint16_t polling = 2000) {
-    return {Direction::write, frame(first4, more, data), polling};
-}
-
-Expect Rd(std::initializer_list<std::uint8_t> first4, More more, std::size_t length,
-          std::uint16_t polling = 2000) {
-    return {Direction::read, frame(first4, more, {}, length), polling};
-}
-
-Expect NoStatus(std::initializer_list<std::uint8_t> first4) {
-    return {Direction::write_no_status, frame(first4), 2000};
-}
-
-struct Case {
-    const char* name;
-    unsigned model;
-    std::function<int(ircmd_handle*)> call;
-    std::vector<Expect> frames;
-    int result = 0;
-};
+using namespace ircmdtest::sweep;
 
 std::uint32_t u32_out;
 std::uint32_t u32_out2;
@@ -60,7 +33,7 @@ std::uint8_t bytes_out[64];
 rtc_time rtc_out;
 Bytes big_out(IRCMD_FIRMWARE_LOG_BYTES);
 
-std::vector<Case> sweep() {
+std::vector<Case> first_sweep() {
     return {
         // Palette, orientation, zoom, video outputs.
         {"palette_num_get",
@@ -470,6 +443,13 @@ std::vector<Case> sweep() {
     };
 }
 
+std::vector<Case> sweep() {
+    std::vector<Case> cases = first_sweep();
+    std::vector<Case> later = later_sweep();
+    cases.insert(cases.end(), later.begin(), later.end());
+    return cases;
+}
+
 }  // namespace
 
 TEST(CommandSweep, EveryCommandSendsItsFramesAndRestoresTheBudget) {
@@ -477,6 +457,7 @@ TEST(CommandSweep, EveryCommandSendsItsFramesAndRestoresTheBudget) {
         SCOPED_TRACE(c.name);
         Rig rig(c.model);
         rig.detect();
+        prepare(rig, c);
         const std::uint16_t before = rig.handle->polling_time;
         EXPECT_EQ(c.call(rig.handle), c.result);
         EXPECT_EQ(rig.handle->polling_time, before);
@@ -501,6 +482,7 @@ TEST(CommandSweep, FramingFailureGivesMinus205AndRestoresTheBudget) {
         SCOPED_TRACE(c.name);
         Rig rig(c.model);
         rig.detect();
+        prepare(rig, c);
         LogCapture log;
         const std::uint16_t before = rig.handle->polling_time;
         rig.module.fail_exchange(c.frames.size(), simmod::Fault::lost_frame());
@@ -508,7 +490,8 @@ TEST(CommandSweep, FramingFailureGivesMinus205AndRestoresTheBudget) {
         EXPECT_EQ(rig.handle->polling_time, before);
         EXPECT_EQ(rig.module.exchange_count(), c.frames.size());
         EXPECT_TRUE(log.has("standard_cmd_write failed") || log.has("standard_cmd_read failed") ||
-                    log.has("short_cmd_read failed") ||
+                    log.has("short_cmd_read failed") || log.has("long_cmd_read failed") ||
+                    log.has("long_cmd_write failed") ||
                     log.has("standard_cmd_write_without_read_return_status failed"));
     }
 }

@@ -102,6 +102,9 @@ typedef struct iruvc_handle {
     int32_t frame_counter; /* accessed atomically */
     uint32_t wait_count;
     pthread_mutex_t frame_mutex;
+    /* The stream's copy of the caller's callback block, so the stream never reads the caller's
+     * stream parameters after start_stream returned. */
+    struct iruvc_frame_callback stream_callback;
 } iruvc_handle;
 
 /* One control request of the command channel. */

@@ -266,7 +266,8 @@ int iruvc_camera_start_stream(void* handle, void* stream_param) {
         return IRUVC_ERROR_STREAM_FORMAT;
     }
     param->callback.iruvc_handle = h;
-    r = uvc_start_streaming(h->devh, ctrl, cb, &param->callback, 0);
+    h->stream_callback = param->callback;
+    r = uvc_start_streaming(h->devh, ctrl, cb, &h->stream_callback, 0);
     if (r < 0) {
         IRUVC_ERROR("start streaming failed (uvc_error_code:%d)", r);
         return IRUVC_ERROR_STREAM_START;

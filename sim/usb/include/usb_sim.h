@@ -140,6 +140,13 @@ int usbsim_module_palette(int device);
 
 #ifdef __cplusplus
 }
+
+namespace simmod {
+class Module;
+}
+/* The module model that answers a device's command channel (registers, faults, transcript); null
+ * for an unknown device. Valid while the device is on the bus. */
+simmod::Module* usbsim_module_model(int device);
 #endif
 
 #endif

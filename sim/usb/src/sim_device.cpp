@@ -46,21 +46,6 @@ libusb_endpoint_descriptor endpoint(std::uint8_t address, std::uint8_t attribute
     return ep;
 }
 
-// Header length of a command frame from its type byte.
-std::size_t command_header_length(std::uint8_t type) {
-    switch (type) {
-        case 1:
-        case 16:
-            return 18;
-        case 2:
-            return 12;
-        case 3:
-            return 24;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> module_control_extra() {
@@ -328,6 +313,8 @@ std::uint64_t Device::next_payload_due() const {
 
 void Device::start_frame(std::uint64_t now_us) {
     frame_.resize(std::max<std::size_t>(frame_bytes, vexmor::sim::kSceneFrameBytes));
+    scene_.palette = module_.register_value("palette.index");
+    scene_.temperature_range = module_.register_value("gain");
     vexmor::sim::render_scene_frame(frame_number_, scene_, frame_.data());
     frame_.resize(frame_bytes);
     frame_offset_ = 0;
@@ -376,8 +363,7 @@ void Device::set_responder(const usbsim_command_responder* responder) {
 }
 
 int Device::palette() {
-    std::lock_guard<std::mutex> lock(command_mutex_);
-    return static_cast<int>(scene_.palette);
+    return static_cast<int>(module_.register_value("palette.index"));
 }
 
 int Device::vendor_request(std::uint8_t request_type, std::uint8_t request, std::uint8_t* data,
@@ -399,29 +385,38 @@ int Device::vendor_request(std::uint8_t request_type, std::uint8_t request, std:
         }
         return LIBUSB_ERROR_PIPE;
     }
-    // The module's own channel: every frame is accepted; a header-only frame with a data phase
-    // (a read) makes data ready, anything else is done at once.
+    // The module model answers: a read's header gets "data ready", then its data, then the
+    // final status; a write gets its busy answers, then the final status.
     if (!in && request == 0x20) {
-        if (length == 0 || command_header_length(data[0]) == 0) {
-            status_ = 0x10;  // unknown frame type: a module error
-            return length;
+        const simmod::FrameKind kind = simmod::classify(data, length);
+        answer_ = module_.exchange(kind.direction, data, length, kind.read_length, 0, "usb");
+        if (!answer_.delivered) {
+            have_answer_ = false;
+            return LIBUSB_ERROR_IO;
         }
-        last_frame_.assign(data, data + length);
-        const std::size_t header = command_header_length(data[0]);
-        const bool has_data_phase = header >= 3 && (data[2] & 0x80) != 0;
-        status_ = (length == header && has_data_phase && data[0] != 2) ? 2 : 3;
+        have_answer_ = true;
+        data_pending_ =
+            kind.direction == simmod::Direction::read && answer_.status == simmod::kStatusDone;
+        busy_left_ = kind.direction == simmod::Direction::read ? 0 : answer_.busy_polls;
         return length;
     }
     if (in && request == 0x22 && length >= 1) {
-        data[0] = status_;
+        if (!have_answer_) {
+            data[0] = simmod::kStatusDone;
+        } else if (data_pending_) {
+            data[0] = simmod::kStatusDataReady;
+        } else if (busy_left_ > 0) {
+            --busy_left_;
+            data[0] = simmod::kStatusBusy;
+        } else {
+            data[0] = answer_.status;
+        }
         return 1;
     }
-    if (in && request == 0x21) {
-        if (status_ != 2) {
-            return LIBUSB_ERROR_PIPE;
-        }
+    if (in && request == 0x21 && data_pending_) {
         std::memset(data, 0, length);
-        status_ = 3;
+        std::memcpy(data, answer_.data.data(), std::min<std::size_t>(length, answer_.data.size()));
+        data_pending_ = false;
         return length;
     }
     return LIBUSB_ERROR_PIPE;

@@ -11,6 +11,7 @@
 
 #include <libusb.h>
 
+#include "sim_module.h"
 #include "thermal_scene.h"
 #include "usb_sim.h"
 
@@ -57,6 +58,7 @@ public:
                        std::uint16_t length);
     void set_responder(const usbsim_command_responder* responder);
     int palette();
+    simmod::Module& module() { return module_; }
 
     // Streaming, bus lock held.
     void release_stream_interface();
@@ -96,8 +98,13 @@ private:
     std::mutex command_mutex_;
     usbsim_command_responder responder_{};
     bool has_responder_ = false;
-    std::vector<std::uint8_t> last_frame_;
-    std::uint8_t status_ = 3;
+    simmod::Module module_;
+    // Where the module's channel stands: the answer of the last frame, the busy answers still to
+    // give, and whether a read's data is waiting.
+    simmod::Answer answer_;
+    bool have_answer_ = false;
+    bool data_pending_ = false;
+    std::uint32_t busy_left_ = 0;
     vexmor::sim::SceneSettings scene_;
 };
 

@@ -558,6 +558,17 @@ int usbsim_module_palette(int device) {
     return d != nullptr ? d->palette() : -1;
 }
 
+}  // extern "C"
+
+simmod::Module* usbsim_module_model(int device) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    auto d = find_device(b, device);
+    return d != nullptr ? &d->module() : nullptr;
+}
+
+extern "C" {
+
 // ---- libusb ----
 
 int LIBUSB_CALL libusb_init(libusb_context** ctx) {
@@ -983,9 +994,10 @@ int LIBUSB_CALL libusb_submit_transfer(struct libusb_transfer* transfer) {
             return LIBUSB_ERROR_BUSY;
         }
     }
-    if (!transfer->dev_handle->dev->sim->attached) {
-        return LIBUSB_ERROR_NO_DEVICE;
-    }
+    // A transfer submitted to a device that went away is taken and ends with "no device" at the
+    // next event handling, as one submitted in the moment before the unplug was noticed would.
+    // (libuvc 0.0.6 keeps a transfer whose resubmission fails and would then wait for it for
+    // ever when the stream stops.)
     transfer->actual_length = 0;
     b.pending.push_back(Pending{transfer});
     b.wake.notify_all();

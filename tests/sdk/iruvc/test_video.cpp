@@ -371,9 +371,15 @@ TEST_F(Video, TheStreamShowsAMovingScene) {
     std::vector<uint8_t> later(kFrameBytes);
     ASSERT_TRUE(eventually([&] { return frames_waiting(handle_) >= 1; }));
     ASSERT_EQ(video_->frame_get(handle_, nullptr, first.data(), 0), 0);
-    ASSERT_TRUE(eventually([&] { return usbsim_stream_frames_sent(1) >= 20; }));
-    ASSERT_TRUE(eventually([&] { return frames_waiting(handle_) >= 1; }));
-    ASSERT_EQ(video_->frame_get(handle_, nullptr, later.data(), 0), 0);
+    auto number = [](const std::vector<uint8_t>& f) {
+        const uint8_t* params = f.data() + vexmor::sim::kSceneImageBytes;
+        return static_cast<uint32_t>(params[20] | (params[21] << 8) | (params[22] << 16));
+    };
+    ASSERT_TRUE(eventually([&] {
+        return frames_waiting(handle_) >= 1 &&
+               video_->frame_get(handle_, nullptr, later.data(), 0) == 0 &&
+               number(later) >= number(first) + 20;
+    }));
     // The hot spot moved: its position in the parameter lines changed, and so did the image.
     EXPECT_NE(std::memcmp(first.data() + vexmor::sim::kSceneImageBytes + 30,
                           later.data() + vexmor::sim::kSceneImageBytes + 30, 4),

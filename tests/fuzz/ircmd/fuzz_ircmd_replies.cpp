@@ -25,6 +25,70 @@ void run_query(ircmd_handle* h, std::uint8_t which) {
     std::vector<std::uint8_t> info(IRCMD_DEVICE_INFO_MAX_BYTES);
     std::vector<char> name(10);
     std::vector<std::uint8_t> four(4);
+    ircmd_area_temp_info area{};
+    ircmd_frame_temp_info frame{};
+    point_pos position{};
+    float low = 0;
+    std::uint32_t file_id = 0;
+    std::uint32_t storage = 0;
+    if (which >= 128) {  // the later command families
+        switch (which % 16) {
+            case 0:
+                basic_current_image_scene_mode_get(h, &u32);
+                break;
+            case 1:
+                basic_attribute_of_brightness_level_get(h, attribute);
+                break;
+            case 2:
+                basic_sun_detect_pixel_ratio_get(h, &pair[0], &pair[1]);
+                break;
+            case 3:
+                basic_point_temp_info_get(h, {1, 2}, &value);
+                break;
+            case 4:
+                basic_line_temp_info_get(h, {{1, 2}, {3, 4}}, &area);
+                break;
+            case 5:
+                basic_frame_temp_info_get(h, &frame);
+                break;
+            case 6:
+                adv_temp_coordinate_of_interest_get(h, {1, 2, 3, 4}, &area);
+                break;
+            case 7:
+                adv_isothermal_limit_get(h, &value, &low);
+                break;
+            case 8:
+                adv_isothermal_limit_get_high_precision(h, &value, &low);
+                break;
+            case 9:
+                adv_env_correct_tau_get(h, &u32);
+                break;
+            case 10:
+                adv_cursor_position_get(h, &position);
+                break;
+            case 11:
+                adv_second_cali_flag_get(h, which % 6, &u32);
+                break;
+            case 12:
+                adv_algorithm_module_bypass_get(h, 1 + which % 11, &u32);
+                break;
+            case 13:
+                adv_algorithm_parameters_read(h, 0, 64, info.data());
+                break;
+            case 14:
+                // The open's answer decides the stored length; the read may only take it when
+                // the caller's buffer holds it, so the read runs only for small files.
+                if (adv_cfg_file_open(h, "fuzz.cfg", 4, &file_id, &storage) == 0 &&
+                    storage <= info.size()) {
+                    adv_cfg_file_read(h, file_id, info.data());
+                }
+                break;
+            default:
+                test_flash_read(h, which % 3, 0, static_cast<int>(info.size()), info.data());
+                break;
+        }
+        return;
+    }
     switch (which % 30) {
         case 0:
             basic_palette_num_get(h, &u32);
@@ -142,6 +206,23 @@ void run_decoders(const std::uint8_t* data, std::uint32_t size) {
     d::clock_time(data, size, &time);
     d::point_and_scale(data, size, &point_scale);
     d::analog_output(data, size, &status_format);
+    ircmd_area_temp_info area;
+    ircmd_frame_temp_info frame;
+    point_pos position;
+    float low;
+    d::MinMax min_max{&status, &format};
+    d::HighLow high_low{&value, &low};
+    d::MaskBit mask{size > 0 ? data[0] % 26u : 0u, &status};
+    d::OpenReply open{};
+    d::point_temp(data, size, &value);
+    d::area_temp(data, size, &area);
+    d::frame_temp(data, size, &frame);
+    d::position(data, size, &position);
+    d::min_then_max(data, size, &min_max);
+    d::limits_whole(data, size, &high_low);
+    d::limits_fine(data, size, &high_low);
+    d::mask_bit(data, size, &mask);
+    d::open_reply(data, size, &open);
     if (size > 0) {
         for (auto group :
              {d::StreamGroup::model3, d::StreamGroup::others12, d::StreamGroup::others}) {
@@ -150,6 +231,13 @@ void run_decoders(const std::uint8_t* data, std::uint32_t size) {
         d::device_status_short(data[0]);
         d::device_status_standard(data[0]);
         d::orientation(data[0], size > 1 ? data[1] : 0);
+        for (auto group : {d::SceneGroup::models378, d::SceneGroup::model5, d::SceneGroup::model6,
+                           d::SceneGroup::others}) {
+            std::uint8_t module_value = 0;
+            bool unsupported = false;
+            d::scene_from_module(group, data[0], &u32);
+            d::scene_to_module(group, data[0], &module_value, &unsupported);
+        }
     }
 }
 

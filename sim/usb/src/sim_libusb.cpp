@@ -190,6 +190,15 @@ void detach_locked(Bus& b, const std::shared_ptr<Device>& d) {
     }
 }
 
+std::size_t copy_out(const std::vector<std::uint8_t>& bytes, std::uint8_t* out,
+                     std::size_t capacity) {
+    const std::size_t n = std::min(capacity, bytes.size());
+    if (out != nullptr) {
+        std::memcpy(out, bytes.data(), n);
+    }
+    return n;
+}
+
 struct Default {
     Default() { usbsim_reset(); }
 } g_default_bus;
@@ -442,21 +451,11 @@ void usbsim_reset(void) {
 }
 
 size_t usbsim_module_control_extra(uint8_t* out, size_t capacity) {
-    const auto v = usbsim::module_control_extra();
-    const std::size_t n = std::min(capacity, v.size());
-    if (out != nullptr) {
-        std::memcpy(out, v.data(), n);
-    }
-    return n;
+    return copy_out(usbsim::module_control_extra(), out, capacity);
 }
 
 size_t usbsim_module_stream_extra(uint8_t* out, size_t capacity) {
-    const auto v = usbsim::module_stream_extra();
-    const std::size_t n = std::min(capacity, v.size());
-    if (out != nullptr) {
-        std::memcpy(out, v.data(), n);
-    }
-    return n;
+    return copy_out(usbsim::module_stream_extra(), out, capacity);
 }
 
 void usbsim_fault_add(const usbsim_fault* fault) {

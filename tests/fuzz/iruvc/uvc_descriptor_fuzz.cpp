@@ -1,8 +1,10 @@
 // Class-specific descriptor bytes of a camera's control and streaming interfaces: the checks must
 // refuse whatever libuvc's parser would loop on or overrun, so every accepted input is handed to
 // libuvc's own parser exactly as the device scan does.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -61,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         offset += length;
     }
     info->config = nullptr;  // on the stack
+    // libuvc 0.0.6 frees every parsed unit but the selector units.
+    auto* unit = static_cast<uvc_selector_unit_t*>(info->ctrl_if.selector_unit_descs);
+    while (unit != nullptr) {
+        auto* next = unit->next;
+        std::free(unit);
+        unit = next;
+    }
+    info->ctrl_if.selector_unit_descs = nullptr;
     uvc_free_device_info(info);
     return 0;
 }

@@ -115,9 +115,7 @@ bool Module::apply_store(const Exchange& record, Answer& answer) {
             auto open = open_.find(id);
             auto stored = open == open_.end() ? files_.end() : files_.find(open->second.name);
             if (stored == files_.end()) {
-                answer.status = kStatusError;
-                answer.data.clear();
-                return true;
+                return true;  // no file open under this id: zeros, as any unknown read
             }
             const std::vector<std::uint8_t>& content = stored->second.content;
             for (std::size_t i = 0; i < record.read_length && address + i < content.size(); ++i) {

@@ -109,40 +109,41 @@ int bypass_detect(ircmd_handle* handle, const Command& command) {
     return IRCMD_SUCCESS;
 }
 
-}  // namespace
-
-extern "C" {
-
-int adv_device_open(ircmd_handle* handle, void* params) {
-    if (handle == nullptr || params == nullptr) {
-        IRCMD_ERROR("handle or params is NULL");
+// One of the channel's own operations: the arguments, the slot, then the call (`operation`
+// returns the channel's result); log lines name the exported `function`.
+template <typename Operation>
+int channel_operation(const char* function, bool arguments_ok, const char* null_message,
+                      bool has_slot, const char* failure, Operation operation) {
+    if (!arguments_ok) {
+        IRCMD_ERROR_AS(function, "%s", null_message);
         return IRCMD_ERROR_PARAM;
     }
-    if (handle->open == nullptr) {
-        IRCMD_ERROR("%s", kNoSlot);
+    if (!has_slot) {
+        IRCMD_ERROR_AS(function, "%s", kNoSlot);
         return IRCMD_ERROR_PARAM;
     }
-    if (handle->open(handle->driver_handle, params) != 0) {
-        IRCMD_ERROR("fail to open device");
+    if (operation() != 0) {
+        IRCMD_ERROR_AS(function, "%s", failure);
         return IRCMD_ERROR_COMMAND;
     }
     return IRCMD_SUCCESS;
 }
 
+}  // namespace
+
+extern "C" {
+
+int adv_device_open(ircmd_handle* handle, void* params) {
+    return channel_operation(__func__, handle != nullptr && params != nullptr,
+                             "handle or params is NULL", handle != nullptr && handle->open,
+                             "fail to open device",
+                             [&] { return handle->open(handle->driver_handle, params); });
+}
+
 int adv_device_init(ircmd_handle* handle) {
-    if (handle == nullptr) {
-        IRCMD_ERROR("handle or params is NULL");
-        return IRCMD_ERROR_PARAM;
-    }
-    if (handle->init == nullptr) {
-        IRCMD_ERROR("%s", kNoSlot);
-        return IRCMD_ERROR_PARAM;
-    }
-    if (handle->init(handle->driver_handle, nullptr) != 0) {
-        IRCMD_ERROR("fail to init device");
-        return IRCMD_ERROR_COMMAND;
-    }
-    return IRCMD_SUCCESS;
+    return channel_operation(__func__, handle != nullptr, "handle or params is NULL",
+                             handle != nullptr && handle->init, "fail to init device",
+                             [&] { return handle->init(handle->driver_handle, nullptr); });
 }
 
 int adv_device_close(ircmd_handle* handle) {
@@ -166,39 +167,29 @@ int adv_device_close(ircmd_handle* handle) {
 }
 
 int adv_command_channel_type_get(ircmd_handle* handle, std::uint32_t* command_channel_type) {
-    if (handle == nullptr || command_channel_type == nullptr) {
-        IRCMD_ERROR("handle or command_channel_type is NULL");
-        return IRCMD_ERROR_PARAM;
-    }
-    if (handle->command_channel_get == nullptr) {
-        IRCMD_ERROR("%s", kNoSlot);
-        return IRCMD_ERROR_PARAM;
-    }
     std::uint32_t channel = 0;
-    if (handle->command_channel_get(handle->driver_handle, &channel) != 0) {
-        IRCMD_ERROR("fail to get current command channel type");
-        return IRCMD_ERROR_COMMAND;
+    int result = channel_operation(
+        __func__, handle != nullptr && command_channel_type != nullptr,
+        "handle or command_channel_type is NULL", handle != nullptr && handle->command_channel_get,
+        "fail to get current command channel type",
+        [&] { return handle->command_channel_get(handle->driver_handle, &channel); });
+    if (result == 0) {
+        *command_channel_type = channel;
     }
-    *command_channel_type = channel;
-    return IRCMD_SUCCESS;
+    return result;
 }
 
 int adv_detect_device_status_get(ircmd_handle* handle, std::uint32_t* status) {
-    if (handle == nullptr || status == nullptr) {
-        IRCMD_ERROR("handle or status is empty");
-        return IRCMD_ERROR_PARAM;
-    }
-    if (handle->detect_device_status == nullptr) {
-        IRCMD_ERROR("%s", kNoSlot);
-        return IRCMD_ERROR_PARAM;
-    }
+    // A failed detection is never reported as success; status then stays as it was.
     std::int32_t detected = 0;
-    if (handle->detect_device_status(handle->driver_handle, nullptr, &detected) != 0) {
-        IRCMD_ERROR("fail to detect device status");
-        return IRCMD_ERROR_COMMAND;  // never reported as success; status is left as it was
+    int result = channel_operation(
+        __func__, handle != nullptr && status != nullptr, "handle or status is empty",
+        handle != nullptr && handle->detect_device_status, "fail to detect device status",
+        [&] { return handle->detect_device_status(handle->driver_handle, nullptr, &detected); });
+    if (result == 0) {
+        *status = static_cast<std::uint32_t>(detected);
     }
-    *status = static_cast<std::uint32_t>(detected);
-    return IRCMD_SUCCESS;
+    return result;
 }
 
 int basic_restore_default_data(ircmd_handle* handle, std::uint32_t type) {

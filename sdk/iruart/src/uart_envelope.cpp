@@ -3,6 +3,7 @@
 #include "iruart.h"
 #include "iruart_log.h"
 #include "sdk_crc.h"
+#include "sdk_frame.h"
 
 namespace uartwire {
 namespace {
@@ -13,19 +14,7 @@ std::uint16_t le16(const std::uint8_t* p) {
 
 }  // namespace
 
-std::size_t header_length(std::uint8_t frame_type) {
-    switch (frame_type) {
-        case 1:
-        case 16:
-            return 18;
-        case 2:
-            return 12;
-        case 3:
-            return 24;
-        default:
-            return 0;
-    }
-}
+std::size_t header_length(std::uint8_t frame_type) { return sdkframe::header_length(frame_type); }
 
 std::vector<std::uint8_t> build_request(const std::uint8_t* frame, std::uint16_t length) {
     std::vector<std::uint8_t> request(kRequestPrefix + length);

@@ -6,6 +6,7 @@
 #include "iruvc_internal.h"
 #include "iruvc_log.h"
 #include "sdk_clock.h"
+#include "sdk_frame.h"
 
 namespace {
 
@@ -25,20 +26,7 @@ iruvc_handle* as_handle(void* p) {
     return static_cast<iruvc_handle*>(p);
 }
 
-// Header length of a command frame from its type byte; 0 for an unknown type.
-uint16_t header_length(uint8_t type) {
-    switch (type) {
-        case 1:
-        case 16:
-            return 18;
-        case 2:
-            return 12;
-        case 3:
-            return 24;
-        default:
-            return 0;
-    }
-}
+using sdkframe::header_length;
 
 int request(iruvc_handle* h, uint8_t type, uint8_t req, uint8_t* data, uint16_t length) {
     usb_control_param p{type, req, 0, 0, data, length, kTimeoutMs};

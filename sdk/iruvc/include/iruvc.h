@@ -1,6 +1,7 @@
-/* UVC video layer and the USB vendor-request command channel. The video layer fills the slots of
- * an ir_video_handle, the command channel those of an ir_control_handle; both work on one
- * iruvc_handle, so video and commands share the opened device. */
+/* UVC video layer, the USB vendor-request command channel and the I2C-over-USB command channel.
+ * The video layer fills the slots of an ir_video_handle, each command channel those of an
+ * ir_control_handle; all work on one iruvc_handle, so video and commands share the opened
+ * device. */
 #ifndef VEXMOR_IRUVC_H
 #define VEXMOR_IRUVC_H
 
@@ -36,6 +37,10 @@ void iruvc_log_register(int level, ir_log_callback callback);
 #define IRUVC_ERROR_TRANSFER (-628)
 #define IRUVC_ERROR_FINAL_STATUS (-629)
 #define IRUVC_ERROR_READ_STATUS (-635)
+/* I2C-over-USB channel and flash download. */
+#define IRUVC_ERROR_CRC (-603)            /* a reply's data CRC-16 or a flash block's CRC-32 */
+#define IRUVC_ERROR_ACCESS_STATUS (-630)  /* bridge status error, or no done status in time */
+#define IRUVC_ERROR_DEVICE_STATUS (-631)  /* the module's device status is unknown */
 
 /* Capacity the callers give the camera list and the format query. */
 #define IRUVC_MAX_DEVICES 64
@@ -153,6 +158,36 @@ int iruvc_data_write_without_read_return_status(void* handle, usb_cmd_param* par
 int iruvc_usb_device_release(void* handle, void* param);
 int iruvc_usb_device_close(void* handle);
 int iruvc_usb_command_channel_get(void* handle, uint32_t* channel);
+
+/* ---- I2C-over-USB command channel and flash download ----
+ * Command frames travel through the module's USB-to-I2C bridge as vendor requests on the device
+ * of an iruvc_handle (normally the one the video layer opened); every exchange holds the handle's
+ * mutex. The parameter block's polling_time is the time-out in milliseconds of a write's frame
+ * request and of every access-status request, and the number of access-status polls. */
+typedef usb_cmd_param i2c_usb_cmd_param;
+
+iruvc_handle* iruvc_i2c_usb_handle_create(ir_control_handle* handle);
+int iruvc_i2c_usb_handle_create_with_exist_instance(ir_control_handle* handle,
+                                                    iruvc_handle* iruvc);
+int iruvc_i2c_usb_handle_delete(iruvc_handle* handle);
+int iruvc_i2c_usb_device_open(void* handle, void* open_request);
+int iruvc_i2c_usb_device_init(void* handle, void* param);
+int iruvc_i2c_usb_device_release(void* handle, void* param);
+int iruvc_i2c_usb_device_close(void* handle);
+int iruvc_i2c_usb_command_channel_get(void* handle, uint32_t* channel);
+/* On entry the frame holds the request header; on return the reply header and data. length is
+ * the whole reply (header + data), at most 256 bytes. */
+int iruvc_i2c_usb_data_read(void* handle, i2c_usb_cmd_param* param, uint8_t* frame,
+                            uint16_t length);
+/* A whole frame: header + at most 4096 data bytes. */
+int iruvc_i2c_usb_data_write(void* handle, i2c_usb_cmd_param* param, uint8_t* frame,
+                             uint16_t length);
+/* Writes a firmware image into the module's flash in blocks of 4096 bytes, each checked by its
+ * CRC-32; a name containing "EXT.bin" goes to the external flash. The callback (may be null) gets
+ * the fraction done before each block and a null user pointer. */
+int iri2c_usb_firmware_download(iruvc_handle* handle, const char* file_name, const uint8_t* data,
+                                uint32_t size, ir_progress_callback callback);
+
 const char* iruvc_version(void);
 const char* iruvc_version_number(void);
 

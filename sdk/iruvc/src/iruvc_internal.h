@@ -1,5 +1,5 @@
-// What the video layer and the USB command channel share: the handle record's allocation, the
-// camera open and the close.
+// What the video layer and the two command channels share: the handle record's allocation, the
+// camera open and the close, and the command mutex.
 #pragma once
 
 #include "iruvc.h"
@@ -24,5 +24,19 @@ int open_camera(iruvc_handle* handle, const ir_open_request* request, const Open
 
 // Close the device handle, drop the device, clear the opened identity and end the context.
 void close_camera(iruvc_handle* handle);
+
+// Holds the handle's command mutex for one whole exchange of a command channel.
+class ExchangeLock {
+public:
+    explicit ExchangeLock(iruvc_handle* handle) : handle_(handle) {
+        pthread_mutex_lock(&handle_->mutex);
+    }
+    ~ExchangeLock() { pthread_mutex_unlock(&handle_->mutex); }
+    ExchangeLock(const ExchangeLock&) = delete;
+    ExchangeLock& operator=(const ExchangeLock&) = delete;
+
+private:
+    iruvc_handle* handle_;
+};
 
 }  // namespace iruvc

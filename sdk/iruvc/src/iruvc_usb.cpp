@@ -63,16 +63,7 @@ int check_frame(iruvc_handle* h, usb_cmd_param* param, uint8_t* frame, uint16_t 
     return 0;
 }
 
-class Exchange {
-public:
-    explicit Exchange(iruvc_handle* h) : h_(h) { pthread_mutex_lock(&h_->mutex); }
-    ~Exchange() { pthread_mutex_unlock(&h_->mutex); }
-    Exchange(const Exchange&) = delete;
-    Exchange& operator=(const Exchange&) = delete;
-
-private:
-    iruvc_handle* h_;
-};
+using Exchange = iruvc::ExchangeLock;
 
 }  // namespace
 

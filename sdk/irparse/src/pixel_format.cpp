@@ -67,6 +67,14 @@ int fail() {
 }
 
 template <typename Grey>
+int grey_to_rgb(const uint16_t* src, std::size_t n, uint8_t* dst, Grey grey) {
+    for (std::size_t i = 0; i < n; ++i) {
+        std::memset(dst + 3 * i, grey(src[i]), 3);
+    }
+    return IRPARSE_SUCCESS;
+}
+
+template <typename Grey>
 int grey_to_nv12(const uint16_t* src, int pixel_num, uint8_t* dst, Grey grey) {
     std::size_t n = 0;
     if (!not_null(src, dst) || !pixel_count(pixel_num, &n)) {
@@ -124,10 +132,7 @@ int y14_to_rgb(const uint16_t* src, int pixel_num, uint8_t* dst) {
     if (!not_null(src, dst) || !pixel_count(pixel_num, &n)) {
         return fail();
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        std::memset(dst + 3 * i, g14(src[i]), 3);
-    }
-    return IRPARSE_SUCCESS;
+    return grey_to_rgb(src, n, dst, g14);
 }
 
 int y14_to_yuv444(const uint16_t* src, int pixel_num, uint8_t* dst) {
@@ -156,10 +161,7 @@ int y16_to_rgb(const uint16_t* src, int width, int height, uint8_t* dst) {
     if (!not_null(src, dst) || !dims(width, height, &n)) {
         return fail();
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        std::memset(dst + 3 * i, g16(src[i]), 3);
-    }
-    return IRPARSE_SUCCESS;
+    return grey_to_rgb(src, n, dst, g16);
 }
 
 int y16_to_y14(const uint16_t* src, int pixel_num, uint16_t* dst) {

@@ -991,6 +991,30 @@ int enhance_distance_temp_correct(const env_param* env_correct_param, const uint
     return IRTEMP_SUCCESS;
 }
 
+namespace {
+
+// One pass of the reverse correction: the emissivity looked up at `ems_at`, then the reverse
+// formula applied to the object temperature.
+int reverse_pass(const uint16_t* table, const env_param* env, float ems_at, uint16_t tau,
+                 float temp, const char* pass, float* out) {
+    float ems = 0;
+    if (read_compatible_ems_with_target_temp_and_org_ems(table, ems_at, env->ems, &ems) !=
+        IRTEMP_SUCCESS) {
+        IRTEMP_ERROR("read_compatible_ems_with_target_temp_and_org_ems failed");
+        return IRTEMP_ERROR_EMS_COMPAT;
+    }
+    IRTEMP_DEBUG("%s corrected ems = %f", pass, ems);
+    if (reverse_temp_correct_with_env_param(table, ems, tau, env->ta, env->tu, temp, out) !=
+        IRTEMP_SUCCESS) {
+        IRTEMP_ERROR("reverse_temp_correct_with_env_param failed");
+        return IRTEMP_ERROR_REVERSE;
+    }
+    IRTEMP_DEBUG("%s reverse temp = %f", pass, *out);
+    return IRTEMP_SUCCESS;
+}
+
+}  // namespace
+
 int reverse_enhance_distance_temp_correct(env_param* env_correct_param,
                                           const uint16_t* correct_table, uint32_t length,
                                           float temp, float* new_temp) {
@@ -1013,32 +1037,16 @@ int reverse_enhance_distance_temp_correct(env_param* env_correct_param,
         return IRTEMP_ERROR_HUM_RECALC;
     }
     IRTEMP_DEBUG("second calculate tau = %f", tau2 * kQ14);
-    float ems1 = 0;
-    if (read_compatible_ems_with_target_temp_and_org_ems(correct_table, temp, env->ems, &ems1) !=
-        IRTEMP_SUCCESS) {
-        IRTEMP_ERROR("read_compatible_ems_with_target_temp_and_org_ems failed");
-        return IRTEMP_ERROR_EMS_COMPAT;
-    }
-    IRTEMP_DEBUG("first corrected ems = %f", ems1);
     float a1 = 0;
-    if (reverse_temp_correct_with_env_param(correct_table, ems1, tau2, env->ta, env->tu, temp,
-                                            &a1) != IRTEMP_SUCCESS) {
-        IRTEMP_ERROR("reverse_temp_correct_with_env_param failed");
-        return IRTEMP_ERROR_REVERSE;
+    rc = reverse_pass(correct_table, env, temp, tau2, temp, "first", &a1);
+    if (rc != IRTEMP_SUCCESS) {
+        return rc;
     }
-    IRTEMP_DEBUG("first reverse temp = %f", a1);
-    float ems2 = 0;
-    if (read_compatible_ems_with_target_temp_and_org_ems(correct_table, a1, env->ems, &ems2) !=
-        IRTEMP_SUCCESS) {
-        IRTEMP_ERROR("read_compatible_ems_with_target_temp_and_org_ems failed");
-        return IRTEMP_ERROR_EMS_COMPAT;
-    }
-    IRTEMP_DEBUG("second corrected ems = %f", ems2);
+    // The emissivity is looked up again at the apparent temperature, as the forward pass does.
     float result = 0;
-    if (reverse_temp_correct_with_env_param(correct_table, ems2, tau2, env->ta, env->tu, temp,
-                                            &result) != IRTEMP_SUCCESS) {
-        IRTEMP_ERROR("reverse_temp_correct_with_env_param failed");
-        return IRTEMP_ERROR_REVERSE;
+    rc = reverse_pass(correct_table, env, a1, tau2, temp, "second", &result);
+    if (rc != IRTEMP_SUCCESS) {
+        return rc;
     }
     IRTEMP_DEBUG("second reverse temp = %f", result);
     *new_temp = result;

@@ -138,6 +138,33 @@ void usbsim_set_command_responder(int device, const usbsim_command_responder* re
 /* Palette the module shows, as the module model last set it (-1: no such device). */
 int usbsim_module_palette(int device);
 
+/* I2C bridge of the module: vendor requests 0x45 (out) and 0x44 (in) with wValue 0x78; wIndex
+ * 0x1D00 carries frames, 0x0200 the access status byte (0 done, 1 busy, bit 1 with any of bits
+ * 2-7 an error), 0x000C the device status byte. Ordinary frames reach the module model (its
+ * transcript labels them "i2c"); a read's reply is the request header with the CRC-16 of the
+ * reply data at the header's data-CRC position, then the data. The bridge itself keeps the device
+ * status and the NOR flash (main and external, erased bytes 0xFF) that the firmware download
+ * writes in rom status. */
+#define USBSIM_DEVICE_STATUS_ROM 1
+#define USBSIM_DEVICE_STATUS_CACHE 2
+
+/* The next access-status requests answer these bytes, in order, before the bridge's own. */
+void usbsim_i2c_script_access_status(int device, const uint8_t* statuses, size_t count);
+/* Device status now (a plugged module starts in cache status), and the one it reports. */
+void usbsim_i2c_set_device_status(int device, uint8_t status);
+int usbsim_i2c_device_status(int device);
+/* Device-status requests that still answer the old status after a switch command (default 2);
+ * -1: the module never switches. */
+void usbsim_i2c_set_switch_polls(int device, int polls);
+/* The flash block holding `offset` keeps a wrong first byte whenever it is written. */
+void usbsim_i2c_corrupt_flash_block(int device, int ext, uint32_t offset);
+/* The next frame-in answers a wrong data CRC. */
+void usbsim_i2c_corrupt_next_reply(int device);
+/* Bytes of the flash written so far (the highest written or erased address + 1), and a copy of
+ * them; returns the bytes copied. */
+size_t usbsim_i2c_flash_size(int device, int ext);
+size_t usbsim_i2c_flash_read(int device, int ext, uint32_t offset, uint8_t* out, size_t capacity);
+
 #ifdef __cplusplus
 }
 

@@ -366,10 +366,13 @@ int Device::palette() {
     return static_cast<int>(module_.register_value("palette.index"));
 }
 
-int Device::vendor_request(std::uint8_t request_type, std::uint8_t request, std::uint8_t* data,
-                           std::uint16_t length) {
-    std::lock_guard<std::mutex> lock(command_mutex_);
+int Device::vendor_request(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
+                           std::uint16_t index, std::uint8_t* data, std::uint16_t length) {
     const bool in = (request_type & LIBUSB_ENDPOINT_IN) != 0;
+    if (value == 0x0078 && (request == (in ? 0x44 : 0x45))) {
+        return i2c_.request(in, index, data, length);
+    }
+    std::lock_guard<std::mutex> lock(command_mutex_);
     if (has_responder_) {
         if (!in && request == 0x20 && responder_.frame_out != nullptr) {
             const int r = responder_.frame_out(responder_.user, data, length);

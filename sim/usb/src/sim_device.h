@@ -11,6 +11,7 @@
 
 #include <libusb.h>
 
+#include "sim_i2c_bridge.h"
 #include "sim_module.h"
 #include "thermal_scene.h"
 #include "usb_sim.h"
@@ -53,12 +54,13 @@ public:
     // Standard and class requests; returns bytes moved or a libusb error. Bus lock held.
     int class_request(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
                       std::uint16_t index, std::uint8_t* data, std::uint16_t length);
-    // Vendor command channel; bus lock NOT held.
-    int vendor_request(std::uint8_t request_type, std::uint8_t request, std::uint8_t* data,
-                       std::uint16_t length);
+    // Vendor command channel and I2C bridge; bus lock NOT held.
+    int vendor_request(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
+                       std::uint16_t index, std::uint8_t* data, std::uint16_t length);
     void set_responder(const usbsim_command_responder* responder);
     int palette();
     simmod::Module& module() { return module_; }
+    I2cBridge& i2c() { return i2c_; }
 
     // Streaming, bus lock held.
     void release_stream_interface();
@@ -99,6 +101,7 @@ private:
     usbsim_command_responder responder_{};
     bool has_responder_ = false;
     simmod::Module module_;
+    I2cBridge i2c_{module_};
     // Where the module's channel stands: the answer of the last frame, the busy answers still to
     // give, and whether a read's data is waiting.
     simmod::Answer answer_;

@@ -232,7 +232,7 @@ int do_control(libusb_device_handle* h, std::uint8_t request_type, std::uint8_t 
             take_fault(b, USBSIM_FAULT_CONTROL_SHORT, d->id(), request, shortfall);
         if ((request_type & 0x60) == LIBUSB_REQUEST_TYPE_VENDOR) {
             lock.unlock();
-            result = d->vendor_request(request_type, request, data, length);
+            result = d->vendor_request(request_type, request, value, index, data, length);
             lock.lock();
         } else {
             result = d->class_request(request_type, request, value, index, data, length);
@@ -555,6 +555,72 @@ int usbsim_module_palette(int device) {
         d = find_device(b, device);
     }
     return d != nullptr ? d->palette() : -1;
+}
+
+namespace {
+
+// The I2C bridge of a device, kept alive by `d` while the caller uses it.
+usbsim::I2cBridge* i2c_bridge(int device, std::shared_ptr<Device>& d) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    d = find_device(b, device);
+    return d != nullptr ? &d->i2c() : nullptr;
+}
+
+}  // namespace
+
+void usbsim_i2c_script_access_status(int device, const uint8_t* statuses, size_t count) {
+    std::shared_ptr<Device> d;
+    if (auto* bridge = i2c_bridge(device, d); bridge != nullptr && statuses != nullptr) {
+        bridge->script_access_status(statuses, count);
+    }
+}
+
+void usbsim_i2c_set_device_status(int device, uint8_t status) {
+    std::shared_ptr<Device> d;
+    if (auto* bridge = i2c_bridge(device, d)) {
+        bridge->set_device_status(status);
+    }
+}
+
+int usbsim_i2c_device_status(int device) {
+    std::shared_ptr<Device> d;
+    auto* bridge = i2c_bridge(device, d);
+    return bridge != nullptr ? bridge->device_status() : -1;
+}
+
+void usbsim_i2c_set_switch_polls(int device, int polls) {
+    std::shared_ptr<Device> d;
+    if (auto* bridge = i2c_bridge(device, d)) {
+        bridge->set_switch_polls(polls);
+    }
+}
+
+void usbsim_i2c_corrupt_flash_block(int device, int ext, uint32_t offset) {
+    std::shared_ptr<Device> d;
+    if (auto* bridge = i2c_bridge(device, d)) {
+        bridge->corrupt_flash_block(ext != 0, offset);
+    }
+}
+
+void usbsim_i2c_corrupt_next_reply(int device) {
+    std::shared_ptr<Device> d;
+    if (auto* bridge = i2c_bridge(device, d)) {
+        bridge->corrupt_next_reply();
+    }
+}
+
+size_t usbsim_i2c_flash_size(int device, int ext) {
+    std::shared_ptr<Device> d;
+    auto* bridge = i2c_bridge(device, d);
+    return bridge != nullptr ? bridge->flash_size(ext != 0) : 0;
+}
+
+size_t usbsim_i2c_flash_read(int device, int ext, uint32_t offset, uint8_t* out,
+                             size_t capacity) {
+    std::shared_ptr<Device> d;
+    auto* bridge = i2c_bridge(device, d);
+    return bridge != nullptr ? bridge->flash_read(ext != 0, offset, out, capacity) : 0;
 }
 
 }  // extern "C"

@@ -40,7 +40,8 @@ endfunction()
 
 # vexmor_fuzz_target(<name> SOURCES ... LIBS ...): a libFuzzer target, built only in the fuzz build
 # (clang, -DVEXMOR_FUZZ=ON). Its committed corpus of bad and good inputs is
-# tests/fuzz/corpus/<name>/; ctest runs it over the corpus and then for a bounded time.
+# tests/fuzz/corpus/<name>/; ctest runs it over the corpus and then a bounded number of new inputs
+# from a fixed seed, so a run is repeatable (an input that once failed stays in the corpus).
 function(vexmor_fuzz_target name)
     if(NOT VEXMOR_FUZZ)
         return()
@@ -54,7 +55,8 @@ function(vexmor_fuzz_target name)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
     file(MAKE_DIRECTORY ${work})
     add_test(NAME fuzz.${name}
-             COMMAND ${name} -max_total_time=${VEXMOR_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+             COMMAND ${name} -seed=1 -runs=${VEXMOR_FUZZ_RUNS}
+                     -max_total_time=${VEXMOR_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
                      ${work} ${corpus})
     set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
 endfunction()

@@ -27,6 +27,13 @@ constexpr int64_t shift_right(int64_t value, int n) {
     return value >= 0 ? (value >> n) : ~((~value) >> n);
 }
 
+// The same for the 128-bit intermediates of the quadratic NUC curve, whose c2 * t * t needs up to
+// 93 bits for 32-bit coefficients and temperatures.
+using wide_int = __int128;
+constexpr wide_int shift_right_wide(wide_int value, int n) {
+    return value >= 0 ? (value >> n) : ~((~value) >> n);
+}
+
 // Truncation toward zero of a finite value that fits T; false (and nothing written) otherwise.
 template <typename T>
 bool truncate_to(double value, T* out) {

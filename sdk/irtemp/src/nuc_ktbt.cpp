@@ -387,10 +387,11 @@ int calculate_KE_and_BE(const quant_env_param* param, const nuc_factor* factor, 
         return rc;
     }
     auto nuc = [factor](int64_t t) {
-        const int64_t v =
-            shift_right((static_cast<int64_t>(factor->c2) * t + factor->c1) * t + (1 << 19), 20) +
+        using irtemp::wide_int;
+        const wide_int v =
+            irtemp::shift_right_wide((wide_int{factor->c2} * t + factor->c1) * t + (1 << 19), 20) +
             factor->c0;
-        return clamp<int64_t>(v, 0, IRTEMP_NUC_MAX);
+        return static_cast<int64_t>(clamp<wide_int>(v, 0, IRTEMP_NUC_MAX));
     };
     const int64_t ems = param->ems;
     const int64_t tau = param->tau;
@@ -409,11 +410,14 @@ int calculate_new_KE_and_BE(const quant_env_param* param, const nuc_factor* fact
         return rc;
     }
     auto nuc = [factor](int64_t t) {
-        const int64_t v = shift_right(shift_right(t * factor->c1, 4) + (1 << 19) +
-                                          shift_right(static_cast<int64_t>(factor->c2) * t * t, 8),
-                                      20) +
-                          factor->c0;
-        return clamp<int64_t>(v, 0, IRTEMP_NUC_MAX);
+        using irtemp::shift_right_wide;
+        using irtemp::wide_int;
+        const wide_int v =
+            shift_right_wide(shift_right_wide(wide_int{t} * factor->c1, 4) + (1 << 19) +
+                                 shift_right_wide(wide_int{factor->c2} * t * t, 8),
+                             20) +
+            factor->c0;
+        return static_cast<int64_t>(clamp<wide_int>(v, 0, IRTEMP_NUC_MAX));
     };
     const int64_t ems = param->ems;
     const int64_t tau = param->tau;

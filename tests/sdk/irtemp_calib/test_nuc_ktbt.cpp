@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -276,6 +278,38 @@ TEST(EnvFactor, GainThatDoesNotFitTheRecordFails) {
     const quant_env_param tiny{1, 1, 4800, 4800};
     EXPECT_EQ(calculate_new_KE_and_BE(&tiny, &kLinear, 1, &f), IRTEMP_ERROR_PARAM);
     EXPECT_EQ(f.KE, 7);
+}
+
+// A steep curve at an extreme sensor temperature needs more than 64 bits for c2 * t * t; the NUC
+// value then saturates at the end of the table's range, exactly like a curve that sits there.
+TEST(EnvFactor, QuadraticCurveAtExtremeTemperaturesSaturates) {
+    const int32_t huge_t = 2'000'000'000;
+    const quant_env_param p{16384, 16384, huge_t, huge_t};
+    struct Case {
+        nuc_factor steep;
+        nuc_factor flat;
+    };
+    const Case cases[] = {
+        {{0, 0, INT32_MAX}, {IRTEMP_NUC_MAX, 0, 0}},
+        {{0, INT32_MAX, INT32_MAX}, {IRTEMP_NUC_MAX, 0, 0}},
+        {{0, 0, INT32_MIN}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        env_factor steep{};
+        env_factor flat{};
+        const int steep_rc = calculate_new_KE_and_BE(&p, &c.steep, 2, &steep);
+        ASSERT_EQ(steep_rc, calculate_new_KE_and_BE(&p, &c.flat, 2, &flat));
+        if (steep_rc == 0) {
+            EXPECT_EQ(steep.KE, flat.KE);
+            EXPECT_EQ(steep.BE, flat.BE);
+        }
+        const int org_rc = calculate_KE_and_BE(&p, &c.steep, 2, &steep);
+        ASSERT_EQ(org_rc, calculate_KE_and_BE(&p, &c.flat, 2, &flat));
+        if (org_rc == 0) {
+            EXPECT_EQ(steep.KE, flat.KE);
+            EXPECT_EQ(steep.BE, flat.BE);
+        }
+    }
 }
 
 TEST(EnvFactor, TableFormsLookTheTemperaturesUp) {

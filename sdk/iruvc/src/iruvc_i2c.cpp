@@ -4,6 +4,7 @@
 // block, each block checked by its CRC-32.
 #include <cstring>
 
+#include "iruvc_i2c_reply.h"
 #include "iruvc_internal.h"
 #include "iruvc_log.h"
 #include "sdk_clock.h"
@@ -58,18 +59,6 @@ uint32_t get32(const uint8_t* p) {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// Position of the data CRC in a reply header; only called for known frame types.
-uint16_t data_crc_position(uint8_t frame_type) {
-    switch (frame_type) {
-        case 2:
-            return 8;
-        case 3:
-            return 20;
-        default:
-            return 14;
-    }
-}
-
 // A time-out of 0 would let libusb wait without end: the standard time-out stands in for it.
 uint32_t request_timeout(uint16_t timeout_ms) {
     return timeout_ms != 0 ? timeout_ms : kStandardTimeoutMs;
@@ -94,10 +83,11 @@ int i2c_usb_check_access_done(iruvc_handle* h, uint16_t count) {
             IRUVC_ERROR("get access status failed:%d", r);
             return IRUVC_ERROR_ACCESS_STATUS;
         }
-        if ((status & 0x03) == 0) {
+        const iruvc::AccessStatus meaning = iruvc::i2c_access_status(status);
+        if (meaning == iruvc::AccessStatus::done) {
             return 0;
         }
-        if ((status & 0x03) == 0x02 && (status & 0xFC) != 0) {
+        if (meaning == iruvc::AccessStatus::error) {
             IRUVC_ERROR("vdcmd status error:%d", status);
             return IRUVC_ERROR_ACCESS_STATUS;
         }
@@ -109,11 +99,8 @@ int i2c_usb_check_access_done(iruvc_handle* h, uint16_t count) {
     }
 }
 
-bool iruvc_crc16_cmp(const uint8_t* frame, uint16_t header, uint16_t length) {
-    const uint16_t crc = sdkcrc::crc16_xmodem(frame + header, length - header);
-    const uint16_t pos = data_crc_position(frame[0]);
-    const uint16_t stored = static_cast<uint16_t>(frame[pos] | frame[pos + 1] << 8);
-    if (crc != stored) {
+bool iruvc_crc16_cmp(const uint8_t* reply, uint16_t length, const iruvc::I2cReplyLayout& layout) {
+    if (!iruvc::i2c_reply_crc_ok(reply, length, layout)) {
         IRUVC_ERROR("crc16 compare failed");
         return false;
     }
@@ -305,6 +292,37 @@ int switch_device_status(iruvc_handle* h, uint8_t sub_command, int target, const
 
 }  // namespace
 
+namespace iruvc {
+
+bool i2c_reply_layout(uint8_t frame_type, I2cReplyLayout* layout) {
+    const uint16_t header = header_length(frame_type);
+    if (header == 0) {
+        return false;
+    }
+    // The data CRC is the second-last field before the header CRC in every header.
+    *layout = I2cReplyLayout{header, static_cast<uint16_t>(header - 4)};
+    return true;
+}
+
+bool i2c_reply_crc_ok(const uint8_t* reply, uint16_t length, const I2cReplyLayout& layout) {
+    const uint16_t crc = sdkcrc::crc16_xmodem(reply + layout.header, length - layout.header);
+    const uint16_t stored =
+        static_cast<uint16_t>(reply[layout.crc_at] | reply[layout.crc_at + 1] << 8);
+    return crc == stored;
+}
+
+AccessStatus i2c_access_status(uint8_t status) {
+    if ((status & 0x03) == 0) {
+        return AccessStatus::done;
+    }
+    if ((status & 0x03) == 0x02 && (status & 0xFC) != 0) {
+        return AccessStatus::error;
+    }
+    return AccessStatus::busy;
+}
+
+}  // namespace iruvc
+
 extern "C" {
 
 iruvc_handle* iruvc_i2c_usb_handle_create(ir_control_handle* handle) {
@@ -415,15 +433,16 @@ int iruvc_i2c_usb_data_read(void* handle, i2c_usb_cmd_param* param, uint8_t* fra
         IRUVC_ERROR("usb in transfer length out of limitation:%d", kMaxReadLength);
         return IRUVC_ERROR_PARAM;
     }
-    // The reply must hold a whole header of a known frame type: its data CRC sits there.
-    const uint16_t header = header_length(frame[0]);
-    if (header == 0 || length < header) {
+    // The reply must hold a whole header of a known frame type: its data CRC sits there. The
+    // layout is the request's; the reply's own type byte is the device's and not trusted.
+    iruvc::I2cReplyLayout layout{};
+    if (!iruvc::i2c_reply_layout(frame[0], &layout) || length < layout.header) {
         IRUVC_ERROR("parameter error, frame type %d, length = %d", frame[0], length);
         return IRUVC_ERROR_PARAM;
     }
     iruvc::ExchangeLock lock(h);
-    int r =
-        bridge_request(h, kRequestOut, kBridgeOut, kIndexFrame, frame, header, kFrameInTimeoutMs);
+    int r = bridge_request(h, kRequestOut, kBridgeOut, kIndexFrame, frame, layout.header,
+                           kFrameInTimeoutMs);
     if (r != 0) {
         IRUVC_ERROR("send read cmd header failed:%d", r);
         return IRUVC_ERROR_OPEN;
@@ -435,7 +454,7 @@ int iruvc_i2c_usb_data_read(void* handle, i2c_usb_cmd_param* param, uint8_t* fra
         IRUVC_ERROR("get data failed");
         return IRUVC_ERROR_STATUS;
     }
-    if (!iruvc_crc16_cmp(frame, header, length)) {
+    if (!iruvc_crc16_cmp(frame, length, layout)) {
         IRUVC_ERROR("short command read datas CRC16 compared failed!");
         return IRUVC_ERROR_CRC;
     }

@@ -196,4 +196,56 @@ void close_camera(iruvc_handle* handle) {
     }
 }
 
+iruvc_handle* channel_handle_create(ir_control_handle* control,
+                                    int (*bind)(ir_control_handle*, iruvc_handle*)) {
+    if (control == nullptr) {
+        IRUVC_ERROR("ir_control_handle is NULL");
+        return nullptr;
+    }
+    iruvc_handle* handle = handle_alloc();
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    bind(control, handle);
+    return handle;
+}
+
+int channel_handle_delete(iruvc_handle* handle) {
+    if (handle == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "iruvc_handle");
+        return IRUVC_ERROR_PARAM;
+    }
+    handle_free(handle);
+    return 0;
+}
+
+int channel_open(void* handle, void* open_request, const OpenCodes& codes) {
+    auto* h = static_cast<iruvc_handle*>(handle);
+    if (h == nullptr || open_request == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", h == nullptr ? "iruvc_handle" : "open_request");
+        return IRUVC_ERROR_PARAM;
+    }
+    return open_camera(h, static_cast<const ir_open_request*>(open_request), codes);
+}
+
+int channel_check(void* handle, void* param) {
+    if (handle == nullptr || param == nullptr) {
+        IRUVC_ERROR("parameter error");
+        return IRUVC_ERROR_PARAM;
+    }
+    return 0;
+}
+
+int channel_get(void* handle, uint32_t* channel, uint32_t value) {
+    if (handle == nullptr || channel == nullptr) {
+        IRUVC_ERROR("handle is empty");
+        if (channel != nullptr) {
+            *channel = 0;
+        }
+        return IRUVC_ERROR_PARAM;
+    }
+    *channel = value;
+    return 0;
+}
+
 }  // namespace iruvc

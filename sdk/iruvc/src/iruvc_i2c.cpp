@@ -326,16 +326,7 @@ AccessStatus i2c_access_status(uint8_t status) {
 extern "C" {
 
 iruvc_handle* iruvc_i2c_usb_handle_create(ir_control_handle* handle) {
-    if (handle == nullptr) {
-        IRUVC_ERROR("ir_control_handle is NULL");
-        return nullptr;
-    }
-    iruvc_handle* iruvc = iruvc::handle_alloc();
-    if (iruvc == nullptr) {
-        return nullptr;
-    }
-    iruvc_i2c_usb_handle_create_with_exist_instance(handle, iruvc);
-    return iruvc;
+    return iruvc::channel_handle_create(handle, iruvc_i2c_usb_handle_create_with_exist_instance);
 }
 
 int iruvc_i2c_usb_handle_create_with_exist_instance(ir_control_handle* handle,
@@ -359,30 +350,16 @@ int iruvc_i2c_usb_handle_create_with_exist_instance(ir_control_handle* handle,
 }
 
 int iruvc_i2c_usb_handle_delete(iruvc_handle* handle) {
-    if (handle == nullptr) {
-        IRUVC_ERROR("%s parameter is empty", "iruvc_handle");
-        return IRUVC_ERROR_PARAM;
-    }
-    iruvc::handle_free(handle);
-    return 0;
+    return iruvc::channel_handle_delete(handle);
 }
 
 int iruvc_i2c_usb_device_open(void* handle, void* open_request) {
-    iruvc_handle* h = as_handle(handle);
-    if (h == nullptr || open_request == nullptr) {
-        IRUVC_ERROR("%s parameter is empty", h == nullptr ? "iruvc_handle" : "open_request");
-        return IRUVC_ERROR_PARAM;
-    }
-    return iruvc::open_camera(h, static_cast<const ir_open_request*>(open_request),
-                              iruvc::OpenCodes{IRUVC_ERROR_NOT_FOUND, false});
+    return iruvc::channel_open(handle, open_request,
+                               iruvc::OpenCodes{IRUVC_ERROR_NOT_FOUND, false});
 }
 
 int iruvc_i2c_usb_device_init(void* handle, void* param) {
-    if (handle == nullptr || param == nullptr) {
-        IRUVC_ERROR("parameter error");
-        return IRUVC_ERROR_PARAM;
-    }
-    return 0;
+    return iruvc::channel_check(handle, param);
 }
 
 int iruvc_i2c_usb_device_release(void* handle, void* param) {
@@ -403,15 +380,7 @@ int iruvc_i2c_usb_device_close(void* handle) {
 }
 
 int iruvc_i2c_usb_command_channel_get(void* handle, uint32_t* channel) {
-    if (handle == nullptr || channel == nullptr) {
-        IRUVC_ERROR("handle is empty");
-        if (channel != nullptr) {
-            *channel = 0;
-        }
-        return IRUVC_ERROR_PARAM;
-    }
-    *channel = IR_COMMAND_CHANNEL_I2C_USB;
-    return 0;
+    return iruvc::channel_get(handle, channel, IR_COMMAND_CHANNEL_I2C_USB);
 }
 
 int iruvc_i2c_usb_data_read(void* handle, i2c_usb_cmd_param* param, uint8_t* frame,

@@ -25,6 +25,19 @@ int open_camera(iruvc_handle* handle, const ir_open_request* request, const Open
 // Close the device handle, drop the device, clear the opened identity and end the context.
 void close_camera(iruvc_handle* handle);
 
+// What the two command channels do alike.
+// A new handle record bound to `control` by `bind`; null with "ir_control_handle is NULL".
+iruvc_handle* channel_handle_create(ir_control_handle* control,
+                                    int (*bind)(ir_control_handle*, iruvc_handle*));
+// Frees the record; -600 with "%s parameter is empty" for a null one.
+int channel_handle_delete(iruvc_handle* handle);
+// Checks the arguments and opens the camera of the request into the handle.
+int channel_open(void* handle, void* open_request, const OpenCodes& codes);
+// init and release: 0 when both are given, else "parameter error" and -600.
+int channel_check(void* handle, void* param);
+// Stores `value` as the channel; a null handle stores 0: "handle is empty", -600.
+int channel_get(void* handle, uint32_t* channel, uint32_t value);
+
 // Holds the handle's command mutex for one whole exchange of a command channel.
 class ExchangeLock {
 public:

@@ -63,14 +63,15 @@ TEST(StreamConfig, ShippedFileDescribesTheSdkCamera) {
     printProductConfig(config);
     const std::string sOut = testing::internal::GetCapturedStdout();
     EXPECT_THAT(sOut, HasSubstr("1: Lx48\n"));
-    EXPECT_THAT(sOut, HasSubstr("control use usb, pid: 0x3474, vid: 0x4321, same_id: 0\n"));
+    EXPECT_THAT(sOut, HasSubstr("control use usb, pid: 0x4321, vid: 0x3474, same_id: 0\n"));
     EXPECT_THAT(sOut, HasSubstr("format: YUYV_AND_TEMP, width: 256, height: 386\n"));
     EXPECT_EQ(config.camera.format, YUYV_AND_TEMP);
-    EXPECT_EQ(config.camera.uvc_stream.pid, 0x3474);
-    EXPECT_EQ(config.camera.uvc_stream.vid, 0x4321);
+    // The module's USB identity: vendor 0x3474, product 0x4321.
+    EXPECT_EQ(config.camera.uvc_stream.pid, 0x4321);
+    EXPECT_EQ(config.camera.uvc_stream.vid, 0x3474);
     EXPECT_EQ(config.camera.uvc_stream.fps, 25);
     EXPECT_TRUE(config.control.is_usb_control);
-    EXPECT_EQ(config.control.usb_param.pid, 13428);
+    EXPECT_EQ(config.control.usb_param.pid, 0x4321);
 
     StreamFrameInfo info;
     testing::internal::CaptureStdout();

@@ -1,0 +1,275 @@
+// The SDK camera over the simulated USB bus: frames of the rendered scene in the GUI thread, the
+// settings sent once the stream has settled, commands while streaming, back-pressure, and closing
+// or losing the camera in the middle of a stream.
+#include <libusb.h>
+
+#include <QSignalSpy>
+#include <cstring>
+
+#include "FrameConverter.h"
+#include "lx48_fixture.h"
+#include "sim_module.h"
+#include "thermal_scene.h"
+
+namespace {
+
+using lx48test::Lx48Test;
+
+// Palette settings (type 0x10, class 0x03, sub-command 0x45) the module received.
+std::vector<int> paletteCommands() {
+    std::vector<int> indices;
+    for (const auto& e : usbsim_module_model(1)->transcript()) {
+        if (e.byte(0) == 0x10 && e.byte(1) == 0x03 && e.byte(2) == 0x45) {
+            indices.push_back(e.byte(5));
+        }
+    }
+    return indices;
+}
+
+uint32_t moduleGain() {
+    return usbsim_module_model(1)->register_value("gain");
+}
+
+// The bus frame whose temperatures are `temp`, searched among the frames sent so far; -1 if none.
+long findRenderedFrame(const std::vector<uint8_t>& temp, std::vector<uint8_t>* pFrame) {
+    pFrame->resize(vexmor::sim::kSceneFrameBytes);
+    const uint32_t nSent = usbsim_stream_frames_sent(1);
+    for (uint32_t n = 0; n <= nSent; ++n) {
+        vexmor::sim::render_scene_frame(n, vexmor::sim::SceneSettings{}, pFrame->data());
+        if (std::memcmp(pFrame->data() + CameraFrame::kTempOffset, temp.data(), temp.size()) == 0) {
+            return static_cast<long>(n);
+        }
+    }
+    return -1;
+}
+
+TEST_F(Lx48Test, FramesArriveAsTheRenderedSceneAfterFortyDroppedReads) {
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(3));
+    EXPECT_GE(m_pDevice->frameCounters().readCount(), 43);
+    closeDevice();
+
+    std::vector<uint8_t> rendered;
+    long nPrevious = -1;
+    for (const auto& frame : m_page.frames) {
+        const long n = findRenderedFrame(frame.temp, &rendered);
+        ASSERT_GE(n, 40) << "not a frame of the scene, or one of the 40 dropped";
+        EXPECT_GT(n, nPrevious);
+        nPrevious = n;
+        const auto images = FrameConverter::convertFrame(rendered.data(), CameraFrame::kBufferSize,
+                                                         FrameConverter::IsothermalBounds{});
+        EXPECT_EQ(frame.imageSrc.size(), QSize(192, 256));
+        EXPECT_EQ(frame.imageSrc, images.imageSrc);
+        EXPECT_EQ(frame.imageDest, images.imageDest);
+    }
+}
+
+TEST_F(Lx48Test, IsothermalHighlightGreysTheDestinationImageOnly) {
+    ASSERT_EQ(openDevice(), 0);
+    // The whole scene lies between 10 and 40 degrees: nothing outside a 0..5 band stays coloured,
+    // so every pixel of the destination is grey and the source keeps its colours.
+    m_pDevice->SetIsothermalRuler(5.0f, 0.0f, 0);
+    ASSERT_TRUE(waitFrames(1));
+    closeDevice();
+    const auto& frame = m_page.frames.front();
+    std::vector<uint8_t> rendered;
+    ASSERT_GE(findRenderedFrame(frame.temp, &rendered), 0);
+    FrameConverter::IsothermalBounds bounds;
+    bounds.bEnabled = true;
+    bounds.fLow = FrameConverter::rawBoundOf(0.0f, 0);
+    bounds.fHigh = FrameConverter::rawBoundOf(5.0f, 0);
+    const auto images =
+        FrameConverter::convertFrame(rendered.data(), CameraFrame::kBufferSize, bounds);
+    EXPECT_EQ(frame.imageSrc, images.imageSrc);
+    EXPECT_EQ(frame.imageDest, images.imageDest);
+}
+
+// Lets the bus send one frame at a time until the stream loop has read `nTarget` frames. The bus
+// is then silent, so the count stays there (libuvc may hold the last frame sent, or lose one at
+// the start of the stream; either only asks for one frame more).
+bool feedReads(const FrameBackPressure& counters, int nTarget, uint32_t* pGiven) {
+    return processUntil([&] {
+        if (counters.readCount() >= nTarget) {
+            return true;
+        }
+        if (usbsim_stream_frames_sent(1) >= *pGiven) {
+            usbsim_stream_set_budget(1, 1);
+            ++*pGiven;
+        }
+        return false;
+    });
+}
+
+TEST_F(Lx48Test, PendingPaletteGoesOutAtFrameFortyAndRangeAtFifty) {
+    usbsim_stream_set_budget(1, 0);
+    uint32_t nGiven = 0;
+    ASSERT_EQ(usbsim_module_model(1)->register_value("gain"), 0u);
+    ASSERT_EQ(openDevice(PublicDefsData::Colorize_GoldenRed, 1), 0);
+    const FrameBackPressure& counters = m_pDevice->frameCounters();
+    ASSERT_TRUE(feedReads(counters, 39, &nGiven));
+    EXPECT_TRUE(paletteCommands().empty());
+
+    ASSERT_TRUE(feedReads(counters, 40, &nGiven));
+    ASSERT_TRUE(processUntil([&] { return !paletteCommands().empty(); }));
+    EXPECT_EQ(counters.readCount(), 40);
+    EXPECT_EQ(paletteCommands(), std::vector<int>{12});  // id 6 is SDK palette 12
+    EXPECT_EQ(usbsim_module_palette(1), 12);
+    EXPECT_EQ(m_page.count, 0);
+
+    ASSERT_TRUE(feedReads(counters, 49, &nGiven));
+    EXPECT_EQ(moduleGain(), 0u);
+    ASSERT_TRUE(feedReads(counters, 50, &nGiven));
+    ASSERT_TRUE(processUntil([&] { return moduleGain() == 1u; }));
+    EXPECT_EQ(counters.readCount(), 50);
+    ASSERT_TRUE(waitFrames(10));
+    EXPECT_EQ(m_page.count, 10);  // reads 41 to 50
+
+    usbsim_stream_set_budget(1, -1);
+    ASSERT_TRUE(waitFrames(20));
+    EXPECT_EQ(paletteCommands().size(), 1u);
+}
+
+TEST_F(Lx48Test, CommandsGoOverTheI2cBridgeWhenConfigured) {
+    writeConfig(lx48test::streamConfig(
+        R"({"is_i2c_usb_control": true, "usb_param": {"pid": "0x4321", "vid": "0x3474",
+            "same_id": 0}})"));
+    ASSERT_EQ(openDevice(PublicDefsData::Colorize_Medical, 1), 0);
+    ASSERT_TRUE(waitFrames(1));
+    EXPECT_EQ(usbsim_module_palette(1), 11);
+    EXPECT_TRUE(m_pDevice->OpenShutter());
+    const auto transcript = usbsim_module_model(1)->transcript();
+    ASSERT_FALSE(transcript.empty());
+    for (const auto& e : transcript) {
+        EXPECT_EQ(e.via, "i2c");
+    }
+}
+
+TEST_F(Lx48Test, ShutterAndRangeSwitchWhileStreaming) {
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(1));
+    simmod::Module* pModule = usbsim_module_model(1);
+    const uint32_t nFfc = pModule->register_value("ffc.count");
+    EXPECT_TRUE(m_pDevice->OpenShutter());
+    EXPECT_EQ(pModule->register_value("ffc.count"), nFfc + 1);
+    EXPECT_TRUE(m_pDevice->SwitchTempRange(1, false));
+    EXPECT_EQ(moduleGain(), 1u);
+    EXPECT_TRUE(m_pDevice->SwitchTempRange(0, false));
+    EXPECT_EQ(moduleGain(), 0u);
+    EXPECT_TRUE(m_pDevice->SetColorizeType(PublicDefsData::Colorize_IronRed, false));
+    EXPECT_EQ(usbsim_module_palette(1), 2);
+    const int nBefore = m_page.count;
+    ASSERT_TRUE(waitFrames(nBefore + 5));  // the stream goes on
+
+    // A command the bus fails is reported as failed.
+    usbsim_fault fault{USBSIM_FAULT_CONTROL, 1, -1, 0, -1, LIBUSB_ERROR_PIPE};
+    usbsim_fault_add(&fault);
+    EXPECT_FALSE(m_pDevice->OpenShutter());
+    usbsim_fault_clear();
+
+    // After closing, no command reaches the module.
+    m_pDevice->CloseCamera();
+    pModule->clear_transcript();
+    EXPECT_FALSE(m_pDevice->OpenShutter());
+    EXPECT_FALSE(m_pDevice->SwitchTempRange(1, false));
+    EXPECT_FALSE(m_pDevice->SetColorizeType(PublicDefsData::Colorize_WhiteHot, false));
+    EXPECT_TRUE(pModule->transcript().empty());
+}
+
+TEST_F(Lx48Test, BackPressureStopsReadsAtHundredOneAndResumes) {
+    usbsim_stream_set_interval_us(1, 1000);
+    ASSERT_EQ(openDevice(), 0);
+    const FrameBackPressure& counters = m_pDevice->frameCounters();
+    // The GUI thread takes nothing meanwhile: 40 dropped and 61 emitted frames wait.
+    ASSERT_TRUE(lx48test::spinUntil([&] { return counters.readCount() >= 101; }));
+    const uint32_t nSent = usbsim_stream_frames_sent(1);
+    ASSERT_TRUE(lx48test::spinUntil([&] { return usbsim_stream_frames_sent(1) >= nSent + 20; }));
+    EXPECT_EQ(counters.readCount(), 101);
+    EXPECT_EQ(counters.consumedCount(), 0);
+
+    ASSERT_TRUE(waitFrames(61));
+    ASSERT_TRUE(processUntil([&] { return counters.readCount() > 101; }));
+    ASSERT_TRUE(waitFrames(70));
+}
+
+TEST_F(Lx48Test, CloseInTheMiddleOfTheStreamReleasesTheCamera) {
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(2));
+    ASSERT_EQ(usbsim_stream_active(1), 1);
+    m_pDevice->CloseCamera();
+    EXPECT_EQ(usbsim_stream_active(1), 0);
+    const int nCount = m_page.count;
+    closeDevice();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_page.count, nCount);
+
+    // The camera is free again: a new device streams from it.
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(nCount + 1));
+}
+
+TEST_F(Lx48Test, CameraRemovedInTheMiddleOfTheStream) {
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(2));
+    ASSERT_EQ(usbsim_device_remove(1), 0);
+    EXPECT_FALSE(m_pDevice->OpenShutter());
+    closeDevice();
+    const int nCount = m_page.count;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_page.count, nCount);
+}
+
+TEST_F(Lx48Test, FailedStartsReleaseEverythingAndReportTheFailure) {
+    struct Case {
+        const char* name;
+        void (*arrange)(Lx48Test*);
+    };
+    const Case cases[] = {
+        {"no camera on the bus", [](Lx48Test*) { usbsim_bus_clear(); }},
+        {"camera refuses to open",
+         [](Lx48Test*) {
+             usbsim_fault fault{USBSIM_FAULT_OPEN, -1, -1, 0, -1, -3};
+             usbsim_fault_add(&fault);
+         }},
+        {"frames smaller than a camera frame",
+         [](Lx48Test* t) { t->writeConfig(lx48test::streamConfig(lx48test::kUsbControl, 380)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        usbsim_reset();
+        c.arrange(this);
+        ASSERT_EQ(openDevice(), 0);
+        QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
+        ASSERT_TRUE(failed.wait(10000));
+        EXPECT_EQ(usbsim_stream_active(1), 0);
+        EXPECT_FALSE(m_pDevice->OpenShutter());
+        closeDevice();
+        EXPECT_EQ(m_page.count, 0);
+        writeConfig(lx48test::streamConfig(lx48test::kUsbControl));
+    }
+}
+
+TEST_F(Lx48Test, ConfigurationErrorsFailTheOpening) {
+    QFile::remove(AppPaths::streamConfigFilePath());
+    EXPECT_EQ(openDevice(), 1);
+    closeDevice();
+    writeConfig("not json");
+    EXPECT_EQ(openDevice(), 1);
+    closeDevice();
+    writeConfig("[]");
+    EXPECT_EQ(openDevice(), 1);
+    closeDevice();
+}
+
+TEST_F(Lx48Test, PaletteMapAndCloseBeforeAnyStream) {
+    QCameraLx48 device;
+    device.InitCamera();
+    const int expected[] = {0, 4, 5, 1, 3, 6, 12, 2, 8, 11};
+    for (int id = 0; id < 10; ++id) {
+        EXPECT_EQ(device.paletteIndexOf(id), expected[id]) << id;
+    }
+    EXPECT_EQ(device.paletteIndexOf(10), 0);
+    device.CloseCamera();  // nothing started: returns at once
+    EXPECT_FALSE(device.OpenShutter());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -114,6 +115,8 @@ public:
         m_pDevice->ReleaseCamera();
         delete m_pDevice;
         m_pDevice = nullptr;
+        // Frames the device sent before it closed are still queued to the page, which owns them.
+        QCoreApplication::sendPostedEvents(&m_page, QEvent::MetaCall);
     }
     bool waitFrames(int n) {
         return processUntil([&] { return m_page.count >= n; });

@@ -118,16 +118,16 @@ int basic_all_ffc_function_status_set(ircmd_handle* handle, std::uint32_t status
         fail(command, command.range_message);
         return IRCMD_ERROR_PARAM;
     }
-    if (status == 2) {
-        std::uint32_t code = 0;
-        int result = detect(handle, command.function, &code);
-        if (result != 0) {
-            return result;
-        }
-        if (code != 5 && code != 6) {
-            fail(command, "current device type dosen't support the status");
-            return IRCMD_ERROR_PARAM;
-        }
+    // The model is learned for every status (as every model-dependent command does), so the
+    // model's polling budget is in force from this command on.
+    std::uint32_t code = 0;
+    int result = detect(handle, command.function, &code);
+    if (result != 0) {
+        return result;
+    }
+    if (status == 2 && code != 5 && code != 6) {
+        fail(command, "current device type dosen't support the status");
+        return IRCMD_ERROR_PARAM;
     }
     return set(handle, command, status);
 }

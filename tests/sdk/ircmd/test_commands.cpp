@@ -702,6 +702,28 @@ TEST(CommandModels, ModelRulesDecideWhatIsSent) {
     }
 }
 
+// The FFC status set learns the model whatever the status, so a slow model's budget already
+// covers its own frame; a failed detection sends no FFC command.
+TEST(CommandModels, AllFfcStatusSetDetectsTheModelForEveryStatus) {
+    {
+        Rig rig(1);
+        ASSERT_EQ(basic_all_ffc_function_status_set(rig.handle, 1), 0);
+        auto frames = rig.frames();
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[0].frame, frame({0x01, 0x01, 0x81, 0x00}, {{4, 1}}, {}, 30));
+        EXPECT_EQ(frames[1].frame, frame({0x10, 0x03, 0x4C, 0x00}, {{4, 1}}));
+        EXPECT_EQ(frames[1].polling_time, 7000);
+        EXPECT_EQ(rig.handle->device_type, 1u);
+    }
+    {
+        Rig rig(5);
+        rig.module.fail_exchange(1, simmod::Fault::lost_frame());
+        EXPECT_EQ(basic_all_ffc_function_status_set(rig.handle, 0), IRCMD_ERROR_COMMAND);
+        EXPECT_EQ(rig.module.exchange_count(), 1u);
+        EXPECT_EQ(rig.handle->device_type_known, 0);
+    }
+}
+
 TEST(CommandReplies, ValuesAreDecodedFromTheModule) {
     Rig rig(4);
     rig.detect();

@@ -35,8 +35,8 @@ struct MeasureItemInfo {
 // Maximum vertices of a polygon: drawing closes a polygon at its tenth vertex.
 constexpr int kMaxPolygonVertices = 10;
 
-// One shape read from the JSON, validated: geometry inside the scene, ids 1, 2, 3, ... per kind in
-// array order.
+// One shape read from the JSON, validated: geometry inside the scene, ids 1..n per kind (the stored
+// ones when they are exactly 1..n, else given in array order); listed in ascending id.
 struct MeasureItemJsonShape {
     PublicDefsData::HVItemShapeType eHVItemShapeType = PublicDefsData::Shape_Point;
     int nIndex = 0;

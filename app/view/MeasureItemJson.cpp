@@ -95,7 +95,7 @@ QVector<MeasureItemJsonShape> parseMeasureItemJson(const QByteArray& json, QSize
     if (!document.isArray() || sceneSize.width() <= 0.0 || sceneSize.height() <= 0.0) {
         return shapes;
     }
-    int nextId[5] = {1, 1, 1, 1, 1};
+    QVector<int> storedIds[5];
     for (const QJsonValue& value : document.array()) {
         const QJsonObject obj = value.toObject();
         MeasureItemJsonShape shape;
@@ -103,9 +103,30 @@ QVector<MeasureItemJsonShape> parseMeasureItemJson(const QByteArray& json, QSize
             !readGeometry(obj, shape, sceneSize)) {
             continue;
         }
-        // Stored ids are not trusted: they are given anew in array order.
-        shape.nIndex = nextId[shape.eHVItemShapeType]++;
+        storedIds[shape.eHVItemShapeType].append(obj.value(QLatin1String("id")).toInt(0));
         shapes.append(shape);
     }
+    // A kind keeps its stored ids when they are exactly 1..n, as the view writes them (top-most
+    // shape first, so usually n..1); any other set is given ids anew in array order.
+    bool bKeepIds[5];
+    for (int k = 0; k < 5; ++k) {
+        QVector<int> sorted = storedIds[k];
+        std::sort(sorted.begin(), sorted.end());
+        bKeepIds[k] = true;
+        for (int i = 0; i < sorted.size(); ++i) {
+            bKeepIds[k] = bKeepIds[k] && sorted[i] == i + 1;
+        }
+    }
+    int nSeen[5] = {0, 0, 0, 0, 0};
+    for (MeasureItemJsonShape& shape : shapes) {
+        const int k = shape.eHVItemShapeType;
+        const int nAt = nSeen[k]++;
+        shape.nIndex = bKeepIds[k] ? storedIds[k].at(nAt) : nAt + 1;
+    }
+    // Listed by id, so that adding them one by one to the view hands out these very ids.
+    std::stable_sort(shapes.begin(), shapes.end(),
+                     [](const MeasureItemJsonShape& a, const MeasureItemJsonShape& b) {
+                         return a.nIndex < b.nIndex;
+                     });
     return shapes;
 }

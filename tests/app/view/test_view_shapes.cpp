@@ -2,6 +2,8 @@
 // keep-inside rules, and the shape JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QJsonDocument>
@@ -352,6 +354,39 @@ TEST_F(ViewShapes, JsonIdsAreRenumberedAndGeometryClampedToTheScene) {
     EXPECT_EQ(after[0].nIndex, 1);
     EXPECT_EQ(after[2].pointStart, QPointF(2, 2));
     EXPECT_EQ(after[2].nIndex, 3);
+}
+
+TEST_F(ViewShapes, JsonRoundTripKeepsEachShapesId) {
+    // The writer follows the scene's stacking order, not the ids: a moved shape is rebuilt and
+    // added last, so the file lists shape 1 after shapes 2 and 3.
+    for (int i = 1; i <= 3; ++i) {
+        view.addPointItem(i, QPointF(10 * i, 20), true);
+        view.addRectItem(i, QRectF(10 * i, 100, 30, 40), true);
+    }
+    view.addLineItem(1, QPointF(5, 5), QPointF(50, 60), true);
+    view.addLineItem(2, QPointF(100, 5), QPointF(150, 60), true);
+    view.slot_resetPointItem(QPointF(15, 25), 1);
+    view.slot_resetRectItem(QRectF(200, 300, 20, 20), 2);
+    view.slot_resetLineItem(QPointF(7, 8), QPointF(70, 80), 1);
+    QCoreApplication::processEvents();
+    const QString sJson = QString::fromUtf8(QJsonDocument(view.getItemsJson()).toJson());
+
+    QCameraGraphicsView reopened;
+    reopened.setItemsByJson(sJson);
+    for (HVItemShapeType eType : {Shape_Point, Shape_Line, Shape_Rectangle}) {
+        const auto before = view.getItemInfos(eType);
+        const auto after = reopened.getItemInfos(eType);
+        ASSERT_EQ(after.size(), before.size()) << eType;
+        for (const MeasureItemInfo& original : before) {
+            const auto it = std::find_if(after.begin(), after.end(), [&](const MeasureItemInfo& i) {
+                return i.nIndex == original.nIndex;
+            });
+            ASSERT_NE(it, after.end()) << eType << " id " << original.nIndex;
+            EXPECT_EQ(it->pointStart, original.pointStart) << eType << " id " << original.nIndex;
+            EXPECT_EQ(it->pointEnd, original.pointEnd) << eType << " id " << original.nIndex;
+            EXPECT_EQ(it->rectF, original.rectF) << eType << " id " << original.nIndex;
+        }
+    }
 }
 
 }  // namespace

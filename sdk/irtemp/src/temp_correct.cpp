@@ -7,6 +7,12 @@
 #include "irtemp_log.h"
 #include "irtemp_tables.h"
 
+// Lines of shared helpers carry the name of the function they check or look up for.
+#define IRTEMP_DEBUG_IN(function, format, ...) \
+    SDK_LOG_AS(g_irtemp_log, debug, "ruzururez", "debug", function, format, ##__VA_ARGS__)
+#define IRTEMP_ERROR_IN(function, format, ...) \
+    SDK_LOG_AS(g_irtemp_log, error, "ruzururez", "error", function, format, ##__VA_ARGS__)
+
 namespace {
 
 constexpr double kTolerance = 0.0001;
@@ -73,22 +79,22 @@ struct GridLayout {
     int m;
 };
 
-GridLayout grid_layout(const uint16_t* table) {
+GridLayout grid_layout(const uint16_t* table, const char* fn) {
     if (!has_header(table)) {
-        IRTEMP_DEBUG("use correct table version1");
+        IRTEMP_DEBUG_IN(fn, "use correct table version1");
         return {table, target_temp_list_v1, 56, dist_list, 64};
     }
     const uint16_t version = table[1];
     const uint16_t* grid = table + IRTEMP_CORRECT_TABLE_HEADER_WORDS;
     if (version < 64) {
-        IRTEMP_DEBUG("use correct table version1");
+        IRTEMP_DEBUG_IN(fn, "use correct table version1");
         return {grid, target_temp_list_v1, 56, dist_list, 64};
     }
     if (version <= 256) {
-        IRTEMP_DEBUG("use correct table version2");
+        IRTEMP_DEBUG_IN(fn, "use correct table version2");
         return {grid, target_temp_list_v2, 42, dist_list_88, 88};
     }
-    IRTEMP_DEBUG("use correct table version3");
+    IRTEMP_DEBUG_IN(fn, "use correct table version3");
     return {grid, target_temp_list_v3, 45, dist_list_88, 88};
 }
 
@@ -108,65 +114,67 @@ int calculate_vapor_pressure(float ta, float hum, float* pressure) {
     return IRTEMP_SUCCESS;
 }
 
-// Record checks shared by the humidity steps; a negative distance fails, nothing is rewritten.
-int check_env_record(const env_param* env) {
+// Record checks shared by the humidity steps, logged under `fn`; a negative distance fails, nothing
+// is rewritten.
+int check_env_record(const env_param* env, const char* fn) {
     if (!in_range(env->ems, 0.0, 1.0)) {
-        IRTEMP_ERROR("ems is out of range");
+        IRTEMP_ERROR_IN(fn, "ems is out of range");
         return IRTEMP_ERROR_PARAM;
     }
     if (!in_range(env->hum, 0.0, 1.0)) {
-        IRTEMP_ERROR("hum is out of range");
+        IRTEMP_ERROR_IN(fn, "hum is out of range");
         return IRTEMP_ERROR_PARAM;
     }
     if (!(env->dist >= 0.0f)) {
-        IRTEMP_ERROR("dist is invalid");
+        IRTEMP_ERROR_IN(fn, "dist is invalid");
         return IRTEMP_ERROR_PARAM;
     }
     if (!(static_cast<double>(env->ta) >= -kKelvin && env->ta <= 100.0f)) {
-        IRTEMP_ERROR("ta is invalid");
+        IRTEMP_ERROR_IN(fn, "ta is invalid");
         return IRTEMP_ERROR_PARAM;
     }
     if (!(static_cast<double>(env->tu) >= -kKelvin && env->tu <= 100.0f)) {
-        IRTEMP_ERROR("tu is invalid");
+        IRTEMP_ERROR_IN(fn, "tu is invalid");
         return IRTEMP_ERROR_PARAM;
     }
     return IRTEMP_SUCCESS;
 }
 
-// Checks of the two enhanced corrections; `max_dist` is 1000 forward and unbounded in reverse.
+// Checks of the two enhanced corrections, logged under `fn`; the distance is bounded by 1000
+// forward and unbounded in reverse.
 int check_correction_args(const env_param* env, const uint16_t* table, uint32_t length, float temp,
-                          const float* out, bool forward) {
+                          const float* out, bool forward, const char* fn) {
     if (env == nullptr || table == nullptr || out == nullptr) {
-        IRTEMP_ERROR("env_correct_param or correct_table or new_temp is invalid");
+        IRTEMP_ERROR_IN(fn, "env_correct_param or correct_table or new_temp is invalid");
         return IRTEMP_ERROR_PARAM;
     }
     if (!in_range(env->ems, 0.0, 1.0)) {
-        IRTEMP_ERROR("ems is out of range");
+        IRTEMP_ERROR_IN(fn, "ems is out of range");
         return IRTEMP_ERROR_PARAM;
     }
     if (!in_range(env->hum, 0.0, 1.0)) {
-        IRTEMP_ERROR("hum is out of range");
+        IRTEMP_ERROR_IN(fn, "hum is out of range");
         return IRTEMP_ERROR_PARAM;
     }
     if (forward ? !(env->dist >= 0.0f && env->dist <= 1000.0f) : !(env->dist >= 0.0f)) {
-        IRTEMP_ERROR("dist is invalid");
+        IRTEMP_ERROR_IN(fn, "dist is invalid");
         return IRTEMP_ERROR_PARAM;
     }
     if (!(static_cast<double>(env->ta) >= -kKelvin && env->ta <= 100.0f)) {
-        IRTEMP_ERROR("ta is invalid");
+        IRTEMP_ERROR_IN(fn, "ta is invalid");
         return IRTEMP_ERROR_PARAM;
     }
     if (!(static_cast<double>(env->tu) >= -kKelvin && env->tu <= 100.0f)) {
-        IRTEMP_ERROR("tu is invalid");
+        IRTEMP_ERROR_IN(fn, "tu is invalid");
         return IRTEMP_ERROR_PARAM;
     }
     if (!std::isfinite(temp)) {
-        IRTEMP_ERROR("temp is invalid");
+        IRTEMP_ERROR_IN(fn, "temp is invalid");
         return IRTEMP_ERROR_PARAM;
     }
     uint32_t needed = 0;
     if (correct_table_words_needed(table, length, &needed) != IRTEMP_SUCCESS || needed > length) {
-        IRTEMP_ERROR("correct table is too short");
+        IRTEMP_ERROR_IN(fn, "correct table is too short");
         return IRTEMP_ERROR_PARAM;
     }
     return IRTEMP_SUCCESS;
@@ -240,7 +248,7 @@ namespace {
 
 // Mode 1: nearest entry (a tie goes up); mode 2: floor; other modes leave the index unwritten.
 void search_ems_axis(int mode, const double* list, uint16_t count, double value, uint16_t* index,
-                     const char* name) {
+                     const char* name, const char* fn) {
     if (mode == 2) {
         *index = floor_index(list, count, value);
         return;
@@ -259,10 +267,10 @@ void search_ems_axis(int mode, const double* list, uint16_t count, double value,
     }
     const double delta = list[i] - list[i - 1];
     const double delta1 = list[i] - value;
-    IRTEMP_DEBUG("%s[%d] = %lf\n", name, i, list[i]);
-    IRTEMP_DEBUG("%s[%d] = %lf\n", name, i - 1, list[i - 1]);
-    IRTEMP_DEBUG("delta = %lf\n", delta);
-    IRTEMP_DEBUG("delta1 = %lf\n", delta1);
+    IRTEMP_DEBUG_IN(fn, "%s[%d] = %lf\n", name, i, list[i]);
+    IRTEMP_DEBUG_IN(fn, "%s[%d] = %lf\n", name, i - 1, list[i - 1]);
+    IRTEMP_DEBUG_IN(fn, "delta = %lf\n", delta);
+    IRTEMP_DEBUG_IN(fn, "delta1 = %lf\n", delta1);
     if (std::fabs(delta1 - delta / 2) < 1e-5) {
         *index = static_cast<uint16_t>(i);
     } else {
@@ -287,7 +295,7 @@ int get_compatible_target_temp_read_index_of_ems_table(int mode, const double* t
         IRTEMP_DEBUG("target_temp is too high");
         *index = static_cast<uint16_t>(count - 1);
     } else {
-        search_ems_axis(mode, target_temp_list, count, t, index, "target_temp_list");
+        search_ems_axis(mode, target_temp_list, count, t, index, "target_temp_list", __func__);
     }
     return IRTEMP_SUCCESS;
 }
@@ -303,7 +311,7 @@ int get_compatible_ems_read_index_of_ems_table(int mode, const double* org_ems_l
         IRTEMP_DEBUG("origin ems is out of range");
         return IRTEMP_ERROR_PARAM;
     }
-    search_ems_axis(mode, org_ems_list, count, e, index, "org_ems_list");
+    search_ems_axis(mode, org_ems_list, count, e, index, "org_ems_list", __func__);
     return IRTEMP_SUCCESS;
 }
 
@@ -440,7 +448,7 @@ int read_compatible_tau_with_target_temp_and_dist(const uint16_t* correct_table,
         IRTEMP_ERROR("data is NULL");
         return IRTEMP_ERROR_PARAM;
     }
-    const GridLayout L = grid_layout(correct_table);
+    const GridLayout L = grid_layout(correct_table, __func__);
     const double t = kelvin_f(target_temp);
     uint16_t ti = 0;
     if (t < L.temps[0]) {
@@ -538,20 +546,20 @@ double ems_v2_column(int ti, int c, double t) {
 }
 
 // Shared by versions 2 and 3: the row index at t, with its debug lines.
-int ems_v2_row(float target_temp, float org_ems, double* t_out, uint16_t* ti) {
+int ems_v2_row(float target_temp, float org_ems, double* t_out, uint16_t* ti, const char* fn) {
     const float t = kelvin_f(target_temp);
-    IRTEMP_DEBUG("org_ems = %f", org_ems);
-    IRTEMP_DEBUG("target_temp = %f", t);
+    IRTEMP_DEBUG_IN(fn, "org_ems = %f", org_ems);
+    IRTEMP_DEBUG_IN(fn, "target_temp = %f", t);
     const int rc =
         get_compatible_target_temp_read_index_of_ems_table(2, ems_temp_list_v2, 81, t, ti);
-    IRTEMP_DEBUG("target_temp index = %d", *ti);
+    IRTEMP_DEBUG_IN(fn, "target_temp index = %d", *ti);
     *t_out = t;
     return rc;
 }
 
-float ems_v2_inside(uint16_t ti, double t, double e) {
+float ems_v2_inside(uint16_t ti, double t, double e, const char* fn) {
     const uint16_t ei = floor_index(org_ems_list_v2, 100, e);
-    IRTEMP_DEBUG("org_ems index = %d", ei);
+    IRTEMP_DEBUG_IN(fn, "org_ems index = %d", ei);
     if (ti <= 79 && ei <= 98) {
         const double t0 = ems_temp_list_v2[ti];
         const double t1 = ems_temp_list_v2[ti + 1];
@@ -588,11 +596,11 @@ int read_compatible_ems_version2(float target_temp, float org_ems, float* ems) {
     }
     double t = 0;
     uint16_t ti = 0;
-    const int rc = ems_v2_row(target_temp, org_ems, &t, &ti);
+    const int rc = ems_v2_row(target_temp, org_ems, &t, &ti, __func__);
     if (rc != IRTEMP_SUCCESS) {
         return rc;
     }
-    *ems = ems_v2_inside(ti, t, e);
+    *ems = ems_v2_inside(ti, t, e, __func__);
     return IRTEMP_SUCCESS;
 }
 
@@ -604,7 +612,7 @@ int read_compatible_ems_version3(float target_temp, float org_ems, float* ems) {
     const double e = org_ems;
     double t = 0;
     uint16_t ti = 0;
-    const int rc = ems_v2_row(target_temp, org_ems, &t, &ti);
+    const int rc = ems_v2_row(target_temp, org_ems, &t, &ti, __func__);
     if (rc != IRTEMP_SUCCESS) {
         return rc;
     }
@@ -615,7 +623,7 @@ int read_compatible_ems_version3(float target_temp, float org_ems, float* ems) {
         const float v = static_cast<float>(ems_v2_column(ti, 0, t));
         *ems = static_cast<float>(v / 0.8 * e);
     } else if (e >= 0.8 && e <= 0.998) {
-        *ems = ems_v2_inside(ti, t, e);
+        *ems = ems_v2_inside(ti, t, e, __func__);
     } else {
         *ems = org_ems;  // NaN passes through; the corrections refuse it before this point
     }
@@ -763,7 +771,7 @@ int reverse_temp_correct_with_reflected_temp(float ems, uint16_t tau, float ta, 
 namespace {
 
 // 0: plain formula; 1: reflected form; negative: header mismatch.
-int formula_kind(const uint16_t* table) {
+int formula_kind(const uint16_t* table, const char* fn) {
     if (!has_header(table)) {
         return 0;
     }
@@ -772,9 +780,9 @@ int formula_kind(const uint16_t* table) {
         return 0;
     }
     if (h->reflected_tmp_version != 1) {
-        IRTEMP_ERROR(
-            "correction table mismatch between reflected tmp enable and reflected tmp "
-            "version");
+        IRTEMP_ERROR_IN(fn,
+                        "correction table mismatch between reflected tmp enable and reflected "
+                        "tmp version");
         return -1;
     }
     return 1;
@@ -788,7 +796,7 @@ int temp_correct_with_env_param(const uint16_t* correct_table, float ems, uint16
         IRTEMP_ERROR("data is NULL");
         return IRTEMP_ERROR_PARAM;
     }
-    const int kind = formula_kind(correct_table);
+    const int kind = formula_kind(correct_table, __func__);
     if (kind < 0) {
         return IRTEMP_ERROR_PARAM;
     }
@@ -812,7 +820,7 @@ int reverse_temp_correct_with_env_param(const uint16_t* correct_table, float ems
         IRTEMP_ERROR("data is NULL");
         return IRTEMP_ERROR_PARAM;
     }
-    const int kind = formula_kind(correct_table);
+    const int kind = formula_kind(correct_table, __func__);
     if (kind < 0) {
         return IRTEMP_ERROR_PARAM;
     }
@@ -839,7 +847,7 @@ int recalc_tau_with_hum_version(const env_param* env, float temp, uint16_t hum_c
         IRTEMP_ERROR("data is NULL");
         return IRTEMP_ERROR_PARAM;
     }
-    int rc = check_env_record(env);
+    int rc = check_env_record(env, __func__);
     if (rc != IRTEMP_SUCCESS) {
         return rc;
     }
@@ -903,7 +911,7 @@ int recalc_tau_under_influence_of_hum(const uint16_t* correct_table, env_param* 
     if (env->dist > 1000.0f) {
         env->dist = 1000.0f;
     }
-    const int rc = check_env_record(env);
+    const int rc = check_env_record(env, __func__);
     if (rc != IRTEMP_SUCCESS) {
         return rc;
     }
@@ -941,7 +949,8 @@ int recalc_tau_under_influence_of_hum(const uint16_t* correct_table, env_param* 
 
 int enhance_distance_temp_correct(const env_param* env_correct_param, const uint16_t* correct_table,
                                   uint32_t length, float temp, float* new_temp) {
-    int rc = check_correction_args(env_correct_param, correct_table, length, temp, new_temp, true);
+    int rc = check_correction_args(env_correct_param, correct_table, length, temp, new_temp, true,
+                                   __func__);
     if (rc != IRTEMP_SUCCESS) {
         return rc;
     }
@@ -993,23 +1002,23 @@ int enhance_distance_temp_correct(const env_param* env_correct_param, const uint
 
 namespace {
 
-// One pass of the reverse correction: the emissivity looked up at `ems_at`, then the reverse
-// formula applied to the object temperature.
+// One pass of the reverse correction (its lines logged under `fn`): the emissivity looked up at
+// `ems_at`, then the reverse formula applied to the object temperature.
 int reverse_pass(const uint16_t* table, const env_param* env, float ems_at, uint16_t tau,
-                 float temp, const char* pass, float* out) {
+                 float temp, const char* pass, float* out, const char* fn) {
     float ems = 0;
     if (read_compatible_ems_with_target_temp_and_org_ems(table, ems_at, env->ems, &ems) !=
         IRTEMP_SUCCESS) {
-        IRTEMP_ERROR("read_compatible_ems_with_target_temp_and_org_ems failed");
+        IRTEMP_ERROR_IN(fn, "read_compatible_ems_with_target_temp_and_org_ems failed");
         return IRTEMP_ERROR_EMS_COMPAT;
     }
-    IRTEMP_DEBUG("%s corrected ems = %f", pass, ems);
+    IRTEMP_DEBUG_IN(fn, "%s corrected ems = %f", pass, ems);
     if (reverse_temp_correct_with_env_param(table, ems, tau, env->ta, env->tu, temp, out) !=
         IRTEMP_SUCCESS) {
-        IRTEMP_ERROR("reverse_temp_correct_with_env_param failed");
+        IRTEMP_ERROR_IN(fn, "reverse_temp_correct_with_env_param failed");
         return IRTEMP_ERROR_REVERSE;
     }
-    IRTEMP_DEBUG("%s reverse temp = %f", pass, *out);
+    IRTEMP_DEBUG_IN(fn, "%s reverse temp = %f", pass, *out);
     return IRTEMP_SUCCESS;
 }
 
@@ -1018,7 +1027,8 @@ int reverse_pass(const uint16_t* table, const env_param* env, float ems_at, uint
 int reverse_enhance_distance_temp_correct(env_param* env_correct_param,
                                           const uint16_t* correct_table, uint32_t length,
                                           float temp, float* new_temp) {
-    int rc = check_correction_args(env_correct_param, correct_table, length, temp, new_temp, false);
+    int rc = check_correction_args(env_correct_param, correct_table, length, temp, new_temp, false,
+                                   __func__);
     if (rc != IRTEMP_SUCCESS) {
         return rc;
     }
@@ -1038,13 +1048,13 @@ int reverse_enhance_distance_temp_correct(env_param* env_correct_param,
     }
     IRTEMP_DEBUG("second calculate tau = %f", tau2 * kQ14);
     float a1 = 0;
-    rc = reverse_pass(correct_table, env, temp, tau2, temp, "first", &a1);
+    rc = reverse_pass(correct_table, env, temp, tau2, temp, "first", &a1, __func__);
     if (rc != IRTEMP_SUCCESS) {
         return rc;
     }
     // The emissivity is looked up again at the apparent temperature, as the forward pass does.
     float result = 0;
-    rc = reverse_pass(correct_table, env, a1, tau2, temp, "second", &result);
+    rc = reverse_pass(correct_table, env, a1, tau2, temp, "second", &result, __func__);
     if (rc != IRTEMP_SUCCESS) {
         return rc;
     }

@@ -255,8 +255,21 @@ TEST(EnhanceCorrect, RecordChecks) {
             rc = enhance_distance_temp_correct(&c.env, table.data(), 3584, 30.0f, &out);
         });
         EXPECT_EQ(rc, IRTEMP_ERROR_PARAM) << c.message;
-        EXPECT_THAT(log, HasSubstr(c.message));
+        // The line names the correction that refused the record, not an inner helper.
+        EXPECT_THAT(log, HasSubstr("/enhance_distance_temp_correct] " + std::string(c.message)));
         EXPECT_EQ(out, 7);
+        env_param reverse_env = c.env;
+        const std::string reverse_log = log_of(1, [&] {
+            rc = reverse_enhance_distance_temp_correct(&reverse_env, table.data(), 3584, 30.0f,
+                                                       &out);
+        });
+        if (c.env.dist > 1000.0f) {
+            EXPECT_EQ(rc, 0);  // the reverse correction accepts far distances
+            continue;
+        }
+        EXPECT_EQ(rc, IRTEMP_ERROR_PARAM) << c.message;
+        EXPECT_THAT(reverse_log,
+                    HasSubstr("/reverse_enhance_distance_temp_correct] " + std::string(c.message)));
     }
     float out = 0;
     EXPECT_EQ(enhance_distance_temp_correct(nullptr, table.data(), 3584, 30.0f, &out),
@@ -328,8 +341,8 @@ TEST(EnhanceCorrect, ReflectedMismatchFailsBothWays) {
     const std::string log = log_of(
         1, [&] { rc = enhance_distance_temp_correct(&env, table.data(), 4088, 30.0f, &out); });
     EXPECT_EQ(rc, IRTEMP_ERROR_FORWARD);
-    EXPECT_THAT(log, HasSubstr("correction table mismatch between reflected tmp enable and "
-                               "reflected tmp version"));
+    EXPECT_THAT(log, HasSubstr("/temp_correct_with_env_param] correction table mismatch between "
+                               "reflected tmp enable and reflected tmp version"));
     EXPECT_EQ(reverse_enhance_distance_temp_correct(&env, table.data(), 4088, 30.0f, &out),
               IRTEMP_ERROR_REVERSE);
     EXPECT_EQ(out, 3);
@@ -454,4 +467,13 @@ TEST(Logging, CorrectionFormatsNothingWhenSilent) {
     EXPECT_THAT(debug, HasSubstr("tu does not affect the correction result\n"));
     EXPECT_THAT(debug, HasSubstr("first read  tau = "));
     EXPECT_THAT(debug, HasSubstr("second correct temp = "));
+    EXPECT_THAT(debug, HasSubstr("/read_compatible_tau_with_target_temp_and_dist] use correct "
+                                 "table version3\n"));
+    EXPECT_THAT(debug, HasSubstr("/read_compatible_ems_version3] target_temp index = "));
+
+    // The humidity step's own record checks name it too.
+    env_param cold{2.0f, 0.9f, 0.45f, -300.0f, 25.0f};
+    uint16_t tau = 0;
+    EXPECT_THAT(log_of(1, [&] { recalc_tau_with_hum_version(&cold, 30.0f, 1, 16000, &tau); }),
+                HasSubstr("/recalc_tau_with_hum_version] ta is invalid\n"));
 }

@@ -223,7 +223,7 @@ int iruvc_camera_open(void* handle, void* open_request) {
         return IRUVC_ERROR_PARAM;
     }
     return iruvc::open_camera(h, static_cast<const ir_open_request*>(open_request),
-                              iruvc::OpenCodes{IRUVC_ERROR_NOT_FOUND, false});
+                              iruvc::OpenCodes{__func__, IRUVC_ERROR_NOT_FOUND, false});
 }
 
 int iruvc_camera_init(void*, void*) {
@@ -350,7 +350,7 @@ int iruvc_camera_close(void* handle) {
         IRUVC_ERROR("%s parameter is empty", "iruvc_handle->dev");
         return IRUVC_ERROR_PARAM;
     }
-    iruvc::close_camera(h);
+    iruvc::close_camera(h, __func__);
     return 0;
 }
 

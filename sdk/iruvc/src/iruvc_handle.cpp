@@ -120,12 +120,12 @@ void handle_free(iruvc_handle* handle) {
 int open_camera(iruvc_handle* handle, const ir_open_request* request, const OpenCodes& codes) {
     if (handle->devh != nullptr) {
         // One device per handle: a second open would lose the first one's context and device.
-        IRUVC_ERROR("dev already opened!");
+        IRUVC_ERROR_AS(codes.function, "dev already opened!");
         return IRUVC_ERROR_ALREADY_OPEN;
     }
     int r = uvc_init(&handle->ctx, nullptr);
     if (r < 0) {
-        IRUVC_ERROR("uvc_camera_init:%d", r);
+        IRUVC_ERROR_AS(codes.function, "uvc_camera_init:%d", r);
         handle->ctx = nullptr;
         return IRUVC_ERROR_INIT;
     }
@@ -134,7 +134,7 @@ int open_camera(iruvc_handle* handle, const ir_open_request* request, const Open
     int result = 0;
     r = iruvc_camera_list(devs);
     if (r < 0) {
-        IRUVC_ERROR("uvc_camera_list:%d", r);
+        IRUVC_ERROR_AS(codes.function, "uvc_camera_list:%d", r);
         result = IRUVC_ERROR_LIST;
     }
     int index = -1;
@@ -142,13 +142,13 @@ int open_camera(iruvc_handle* handle, const ir_open_request* request, const Open
         index = get_dev_index_with_pid_vid(devs, request);
         if (index < 0) {
             if (codes.not_found_with_code) {
-                IRUVC_ERROR("can not get this device(%d)!", -1);
+                IRUVC_ERROR_AS(codes.function, "can not get this device(%d)!", -1);
             } else {
-                IRUVC_ERROR("can not get this device!");
+                IRUVC_ERROR_AS(codes.function, "can not get this device!");
             }
             result = IRUVC_ERROR_NOT_FOUND;
         } else {
-            IRUVC_DEBUG("cur_index=%d", index);
+            IRUVC_DEBUG_AS(codes.function, "cur_index=%d", index);
         }
     }
     if (result == 0) {
@@ -157,30 +157,30 @@ int open_camera(iruvc_handle* handle, const ir_open_request* request, const Open
         r = iruvc_camera_info_get(&devs[index], formats);
         free_formats(formats, IRUVC_MAX_FORMATS);
         if (r < 0) {
-            IRUVC_ERROR("uvc_camera_info_get:%d", r);
+            IRUVC_ERROR_AS(codes.function, "uvc_camera_info_get:%d", r);
             result = codes.info_failed;
         }
     }
     if (result == 0) {
         r = iruvc_camera_open_same(handle, devs[index], request->same_idx);
         if (r < 0) {
-            IRUVC_ERROR("uvc_camera_open:%d", r);
+            IRUVC_ERROR_AS(codes.function, "uvc_camera_open:%d", r);
             result = IRUVC_ERROR_OPEN;
         }
     }
     free_entries(devs, IRUVC_MAX_DEVICES);
     if (result != 0) {
         // Leave the handle as it was before the open: nothing open, no context.
-        close_camera(handle);
+        close_camera(handle, codes.function);
     }
     return result;
 }
 
-void close_camera(iruvc_handle* handle) {
+void close_camera(iruvc_handle* handle, const char* function) {
     if (handle->devh != nullptr) {
         uvc_close(handle->devh);
         handle->devh = nullptr;
-        IRUVC_DEBUG("uvc camera closed");
+        IRUVC_DEBUG_AS(function, "uvc camera closed");
     }
     if (handle->dev != nullptr) {
         uvc_unref_device(handle->dev);
@@ -197,9 +197,10 @@ void close_camera(iruvc_handle* handle) {
 }
 
 iruvc_handle* channel_handle_create(ir_control_handle* control,
-                                    int (*bind)(ir_control_handle*, iruvc_handle*)) {
+                                    int (*bind)(ir_control_handle*, iruvc_handle*),
+                                    const char* function) {
     if (control == nullptr) {
-        IRUVC_ERROR("ir_control_handle is NULL");
+        IRUVC_ERROR_AS(function, "ir_control_handle is NULL");
         return nullptr;
     }
     iruvc_handle* handle = handle_alloc();
@@ -210,9 +211,9 @@ iruvc_handle* channel_handle_create(ir_control_handle* control,
     return handle;
 }
 
-int channel_handle_delete(iruvc_handle* handle) {
+int channel_handle_delete(iruvc_handle* handle, const char* function) {
     if (handle == nullptr) {
-        IRUVC_ERROR("%s parameter is empty", "iruvc_handle");
+        IRUVC_ERROR_AS(function, "%s parameter is empty", "iruvc_handle");
         return IRUVC_ERROR_PARAM;
     }
     handle_free(handle);
@@ -222,23 +223,24 @@ int channel_handle_delete(iruvc_handle* handle) {
 int channel_open(void* handle, void* open_request, const OpenCodes& codes) {
     auto* h = static_cast<iruvc_handle*>(handle);
     if (h == nullptr || open_request == nullptr) {
-        IRUVC_ERROR("%s parameter is empty", h == nullptr ? "iruvc_handle" : "open_request");
+        IRUVC_ERROR_AS(codes.function, "%s parameter is empty",
+                       h == nullptr ? "iruvc_handle" : "open_request");
         return IRUVC_ERROR_PARAM;
     }
     return open_camera(h, static_cast<const ir_open_request*>(open_request), codes);
 }
 
-int channel_check(void* handle, void* param) {
+int channel_check(void* handle, void* param, const char* function) {
     if (handle == nullptr || param == nullptr) {
-        IRUVC_ERROR("parameter error");
+        IRUVC_ERROR_AS(function, "parameter error");
         return IRUVC_ERROR_PARAM;
     }
     return 0;
 }
 
-int channel_get(void* handle, uint32_t* channel, uint32_t value) {
+int channel_get(void* handle, uint32_t* channel, uint32_t value, const char* function) {
     if (handle == nullptr || channel == nullptr) {
-        IRUVC_ERROR("handle is empty");
+        IRUVC_ERROR_AS(function, "handle is empty");
         if (channel != nullptr) {
             *channel = 0;
         }

@@ -326,7 +326,8 @@ AccessStatus i2c_access_status(uint8_t status) {
 extern "C" {
 
 iruvc_handle* iruvc_i2c_usb_handle_create(ir_control_handle* handle) {
-    return iruvc::channel_handle_create(handle, iruvc_i2c_usb_handle_create_with_exist_instance);
+    return iruvc::channel_handle_create(handle, iruvc_i2c_usb_handle_create_with_exist_instance,
+                                        __func__);
 }
 
 int iruvc_i2c_usb_handle_create_with_exist_instance(ir_control_handle* handle,
@@ -350,20 +351,20 @@ int iruvc_i2c_usb_handle_create_with_exist_instance(ir_control_handle* handle,
 }
 
 int iruvc_i2c_usb_handle_delete(iruvc_handle* handle) {
-    return iruvc::channel_handle_delete(handle);
+    return iruvc::channel_handle_delete(handle, __func__);
 }
 
 int iruvc_i2c_usb_device_open(void* handle, void* open_request) {
     return iruvc::channel_open(handle, open_request,
-                               iruvc::OpenCodes{IRUVC_ERROR_NOT_FOUND, false});
+                               iruvc::OpenCodes{__func__, IRUVC_ERROR_NOT_FOUND, false});
 }
 
 int iruvc_i2c_usb_device_init(void* handle, void* param) {
-    return iruvc::channel_check(handle, param);
+    return iruvc::channel_check(handle, param, __func__);
 }
 
 int iruvc_i2c_usb_device_release(void* handle, void* param) {
-    return iruvc_i2c_usb_device_init(handle, param);
+    return iruvc::channel_check(handle, param, __func__);
 }
 
 int iruvc_i2c_usb_device_close(void* handle) {
@@ -375,12 +376,12 @@ int iruvc_i2c_usb_device_close(void* handle) {
     if (reinterpret_cast<const uvcpriv::Device*>(h->dev)->ref < 1) {
         return 0;
     }
-    iruvc::close_camera(h);
+    iruvc::close_camera(h, __func__);
     return 0;
 }
 
 int iruvc_i2c_usb_command_channel_get(void* handle, uint32_t* channel) {
-    return iruvc::channel_get(handle, channel, IR_COMMAND_CHANNEL_I2C_USB);
+    return iruvc::channel_get(handle, channel, IR_COMMAND_CHANNEL_I2C_USB, __func__);
 }
 
 int iruvc_i2c_usb_data_read(void* handle, i2c_usb_cmd_param* param, uint8_t* frame,

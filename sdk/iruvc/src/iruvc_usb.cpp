@@ -100,7 +100,8 @@ int iruvc_control_cmd(iruvc_handle* handle, usb_control_param* param) {
 }
 
 iruvc_handle* iruvc_usb_handle_create(ir_control_handle* handle) {
-    return iruvc::channel_handle_create(handle, iruvc_usb_handle_create_with_exist_instance);
+    return iruvc::channel_handle_create(handle, iruvc_usb_handle_create_with_exist_instance,
+                                        __func__);
 }
 
 int iruvc_usb_handle_create_with_exist_instance(ir_control_handle* handle, iruvc_handle* iruvc) {
@@ -121,20 +122,20 @@ int iruvc_usb_handle_create_with_exist_instance(ir_control_handle* handle, iruvc
 }
 
 int iruvc_usb_handle_delete(iruvc_handle* handle) {
-    return iruvc::channel_handle_delete(handle);
+    return iruvc::channel_handle_delete(handle, __func__);
 }
 
 int iruvc_usb_device_open(void* handle, void* open_request) {
     return iruvc::channel_open(handle, open_request,
-                               iruvc::OpenCodes{IRUVC_ERROR_DESCRIPTOR, true});
+                               iruvc::OpenCodes{__func__, IRUVC_ERROR_DESCRIPTOR, true});
 }
 
 int iruvc_usb_device_init(void* handle, void* param) {
-    return iruvc::channel_check(handle, param);
+    return iruvc::channel_check(handle, param, __func__);
 }
 
 int iruvc_usb_device_release(void* handle, void* param) {
-    return iruvc_usb_device_init(handle, param);
+    return iruvc::channel_check(handle, param, __func__);
 }
 
 int iruvc_usb_data_read(void* handle, usb_cmd_param* param, uint8_t* frame, uint16_t length) {
@@ -249,13 +250,13 @@ int iruvc_usb_device_close(void* handle) {
         IRUVC_ERROR("handle is NULL");
         return IRUVC_ERROR_PARAM;
     }
-    iruvc::close_camera(h);
+    iruvc::close_camera(h, __func__);
     IRUVC_DEBUG("UVC exited");
     return 0;
 }
 
 int iruvc_usb_command_channel_get(void* handle, uint32_t* channel) {
-    return iruvc::channel_get(handle, channel, IR_COMMAND_CHANNEL_USB);
+    return iruvc::channel_get(handle, channel, IR_COMMAND_CHANNEL_USB, __func__);
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -134,6 +135,43 @@ TEST_F(UsbChannel, CreateFillsTheChannelSlots) {
     EXPECT_EQ(iruvc_usb_handle_create_with_exist_instance(control_, nullptr), -600);
     EXPECT_TRUE(log.contains("ir_control_handle or iruvc_handle is NULL"));
     EXPECT_EQ(iruvc_usb_handle_delete(nullptr), -600);
+}
+
+// The code shared by the video layer and the channels logs under the name of the public
+// operation that was called, not under its own.
+TEST_F(UsbChannel, SharedCodeLogsUnderTheCalledOperationsName) {
+    int dummy = 0;
+    uint32_t channel = 0;
+    ir_open_request unknown{0x0001, 0x0002, 0};
+    ir_open_request module{USBSIM_MODULE_PID, USBSIM_MODULE_VID, 0};
+    struct Case {
+        std::function<void()> call;
+        const char* line;
+    };
+    const Case cases[] = {
+        {[] { iruvc_usb_handle_create(nullptr); },
+         "/iruvc_usb_handle_create] ir_control_handle is NULL"},
+        {[] { iruvc_usb_handle_delete(nullptr); },
+         "/iruvc_usb_handle_delete] iruvc_handle parameter is empty"},
+        {[&] { control_->init(handle_, nullptr); }, "/iruvc_usb_device_init] parameter error"},
+        {[&] { control_->release(nullptr, &dummy); }, "/iruvc_usb_device_release] parameter error"},
+        {[&] { control_->command_channel_get(nullptr, &channel); },
+         "/iruvc_usb_command_channel_get] handle is empty"},
+        {[&] { control_->open(handle_, &module); }, "/iruvc_usb_device_open] dev already opened!"},
+        {[&] { control_->close(handle_); }, "/iruvc_usb_device_close] uvc camera closed"},
+        {[&] { control_->open(handle_, &unknown); },
+         "/iruvc_usb_device_open] can not get this device(-1)!"},
+        {[&] { control_->open(handle_, &module); }, "/iruvc_usb_device_open] cur_index=0"},
+        {[&] { iruvc_camera_close(handle_); }, "/iruvc_camera_close] uvc camera closed"},
+        {[&] { iruvc_camera_open(handle_, &unknown); },
+         "/iruvc_camera_open] can not get this device!"},
+        {[&] { iruvc_camera_open(handle_, &module); }, "/iruvc_camera_open] cur_index=0"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        c.call();
+        EXPECT_TRUE(log.contains(c.line)) << c.line;
+    }
 }
 
 TEST_F(UsbChannel, WriteBusyThreeTimesThenDone) {

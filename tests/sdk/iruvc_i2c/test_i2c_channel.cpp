@@ -55,7 +55,11 @@ TEST_F(UsbSimTest, HandlesAndSlots) {
     EXPECT_EQ(h->devh, nullptr);
     EXPECT_EQ(h->cur_dev_cfg->pid, 0u);
     ir_open_request absent{0x1111, 0x2222, 0};
-    EXPECT_EQ(control->open(h, &absent), IRUVC_ERROR_NOT_FOUND);
+    {
+        LogCapture log;
+        EXPECT_EQ(control->open(h, &absent), IRUVC_ERROR_NOT_FOUND);
+        EXPECT_TRUE(log.contains("/iruvc_i2c_usb_device_open] can not get this device!"));
+    }
     EXPECT_EQ(iruvc_i2c_usb_handle_delete(h), 0);
 
     {
@@ -74,6 +78,12 @@ TEST_F(UsbSimTest, HandlesAndSlots) {
         EXPECT_EQ(iruvc_i2c_usb_command_channel_get(nullptr, &channel), IRUVC_ERROR_PARAM);
         EXPECT_EQ(channel, 0u);
         EXPECT_TRUE(log.contains("handle is empty"));
+        // The shared code logs under the channel's own operation names.
+        EXPECT_TRUE(log.contains("/iruvc_i2c_usb_handle_create] ir_control_handle is NULL"));
+        EXPECT_TRUE(log.contains("/iruvc_i2c_usb_device_init] parameter error"));
+        EXPECT_TRUE(log.contains("/iruvc_i2c_usb_command_channel_get] handle is empty"));
+        EXPECT_EQ(iruvc_i2c_usb_device_release(nullptr, &dummy), IRUVC_ERROR_PARAM);
+        EXPECT_TRUE(log.contains("/iruvc_i2c_usb_device_release] parameter error"));
     }
     ir_control_handle_delete(&control);
 }

@@ -21,7 +21,10 @@
 // calls whenever the host sleeps: the waiting receiver repeats its handshake once a second, the
 // cancelling module sends CAN CAN a second after it heard something. wait_idle() returns once the
 // peer has taken every byte the host sent and answered it, so a virtual clock may then jump
-// without overtaking an answer that is on its way.
+// without overtaking an answer that is on its way. Bytes written to a pseudo-terminal reach the
+// other side through a kernel work item, later than the write returned; a poll of the master
+// runs that work first, so an empty poll that began after wait_idle() was entered proves that
+// everything the host wrote before has been read and answered.
 #pragma once
 
 #include <atomic>
@@ -136,6 +139,8 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> busy_{false};
+    std::atomic<std::uint64_t> polls_started_{0};    // numbers the peer thread's polls
+    std::atomic<std::uint64_t> last_empty_poll_{0};  // number of the latest poll that found nothing
     std::atomic<std::int64_t> last_write_ns_{0};
 
     mutable std::mutex mutex_;

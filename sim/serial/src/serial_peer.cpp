@@ -213,12 +213,13 @@ void SerialPeer::wait_idle() {
     constexpr std::int64_t kSettleNs = 3'000'000;
     std::int64_t entered = real_ns();
     std::int64_t give_up = entered + 5'000'000'000;  // a peer that hangs must not hang the test
+    std::uint64_t polls_before = polls_started_.load();
     for (;;) {
         std::int64_t now = real_ns();
         int pending = 0;
         ::ioctl(master_, FIONREAD, &pending);
-        bool idle = pending == 0 && !busy_.load() && now - entered >= kSettleNs &&
-                    now - last_write_ns_.load() >= kSettleNs;
+        bool idle = pending == 0 && !busy_.load() && last_empty_poll_.load() > polls_before &&
+                    now - entered >= kSettleNs && now - last_write_ns_.load() >= kSettleNs;
         if (idle || now > give_up) {
             return;
         }
@@ -256,7 +257,12 @@ void SerialPeer::run() {
     std::uint8_t buffer[4096];
     while (!stop_.load()) {
         pollfd pfd{master_, POLLIN, 0};
-        if (::poll(&pfd, 1, 2) <= 0 || (pfd.revents & POLLIN) == 0) {
+        std::uint64_t number = ++polls_started_;
+        int ready = ::poll(&pfd, 1, 2);
+        if (ready == 0) {
+            last_empty_poll_ = number;
+        }
+        if (ready <= 0 || (pfd.revents & POLLIN) == 0) {
             continue;
         }
         busy_ = true;

@@ -114,9 +114,10 @@ int calculate_vapor_pressure(float ta, float hum, float* pressure) {
     return IRTEMP_SUCCESS;
 }
 
-// Record checks shared by the humidity steps, logged under `fn`; a negative distance fails, nothing
-// is rewritten.
-int check_env_record(const env_param* env, const char* fn) {
+// Record checks of the humidity steps, logged under `fn`, in their order: ems, hum, dist, ta, tu.
+// A negative distance fails; with `clamp_dist` (the caller's own dist) a distance above 1000 is
+// rewritten to 1000 once ems and hum have passed, so a record refused on either is left as it came.
+int check_env_record(const env_param* env, const char* fn, float* clamp_dist = nullptr) {
     if (!in_range(env->ems, 0.0, 1.0)) {
         IRTEMP_ERROR_IN(fn, "ems is out of range");
         return IRTEMP_ERROR_PARAM;
@@ -128,6 +129,9 @@ int check_env_record(const env_param* env, const char* fn) {
     if (!(env->dist >= 0.0f)) {
         IRTEMP_ERROR_IN(fn, "dist is invalid");
         return IRTEMP_ERROR_PARAM;
+    }
+    if (clamp_dist != nullptr && *clamp_dist > 1000.0f) {
+        *clamp_dist = 1000.0f;
     }
     if (!(static_cast<double>(env->ta) >= -kKelvin && env->ta <= 100.0f)) {
         IRTEMP_ERROR_IN(fn, "ta is invalid");
@@ -908,10 +912,7 @@ int recalc_tau_under_influence_of_hum(const uint16_t* correct_table, env_param* 
         IRTEMP_ERROR("data is NULL");
         return IRTEMP_ERROR_PARAM;
     }
-    if (env->dist > 1000.0f) {
-        env->dist = 1000.0f;
-    }
-    const int rc = check_env_record(env, __func__);
+    const int rc = check_env_record(env, __func__, &env->dist);
     if (rc != IRTEMP_SUCCESS) {
         return rc;
     }

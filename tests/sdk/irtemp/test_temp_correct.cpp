@@ -422,6 +422,32 @@ TEST(Humidity, TableDecidesVersionAndSwitch) {
               IRTEMP_ERROR_HUM_RECALC);
 }
 
+// The humidity step checks its record in the order ems, hum, dist, ta, tu and rewrites a distance
+// above 1000 at the distance check: a record refused before that point keeps its distance.
+TEST(Humidity, FarDistanceIsRewrittenOnlyOnceTheChecksBeforeItPass) {
+    const std::vector<uint16_t> table = flat_headerless();
+    struct Case {
+        env_param env;
+        int rc;
+        float dist_after;
+    };
+    const Case cases[] = {
+        {{2500.0f, 1.5f, 0.45f, 25.0f, 25.0f}, IRTEMP_ERROR_PARAM, 2500.0f},   // ems
+        {{2500.0f, 0.9f, 1.5f, 25.0f, 25.0f}, IRTEMP_ERROR_PARAM, 2500.0f},    // hum
+        {{2500.0f, 0.9f, 0.45f, 150.0f, 25.0f}, IRTEMP_ERROR_PARAM, 1000.0f},  // ta, after dist
+        {{2500.0f, 0.9f, 0.45f, 25.0f, 25.0f}, 0, 1000.0f},
+        {{-1.0f, 0.9f, 0.45f, 25.0f, 25.0f}, IRTEMP_ERROR_PARAM, -1.0f},
+    };
+    for (const Case& c : cases) {
+        env_param env = c.env;
+        uint16_t tau = 77;
+        EXPECT_EQ(recalc_tau_under_influence_of_hum(table.data(), &env, 30.0f, 12000, &tau), c.rc)
+            << c.env.ems << " " << c.env.hum << " " << c.env.ta;
+        EXPECT_EQ(env.dist, c.dist_after) << c.env.ems << " " << c.env.hum << " " << c.env.ta;
+        EXPECT_EQ(tau, c.rc == 0 ? 12000 : 77);
+    }
+}
+
 TEST(SmallFunctions, CalculateTau) {
     EXPECT_EQ(calculate_tau(300, 100, 500, 100), 8192);
     EXPECT_EQ(calculate_tau(900, 100, 500, 100), 16384);  // capped

@@ -87,16 +87,21 @@ void QCameraGraphicsView::readGeometry(MeasureItemInfo& info) const {
 }
 
 QList<QPoint> QCameraGraphicsView::pixelsOf(const MeasureItemInfo& info) const {
+    // The scene's right and bottom edges (x = width, y = height) map one pixel past the frame;
+    // a point, a line's ends and a circle's centre there take the frame's edge pixel, as reading
+    // a pixel clamps it, so a shape lying on those edges still measures.
+    const auto sensorPixel = [this](QPointF pos) {
+        return ThermalFrame::clampToFrame(mapSceneToTempDataPoint(pos));
+    };
     switch (info.eHVItemShapeType) {
         case Shape_Point:
-            return {ThermalFrame::clampToFrame(mapSceneToTempDataPoint(info.pointStart))};
+            return {sensorPixel(info.pointStart)};
         case Shape_Line:
-            return getLinePoints(mapSceneToTempDataPoint(info.pointStart),
-                                 mapSceneToTempDataPoint(info.pointEnd));
+            return getLinePoints(sensorPixel(info.pointStart), sensorPixel(info.pointEnd));
         case Shape_Rectangle:
             return getRectPoints(info.rectF);
         case Shape_Circle:
-            return getCirclePoints(mapSceneToTempDataPoint(info.pointStart), info.nRadius);
+            return getCirclePoints(sensorPixel(info.pointStart), info.nRadius);
         case Shape_Polygon:
             return getPolygonPoints(info.vPoint);
     }

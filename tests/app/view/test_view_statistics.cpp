@@ -236,6 +236,27 @@ TEST_F(ViewStatistics, SmallShapesMeasureOnePixelOrNothing) {
     EXPECT_EQ(rect.pMaxTextItem->toPlainText(), QStringLiteral("--"));
 }
 
+TEST_F(ViewStatistics, ShapesOnTheFarSceneEdgesMeasureTheEdgePixels) {
+    // Display x = 288 and y = 384 lie one pixel past the rotated frame; a shape drawn or pushed
+    // onto those edges reads the frame's edge pixels, as a point there does.
+    const auto frame = gradientFrame();
+    view.addLineItem(1, QPointF(0, 384), QPointF(288, 384), true);  // sensor column 0
+    view.addLineItem(2, QPointF(288, 30), QPointF(288, 90), true);  // sensor row 191
+    view.addEllipseItem(1, QPointF(100, 384), 1, true);             // r = 0 at sensor (0, 66)
+    view.addPointItem(1, QPointF(288, 384), true);                  // sensor (0, 191)
+    view.setTempFrame(frame.data());
+    const auto lines = view.getItemInfos(Shape_Line);
+    EXPECT_EQ(lines[0].sMinTempValue, QString::number(celsiusAt(frame, 0, 0), 'f', 1));
+    EXPECT_EQ(lines[0].sMaxTempValue, QString::number(celsiusAt(frame, 0, 191), 'f', 1));
+    // Rotated y 20..60 is sensor x 235..195.
+    EXPECT_EQ(lines[1].sMinTempValue, QString::number(celsiusAt(frame, 195, 191), 'f', 1));
+    EXPECT_EQ(lines[1].sMaxTempValue, QString::number(celsiusAt(frame, 235, 191), 'f', 1));
+    EXPECT_EQ(view.getItemInfos(Shape_Circle)[0].sAverageTempValue,
+              QString::number(celsiusAt(frame, 0, 66), 'f', 1));
+    EXPECT_EQ(view.getItemInfos(Shape_Point)[0].sAverageTempValue,
+              QString::number(celsiusAt(frame, 0, 191), 'f', 1));
+}
+
 TEST_F(ViewStatistics, LabelsShowFirstValuesAndRefreshOnlyOnTheTick) {
     g_nTempUnitType = 2;
     const auto cold = makeFrame([](int, int) { return rawOfCelsius(10); });

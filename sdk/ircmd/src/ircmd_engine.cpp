@@ -20,7 +20,9 @@ const char* failure_message(Framing framing) {
         case Framing::long_write:
             return "long_cmd_write failed";
         case Framing::short_read:
-            return "short_cmd_read failed";
+            // The one short-frame query (the device status of some models) reports its failure
+            // as its standard-frame variant does.
+            return "standard_cmd_read failed";
     }
     return "";
 }
@@ -120,7 +122,7 @@ int exchange(ircmd_handle* handle, const Command& command, Header& header, std::
             break;
         case Framing::short_read:
             if (length > 0xFF) {
-                fail(command, "short_cmd_read failed");
+                fail(command, failure_message(command.framing));
                 return IRCMD_ERROR_COMMAND;
             }
             result = short_cmd_read(handle, short_header, static_cast<std::uint8_t>(length), data);

@@ -890,4 +890,18 @@ TEST(CommandLog, LinesNameTheExportedFunction) {
     EXPECT_THAT(
         log.lines,
         testing::Contains(testing::HasSubstr("/basic_ffc_update] standard_cmd_write failed\n")));
+
+    // The short-frame status query of codes 5 and 6 fails under the same text as the standard one.
+    for (unsigned code : {4u, 5u}) {
+        SCOPED_TRACE(code);
+        Rig model(code);
+        model.detect();
+        LogCapture lines;
+        model.module.fail_exchange(1, simmod::Fault::lost_frame());
+        std::uint32_t status = 0;
+        EXPECT_EQ(basic_device_current_status_get(model.handle, &status), IRCMD_ERROR_COMMAND);
+        EXPECT_THAT(lines.lines,
+                    testing::Contains(testing::HasSubstr(
+                        "/basic_device_current_status_get] standard_cmd_read failed\n")));
+    }
 }

@@ -82,10 +82,9 @@ int iruvc_control_cmd(iruvc_handle* handle, usb_control_param* param) {
     uint8_t* data = param->data;
     uint16_t length = param->wLength;
     if (data == nullptr || length == 0) {
-        // No data stage of our own: one byte, from a buffer that holds it.
-        if (data == nullptr) {
-            data = &zero;
-        }
+        // No data stage of the caller's: one byte, from a buffer that holds it. A caller's buffer
+        // of wLength 0 holds nothing, so an answer byte must not land in it.
+        data = &zero;
         length = 1;
     }
     const int r = libusb_control_transfer(uvc_get_libusb_handle(handle->devh), param->bmRequestType,

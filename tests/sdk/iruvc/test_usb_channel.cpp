@@ -366,6 +366,13 @@ TEST_F(UsbChannel, ControlRequestWithoutDataSendsOneZeroByte) {
         EXPECT_EQ(e.data[0], 0);
     }
     EXPECT_EQ(iruvc_control_cmd(nullptr, &p), -600);
+
+    // A caller's buffer with wLength 0 holds no byte: the module's answer does not land in it.
+    module_.statuses = {3};
+    uint8_t after_buffer = 0xAA;
+    usb_control_param status{0xC1, 0x22, 0, 0, &after_buffer, 0, 2000};
+    EXPECT_EQ(iruvc_control_cmd(handle_, &status), 0);
+    EXPECT_EQ(after_buffer, 0xAA);
 }
 
 TEST_F(UsbChannel, CloseThenEveryRequestFails) {

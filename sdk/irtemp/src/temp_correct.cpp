@@ -1059,7 +1059,6 @@ int reverse_enhance_distance_temp_correct(env_param* env_correct_param,
     if (rc != IRTEMP_SUCCESS) {
         return rc;
     }
-    IRTEMP_DEBUG("second reverse temp = %f", result);
     *new_temp = result;
     return IRTEMP_SUCCESS;
 }

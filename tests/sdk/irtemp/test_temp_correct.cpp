@@ -497,6 +497,19 @@ TEST(Logging, CorrectionFormatsNothingWhenSilent) {
                                  "table version3\n"));
     EXPECT_THAT(debug, HasSubstr("/read_compatible_ems_version3] target_temp index = "));
 
+    // The reverse correction reports each of its steps once, under its own name.
+    env_param env = kAppDefaults;
+    const std::string reverse = log_of(
+        0, [&] { reverse_enhance_distance_temp_correct(&env, table.data(), 4088, 30.0f, &out); });
+    for (const char* line :
+         {"first read tau = ", "second calculate tau = ", "first corrected ems = ",
+          "first reverse temp = ", "second corrected ems = ", "second reverse temp = "}) {
+        const std::string tagged = "/reverse_enhance_distance_temp_correct] " + std::string(line);
+        const std::size_t at = reverse.find(tagged);
+        EXPECT_NE(at, std::string::npos) << line;
+        EXPECT_EQ(reverse.find(line, at + tagged.size()), std::string::npos) << line;
+    }
+
     // The humidity step's own record checks name it too.
     env_param cold{2.0f, 0.9f, 0.45f, -300.0f, 25.0f};
     uint16_t tau = 0;

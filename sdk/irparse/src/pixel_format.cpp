@@ -269,7 +269,8 @@ int yuyv_to_bgra32(const uint8_t* src, int width, int height, uint8_t* dst) {
     }
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t h = static_cast<std::size_t>(height);
-    for (std::size_t p = 0; p < n; ++p) {
+    // Whole YUYV groups only: a trailing odd pixel has no group of its own in the source.
+    for (std::size_t p = 0; p < n / 2 * 2; ++p) {
         const uint8_t* group = src + 4 * (p / 2);
         const int y = group[2 * (p % 2)];
         const int u = group[1] - 128;

@@ -110,6 +110,15 @@ TEST(YuvToBgra, IntegerRuleAndBottomUpRows) {
                                   50, 50, 50, 255, 60, 60, 60, 255));    // = first source row
 }
 
+// An odd pixel count ends in half a group: the source holds only its Y and U bytes, so that
+// pixel is left unwritten rather than read past the source's end.
+TEST(YuvToBgra, TrailingOddPixelIsLeftUnwritten) {
+    const Bytes yuyv = {50, 128, 60, 128, 70, 128};  // 3 x 1: one whole group and a lone Y, U
+    Bytes bgra(12, 0xEE);
+    ASSERT_EQ(yuyv_to_bgra32(yuyv.data(), 3, 1, bgra.data()), 0);
+    EXPECT_THAT(bgra, ElementsAre(50, 50, 50, 255, 60, 60, 60, 255, 0xEE, 0xEE, 0xEE, 0xEE));
+}
+
 TEST(Packed, ReorderingsAndInPlace) {
     const Bytes uyvy = {1, 2, 3, 4, 5, 6, 7, 8};
     Bytes out(8);

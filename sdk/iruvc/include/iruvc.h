@@ -110,6 +110,9 @@ typedef struct iruvc_handle {
     /* The stream's copy of the caller's callback block, so the stream never reads the caller's
      * stream parameters after start_stream returned. */
     struct iruvc_frame_callback stream_callback;
+    /* 1 from a successful start_stream to the stop or close: a second start is refused before it
+     * can touch the running stream's buffer or callback block. */
+    int32_t streaming;
 } iruvc_handle;
 
 /* One control request of the command channel. */

@@ -241,6 +241,12 @@ int iruvc_camera_start_stream(void* handle, void* stream_param) {
         IRUVC_ERROR("%s parameter is empty", "iruvc_handle->devh");
         return IRUVC_ERROR_PARAM;
     }
+    if (h->streaming != 0) {
+        // libuvc refuses a second stream on the interface (busy); answer so before the running
+        // stream's buffer, callback block and wait count are replaced under it.
+        IRUVC_ERROR("start streaming failed (uvc_error_code:%d)", UVC_ERROR_BUSY);
+        return IRUVC_ERROR_STREAM_START;
+    }
     h->wait_count = param->wait_count;
     const uvc_frame_format format = format_of(param->format);
     pthread_mutex_lock(&h->frame_mutex);
@@ -272,6 +278,7 @@ int iruvc_camera_start_stream(void* handle, void* stream_param) {
         IRUVC_ERROR("start streaming failed (uvc_error_code:%d)", r);
         return IRUVC_ERROR_STREAM_START;
     }
+    h->streaming = 1;
     IRUVC_DEBUG("streaming...(uvc_error_code:%d)", r);
     return 0;
 }
@@ -325,6 +332,7 @@ int iruvc_camera_stop_stream(void* handle, void* stop_param) {
     }
     const auto* stop = static_cast<const iruvc_stop_param*>(stop_param);
     uvcStopStreaming(h->devh, stop != nullptr ? stop->keep_interface : 0);
+    h->streaming = 0;
     pthread_mutex_lock(&h->frame_mutex);
     if (h->frame != nullptr) {
         uvc_free_frame(h->frame);

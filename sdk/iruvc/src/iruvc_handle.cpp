@@ -178,8 +178,9 @@ int open_camera(iruvc_handle* handle, const ir_open_request* request, const Open
 
 void close_camera(iruvc_handle* handle, const char* function) {
     if (handle->devh != nullptr) {
-        uvc_close(handle->devh);
+        uvc_close(handle->devh);  // stops the device's streams first
         handle->devh = nullptr;
+        handle->streaming = 0;
         IRUVC_DEBUG_AS(function, "uvc camera closed");
     }
     if (handle->dev != nullptr) {

@@ -362,6 +362,38 @@ TEST_F(Video, AUserCallbackReceivesEveryFrameInsteadOfFrameGet) {
     EXPECT_EQ(frames_waiting(handle_), 0);
 }
 
+// A second start while the stream runs is refused before it replaces the running stream's callback
+// block or buffer: frames keep reaching the first stream's callback.
+TEST_F(Video, ASecondStartLeavesTheRunningStreamAlone) {
+    ASSERT_EQ(open_module(), 0);
+    usbsim_stream_set_interval_us(1, 0);
+    usbsim_stream_set_budget(1, 1);
+    g_user_calls = 0;
+    iruvc_stream_param p = stream();
+    p.callback.callback = count_frame;
+    p.callback.user_data = &g_user_calls;
+    ASSERT_EQ(video_->start_stream(handle_, &p), 0);
+    ASSERT_TRUE(eventually([] { return g_user_calls == 1; }));
+    uvc_frame* buffer = handle_->frame;
+
+    LogCapture log;
+    iruvc_stream_param again = stream(kFrameBytes / 2, 7);
+    EXPECT_EQ(video_->start_stream(handle_, &again), -624);
+    EXPECT_TRUE(log.contains("start streaming failed (uvc_error_code:-6)"));
+    EXPECT_EQ(handle_->frame, buffer);
+    EXPECT_EQ(handle_->wait_count, 2000u);
+
+    usbsim_stream_set_budget(1, 1);
+    ASSERT_TRUE(eventually([] { return g_user_calls == 2; }));
+    EXPECT_EQ(frames_waiting(handle_), 0);
+    EXPECT_TRUE(g_user_frame_ok);
+
+    // After the stop a start runs again.
+    iruvc_stop_param stop{0};
+    ASSERT_EQ(video_->stop_stream(handle_, &stop), 0);
+    EXPECT_EQ(video_->start_stream(handle_, &again), 0);
+}
+
 TEST_F(Video, TheStreamShowsAMovingScene) {
     ASSERT_EQ(open_module(), 0);
     usbsim_stream_set_interval_us(1, 0);

@@ -260,6 +260,10 @@ int iruvc_camera_start_stream(void* handle, void* stream_param) {
         if (h->frame != nullptr && param->frame_size > 0 && h->frame->data == nullptr) {
             uvc_free_frame(h->frame);
             h->frame = nullptr;  // frames are dropped rather than copied
+        } else if (h->frame != nullptr && h->frame->data != nullptr) {
+            // Frames counted before a stop are still owed to frame_get; until this stream's first
+            // frame arrives they read this block, which must not hand out stale heap bytes.
+            std::memset(h->frame->data, 0, h->frame->data_bytes);
         }
     }
     pthread_mutex_unlock(&h->frame_mutex);

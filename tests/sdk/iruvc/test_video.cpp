@@ -1,6 +1,7 @@
 // The video layer over the simulated module: list, info, open, start, frame_get, stop, close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -392,6 +393,26 @@ TEST_F(Video, ASecondStartLeavesTheRunningStreamAlone) {
     iruvc_stop_param stop{0};
     ASSERT_EQ(video_->stop_stream(handle_, &stop), 0);
     EXPECT_EQ(video_->start_stream(handle_, &again), 0);
+}
+
+// Frames counted before a stop are still owed after the next start; until the new stream's first
+// frame they read the new buffer, which holds zeros rather than leftover heap bytes.
+TEST_F(Video, AFrameOwedFromBeforeAStopReadsAZeroedBuffer) {
+    vexmor::test::VirtualClock clock;
+    ASSERT_EQ(open_module(), 0);
+    usbsim_stream_set_interval_us(1, 0);
+    usbsim_stream_set_budget(1, 1);
+    iruvc_stream_param p = stream();
+    ASSERT_EQ(video_->start_stream(handle_, &p), 0);
+    ASSERT_TRUE(eventually([&] { return frames_waiting(handle_) == 1; }));
+    iruvc_stop_param stop{0};
+    ASSERT_EQ(video_->stop_stream(handle_, &stop), 0);
+
+    usbsim_stream_set_budget(1, 0);
+    ASSERT_EQ(video_->start_stream(handle_, &p), 0);
+    std::vector<uint8_t> frame(kFrameBytes, 0x77);
+    ASSERT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), 0);
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), 0), static_cast<long>(kFrameBytes));
 }
 
 TEST_F(Video, TheStreamShowsAMovingScene) {

@@ -320,6 +320,8 @@ int adv_output_frame_rate_set(ircmd_handle* handle, std::uint32_t rate) {
     if (result != 0) {
         return result;
     }
+    note(command, code == 7 ? "device with output frame rates 25 and 50"
+                            : "device with output frame rates 30 and 60");
     const bool allowed = code == 7 ? (rate == 25 || rate == 50) : (rate == 30 || rate == 60);
     if (!allowed) {
         fail(command, command.range_message);
@@ -337,6 +339,8 @@ int adv_output_frame_rate_get(ircmd_handle* handle, std::uint32_t* rate) {
     if (result != 0) {
         return result;
     }
+    note(kFrameRateGet, code == 6 ? "device with the model-6 frame rate query"
+                                  : "device with the common frame rate query");
     return get(handle, code == 6 ? kFrameRateGet6 : kFrameRateGet, rate);
 }
 
@@ -415,6 +419,9 @@ int adv_stream_source_mode_get(ircmd_handle* handle, std::uint32_t* src_stream_m
     if (code == 0) {
         fail(inner, "This command is not supported by the current device");
     } else {
+        note(inner, model3                     ? "stream source of the model-3 group"
+                    : (code == 1 || code == 2) ? "stream source of the model-1/2 group"
+                                               : "stream source of the model-4/5/6/9 group");
         std::uint8_t raw = 0;
         if (get(handle, inner, &raw) == 0) {
             std::uint32_t type = 0;

@@ -905,3 +905,40 @@ TEST(CommandLog, LinesNameTheExportedFunction) {
                         "/basic_device_current_status_get] standard_cmd_read failed\n")));
     }
 }
+
+// Each model-dependent path of the palette and video-output family logs one debug line naming the
+// model group it took.
+TEST(CommandLog, ModelDependentPathsNameTheirGroup) {
+    struct Row {
+        unsigned model;
+        std::function<int(ircmd_handle*)> call;
+        const char* group;
+    };
+    const std::vector<Row> rows = {
+        {7, [](auto h) { return basic_mirror_and_flip_status_set(h, 1); }, "one orientation"},
+        {4, [](auto h) { return basic_mirror_and_flip_status_get(h, &u32_out); },
+         "separate mirror"},
+        {7, [](auto h) { return adv_output_frame_rate_set(h, 25); }, "rates 25 and 50"},
+        {2, [](auto h) { return adv_output_frame_rate_set(h, 30); }, "rates 30 and 60"},
+        {6, [](auto h) { return adv_output_frame_rate_get(h, &u32_out); }, "model-6 frame rate"},
+        {3, [](auto h) { return adv_output_frame_rate_get(h, &u32_out); }, "common frame rate"},
+        {8, [](auto h) { return adv_stream_source_mode_set(h, 1); }, "model-3 group"},
+        {1, [](auto h) { return adv_stream_source_mode_get(h, &u32_out); }, "model-1/2 group"},
+        {9, [](auto h) { return adv_stream_source_mode_get(h, &u32_out); }, "model-4/5/6/9 group"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.group);
+        Rig rig(row.model);
+        rig.detect();
+        LogCapture log;
+        ASSERT_EQ(row.call(rig.handle), 0);
+        int lines = 0;
+        for (const std::string& line : log.lines) {
+            if (line.rfind("zedavovu debug [", 0) == 0 &&
+                line.find(row.group) != std::string::npos) {
+                ++lines;
+            }
+        }
+        EXPECT_EQ(lines, 1);
+    }
+}

@@ -256,7 +256,9 @@ def forward(env, table, temp):
 
 def reverse(env, table, temp):
     dist, ems, hum, ta, tu = env
-    tau1 = tau_lookup(table, temp, min(dist, 1000.0) if dist > 1000.0 else dist)
+    tau1 = tau_lookup(table, temp, dist)
+    # The humidity step puts a distance above 1000 back to 1000 before it uses it.
+    env = (min(dist, 1000.0), ems, hum, ta, tu)
     tau2 = hum_tau(env, table, temp, tau1)
     ems1 = compatible_ems(table, temp, ems)
     a1 = reverse_formula(table, ems1, tau2, ta, tu, temp)

@@ -299,6 +299,18 @@ TEST(EnhanceCorrect, ReverseAcceptsFarDistanceAndRewritesIt) {
     ASSERT_EQ(reverse_enhance_distance_temp_correct(&at_1000, table.data(), 4088, 50.0f, &expected),
               0);
     EXPECT_EQ(out, expected);
+
+    // Humidity version 1 does not cap the path at 10 m, so in moist air the humidity step must
+    // already see the rewritten 1000 m.
+    const std::vector<uint16_t> v1 = shipped_table("device02/highF.bin");
+    env_param moist{2500.0f, 0.95f, 0.9f, 35.0f, 25.0f};
+    env_param moist_1000 = moist;
+    moist_1000.dist = 1000.0f;
+    ASSERT_EQ(reverse_enhance_distance_temp_correct(&moist, v1.data(), 4088, 50.0f, &out), 0);
+    ASSERT_EQ(reverse_enhance_distance_temp_correct(&moist_1000, v1.data(), 4088, 50.0f, &expected),
+              0);
+    EXPECT_EQ(out, expected);
+    EXPECT_NEAR(out, 40.7048f, 1e-3);  // the oracle's value
 }
 
 // A table shorter than its own header says is refused before any word past its end is read (the

@@ -176,8 +176,9 @@ public:
     // ---- configuration files
     // ---------------------------------------------------------------------- A file store in the
     // module's flash. Open (10 08 C7 id, the name block) then its answer (10 08 87 id: permission,
-    // stored length; permission 0 for a name the store lacks). Writes (10 08 C1 id) go at their
-    // address into a copy of the file sized to the length given at the open; the CRC command
+    // stored length; permission 0 for a name the store lacks or a length beyond its 16 MiB
+    // flash). Writes (10 08 C1 id) go at their address into a copy of the file sized to the
+    // length given at the open; the CRC command
     // (10 08 48 id, [4] = 2, CRC-32 in [8..11]) commits the copy when the CRC matches it, else it
     // answers kStatusFileCrcError. Reads (10 08 86 id) answer the stored file from their address.
     // Close (10 08 46 id) and close-all (10 08 48, [4] = 1) forget open ids.

@@ -14,6 +14,9 @@ std::uint32_t le32_at(const std::vector<std::uint8_t>& f, std::size_t at) {
            (static_cast<std::uint32_t>(f[at + 3]) << 24);
 }
 
+// The flash of the module: no file it stages at an open may be longer.
+constexpr std::uint32_t kFlashCapacity = 16u << 20;
+
 }  // namespace
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t length) {
@@ -80,6 +83,10 @@ bool Module::apply_store(const Exchange& record, Answer& answer) {
             OpenFile file;
             file.name.assign(data.begin(), end);
             file.length = le32_at(f, 4);
+            if (file.length > kFlashCapacity) {
+                open_.erase(id);  // not staged: the answer reports permission 0
+                return true;
+            }
             auto stored = files_.find(file.name);
             if (stored != files_.end()) {
                 file.staged = stored->second.content;

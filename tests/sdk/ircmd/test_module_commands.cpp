@@ -347,6 +347,21 @@ TEST(ConfigFiles, LifecycleWithPermissionsIdsAndCrc) {
     EXPECT_EQ(rig.handle->file_count, 0);
 }
 
+TEST(ConfigFiles, LengthBeyondTheModuleFlashIsAMismatch) {
+    // The module stages a file at its open: a length no flash can hold is answered with
+    // permission 0 instead of being staged, and the id is free again.
+    Rig rig;
+    rig.module.add_file("a.cfg", {1, 2, 3});
+    std::uint32_t id = 77, size = 0;
+    LogCapture log;
+    EXPECT_EQ(adv_cfg_file_open(rig.handle, "a.cfg", 0xFFFFFFFFu, &id, &size), IRCMD_ERROR_COMMAND);
+    EXPECT_TRUE(log.has("Mismatch between file information and information stored in flash"));
+    EXPECT_EQ(rig.handle->file_count, 0);
+    EXPECT_TRUE(rig.module.open_files().empty());
+    ASSERT_EQ(adv_cfg_file_open(rig.handle, "a.cfg", 3, &id, &size), 0);
+    EXPECT_EQ(id, 0u);
+}
+
 TEST(ConfigFiles, TableFullAndReadBudgetOfModelOne) {
     Rig rig(1);
     rig.detect();

@@ -76,8 +76,13 @@ int compute_points(const multi_point_ktbt_param* p, PointResults* r) {
     }
     r->k_temp = p->K_Temp;
     if (p->ktbt_len == IRTEMP_KTBT_LEN || p->ktbt_len == IRTEMP_KTBT_LONG_LEN) {
-        const float scale = p->ktbt_len == IRTEMP_KTBT_LEN ? 163840.0f : 163840.0f * 3;
-        if (!truncate_to(slope * scale, &r->k_temp)) {
+        // The 3601-entry form triples the single-precision product slope * 163840 (two roundings,
+        // not one product with 491520).
+        float k_temp = slope * 163840.0f;
+        if (p->ktbt_len == IRTEMP_KTBT_LONG_LEN) {
+            k_temp *= 3.0f;
+        }
+        if (!truncate_to(k_temp, &r->k_temp)) {
             IRTEMP_FAIL("K_Temp is out of range");
         }
     }

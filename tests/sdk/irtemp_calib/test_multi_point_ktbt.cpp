@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -168,4 +169,24 @@ TEST_F(MultiPointKtbt, GainOutsideTheFactoryArrayFails) {
     EXPECT_EQ(
         multi_point_calc_new_kt_bt(nullptr, kt.data(), bt.data(), new_kt.data(), new_bt.data()),
         IRTEMP_ERROR_PARAM);
+}
+
+TEST_F(MultiPointKtbt, LongArraySlopeTriplesTheRoundedProduct) {
+    // Two points at vtemps 0 and 1 make the single-precision slope exactly the second point_temp.
+    // For this slope (slope * 163840) * 3 is 51.0 while slope * 491520 is 50.99999 in float.
+    const float slope = 0.000103759761f;
+    p.calib_point_num = 1;
+    p.point_vtemp[0] = 0;
+    p.point_vtemp[1] = 1;
+    p.point_temp[0] = 0.0f;
+    p.point_temp[1] = slope;
+    calibtest::stdout_of([&] { run(); });
+    EXPECT_EQ(p.K_Temp, 17);
+    p.ktbt_len = IRTEMP_KTBT_LONG_LEN;
+    kt.resize(IRTEMP_KTBT_LONG_LEN, kt.back());
+    bt.resize(IRTEMP_KTBT_LONG_LEN, bt.back());
+    new_kt.resize(IRTEMP_KTBT_LONG_LEN);
+    new_bt.resize(IRTEMP_KTBT_LONG_LEN);
+    calibtest::stdout_of([&] { run(); });
+    EXPECT_EQ(p.K_Temp, 51);
 }

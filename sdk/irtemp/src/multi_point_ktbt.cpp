@@ -139,10 +139,12 @@ void warp_positions(const uint16_t* knots, const uint16_t* positions, int segmen
     for (int j = 0; j < segments; ++j) {
         const int32_t begin = j == 0 ? 0 : knots[j];
         const int32_t end = j == segments - 1 ? len : knots[j + 1];
-        const float gain = static_cast<float>(positions[j + 1] - positions[j]) /
-                           static_cast<float>(knots[j + 1] - knots[j]);
+        // Product first, then the division: a knot whose product divides evenly lands exactly on
+        // its integer position.
+        const float span = static_cast<float>(positions[j + 1] - positions[j]);
+        const float width = static_cast<float>(knots[j + 1] - knots[j]);
         for (int32_t i = begin; i < end; ++i) {
-            x[i] = gain * static_cast<float>(i - knots[j]) + positions[j];
+            x[i] = span * static_cast<float>(i - knots[j]) / width + positions[j];
         }
     }
 }

@@ -190,3 +190,42 @@ TEST_F(MultiPointKtbt, LongArraySlopeTriplesTheRoundedProduct) {
     calibtest::stdout_of([&] { run(); });
     EXPECT_EQ(p.K_Temp, 51);
 }
+
+TEST(MultiPointKtbtWarp, KnotProductDividedByTheWidthLandsOnIntegerPositions) {
+    // Two points: gains 8192 and 16384 (KT knots 100 and 114), offsets 500 and 0 (BT knots 314 and
+    // 300), positions 0 and 114. BT index 307 moves to 114 * 7 / 14 = 57 exactly; the quotient
+    // 114 / 14 times 7 would be 57.0000038 and give 251 in place of the factory value 252.
+    std::vector<uint16_t> kt(IRTEMP_KTBT_LEN);
+    std::vector<int16_t> bt(IRTEMP_KTBT_LEN);
+    for (int i = 0; i < IRTEMP_KTBT_LEN; ++i) {
+        kt[i] = static_cast<uint16_t>(8192 + 600 * (std::min(std::max(i, 90), 115) - 100));
+        bt[i] = static_cast<int16_t>(36 * (std::min(std::max(i, 290), 320) - 300));
+    }
+    multi_point_ktbt_param p{};
+    p.direction = 0;
+    p.calib_point_num = 1;
+    p.ref_point = 0;
+    p.ktbt_len = IRTEMP_KTBT_LEN;
+    p.ref_position = 0;
+    p.Address_CA = 0;
+    p.H[0] = 10000;
+    p.L[0] = 3000;
+    p.H[1] = 5500;
+    p.L[1] = 2000;
+    p.point_vtemp[0] = 1;  // slope 1/8: K_Temp 20480, positions 1 and 115
+    p.point_vtemp[1] = 92;
+    p.point_temp[0] = 0.125f;
+    p.point_temp[1] = 11.5f;
+    std::vector<uint16_t> new_kt(IRTEMP_KTBT_LEN);
+    std::vector<int16_t> new_bt(IRTEMP_KTBT_LEN);
+    calibtest::stdout_of([&] {
+        ASSERT_EQ(
+            multi_point_calc_new_kt_bt(&p, kt.data(), bt.data(), new_kt.data(), new_bt.data()), 0);
+    });
+    ASSERT_EQ(p.K_Temp, 20480);
+    ASSERT_EQ(p.K[0], 8192);
+    ASSERT_EQ(p.B[0], 500);
+    ASSERT_EQ(p.P[1], 114);
+    EXPECT_EQ(new_bt[57], bt[307]);
+    EXPECT_EQ(new_bt[57], 252);
+}

@@ -30,25 +30,27 @@ namespace {
 std::atomic<int> g_poll_ms{20};
 std::atomic<std::uint64_t> g_clock_slice_us{20000};
 
-// The number behind "\\.\COM" or "COM"; 0 when the name is not of that form.
-unsigned com_number(const std::string& name) {
+// The number behind "\\.\COM" or "COM"; false when the name is not of that form. COM0 is of
+// that form and names no port.
+bool com_number(const std::string& name, unsigned* number) {
     std::string rest = name;
     const std::string device_prefix = "\\\\.\\";
     if (rest.compare(0, device_prefix.size(), device_prefix) == 0) {
         rest = rest.substr(device_prefix.size());
     }
     if (rest.size() < 4 || (rest.compare(0, 3, "COM") != 0 && rest.compare(0, 3, "com") != 0)) {
-        return 0;
+        return false;
     }
-    unsigned number = 0;
+    unsigned value = 0;
     for (std::size_t i = 3; i < rest.size(); ++i) {
         char c = rest[i];
-        if (c < '0' || c > '9' || number > 100000) {
-            return 0;
+        if (c < '0' || c > '9' || value > 100000) {
+            return false;
         }
-        number = number * 10 + static_cast<unsigned>(c - '0');
+        value = value * 10 + static_cast<unsigned>(c - '0');
     }
-    return number;
+    *number = value;
+    return true;
 }
 
 // Ports named <prefix><digits> in dir, sorted by their number.
@@ -147,9 +149,12 @@ int step_towards(Port* port, short events, std::uint64_t deadline_us) {
 }  // namespace
 
 std::string resolve_name(const std::string& name, const std::string& dev_dir) {
-    unsigned number = com_number(name);
-    if (number == 0) {
+    unsigned number = 0;
+    if (!com_number(name, &number)) {
         return name;
+    }
+    if (number == 0) {
+        return std::string();  // never a relative file named "COM0"
     }
     std::vector<std::string> ports = ports_of(dev_dir, "ttyUSB");
     std::vector<std::string> acm = ports_of(dev_dir, "ttyACM");

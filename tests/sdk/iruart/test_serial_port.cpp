@@ -32,6 +32,8 @@ TEST(SerialPortNames, ComNumbersNameTheSortedUsbPorts) {
         {"COM3", dir + "/ttyUSB10"},
         {"com4", dir + "/ttyACM0"},
         {"COM5", ""},
+        {"COM0", ""},
+        {"\\\\.\\COM0", ""},
         {"/dev/pts/7", "/dev/pts/7"},
         {"COM", "COM"},
         {"COM1x", "COM1x"},

@@ -41,8 +41,10 @@ bool truncate_to(double value, T* out) {
         return false;
     }
     const double t = std::trunc(value);
-    if (t < static_cast<double>(std::numeric_limits<T>::min()) ||
-        t > static_cast<double>(std::numeric_limits<T>::max())) {
+    // The upper bound is exclusive and a power of two: the maximum of a 64-bit type rounds up to
+    // 2^63 (or 2^64) as a double, which no longer fits the type.
+    const double upper = 2.0 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
+    if (t < static_cast<double>(std::numeric_limits<T>::min()) || t >= upper) {
         return false;
     }
     *out = static_cast<T>(t);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calib_fixtures.h"
+#include "irtemp_calib_internal.h"
 #include "irtemp_calib.h"
 
 using calibtest::celsius_of;
@@ -469,4 +470,26 @@ TEST(Log, FailuresWriteOneErrorLine) {
     });
     EXPECT_THAT(text, HasSubstr("ruzururez error ["));
     EXPECT_THAT(text, HasSubstr("/reverse_calc_NUC_with_nuc_t_table_len] data is invalid\n"));
+}
+
+TEST(Truncation, RefusesValuesJustOutsideTheType) {
+    int64_t wide = 5;
+    EXPECT_FALSE(irtemp::truncate_to(9223372036854775808.0, &wide));   // 2^63
+    EXPECT_FALSE(irtemp::truncate_to(-9223372036854777856.0, &wide));  // next double below -2^63
+    EXPECT_EQ(wide, 5);
+    ASSERT_TRUE(irtemp::truncate_to(-9223372036854775808.0, &wide));
+    EXPECT_EQ(wide, INT64_MIN);
+    ASSERT_TRUE(irtemp::truncate_to(9223372036854774784.0, &wide));  // largest double below 2^63
+    EXPECT_EQ(wide, 9223372036854774784);
+    uint16_t narrow = 5;
+    EXPECT_FALSE(irtemp::truncate_to(65536.0, &narrow));
+    EXPECT_FALSE(irtemp::truncate_to(-1.0, &narrow));
+    ASSERT_TRUE(irtemp::truncate_to(65535.9, &narrow));
+    EXPECT_EQ(narrow, 65535);
+    ASSERT_TRUE(irtemp::truncate_to(-0.9, &narrow));
+    EXPECT_EQ(narrow, 0);
+    int32_t mid = 0;
+    EXPECT_FALSE(irtemp::truncate_to(2147483648.0, &mid));
+    ASSERT_TRUE(irtemp::truncate_to(-2147483648.5, &mid));
+    EXPECT_EQ(mid, INT32_MIN);
 }

@@ -265,7 +265,9 @@ int multi_point_calc_user_defined_nuc_in_change_lens(multi_point_one_env_param* 
         static_cast<float>(result->new_kt_array[n]) * tnr / 16384.0f + result->new_bt_array[n];
     IRTEMP_DEBUG("new_ktbt_index = %d", n);
     IRTEMP_DEBUG("new_kt_array[%d]=%d", n, result->new_kt_array[n]);
-    nuc->output_nuc = static_cast<uint16_t>(clamp(corrected, 0.0f, float{IRTEMP_NUC_MAX}));
+    // Truncated to 16 bits without a NUC-range limit; only a value outside the 16-bit range
+    // (which has no 16-bit form) is held at its end.
+    nuc->output_nuc = static_cast<uint16_t>(clamp(corrected, 0.0f, 65535.0f));
     IRTEMP_DEBUG("multi_point_nuc->output_nuc = %d", nuc->output_nuc);
     return setting_nuc_of_table(tables->nuc_table, temp->setting_temp, scp->nuc_t_len, nuc);
 }

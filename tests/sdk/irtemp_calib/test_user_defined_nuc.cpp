@@ -175,6 +175,25 @@ TEST_F(UserDefinedNuc, LensChangeForm) {
         multi_point_calc_user_defined_nuc_in_change_lens(&param, &tables, &result, &temp, &nuc), 0);
     EXPECT_EQ(nuc.output_nuc, 4000);
     EXPECT_EQ(nuc.setting_nuc, 3000);
+    // The carried value is truncated to 16 bits, not limited to the NUC range; only values
+    // without a 16-bit form are held at its ends.
+    struct Case {
+        int16_t new_bt;
+        uint16_t output_nuc;
+    };
+    for (const Case& c : {Case{20000, 24000}, Case{-5000, 0}}) {
+        new_bt.assign(IRTEMP_KTBT_LEN, c.new_bt);
+        ASSERT_EQ(
+            multi_point_calc_user_defined_nuc_in_change_lens(&param, &tables, &result, &temp, &nuc),
+            0);
+        EXPECT_EQ(nuc.output_nuc, c.output_nuc) << c.new_bt;
+    }
+    new_kt.assign(IRTEMP_KTBT_LEN, 65535);
+    new_bt.assign(IRTEMP_KTBT_LEN, 32767);
+    temp.output_temp = celsius_of(12000);  // NUC 16000: 63997 + 32767 has no 16-bit form
+    ASSERT_EQ(
+        multi_point_calc_user_defined_nuc_in_change_lens(&param, &tables, &result, &temp, &nuc), 0);
+    EXPECT_EQ(nuc.output_nuc, 65535);
     param.second_calib_param.ktbt_index_len = 0;
     EXPECT_EQ(
         multi_point_calc_user_defined_nuc_in_change_lens(&param, &tables, &result, &temp, &nuc),

@@ -227,7 +227,8 @@ private:
     };
 
     Answer apply(Exchange& record);
-    // The commands of the file store and the bypass mask; false when the frame is none of them.
+    // The commands of the file store, the bypass mask and the second-calibration flags; false
+    // when the frame is none of them.
     bool apply_store(const Exchange& record, Answer& answer);
     void set_model_locked(unsigned model_code);
     std::vector<std::uint8_t>& reg(const std::string& name);

@@ -1,7 +1,8 @@
-// The module's file store and algorithm-module bypass mask: commands whose effect is more than a
-// register store or load.
+// The module's file store, algorithm-module bypass mask and second-calibration flags: commands
+// whose effect is more than a register store or load.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "sim_module.h"
 
@@ -70,6 +71,20 @@ bool Module::apply_store(const Exchange& record, Answer& answer) {
             const auto flag = static_cast<std::uint8_t>(1u << (bit % 8));
             mask[bit / 8] = f[5] != 0 ? static_cast<std::uint8_t>(mask[bit / 8] | flag)
                                       : static_cast<std::uint8_t>(mask[bit / 8] & ~flag);
+        }
+        return true;
+    }
+    // Second-calibration flags, one per flag index ([5]) and gain ([6]): set [4], or read one byte.
+    if (f[0] == 0x10 && f[1] == 0x06 && (f[2] == 0x45 || f[2] == 0x81)) {
+        const std::string name = "second_flag." + std::to_string(f[5]) + "." + std::to_string(f[6]);
+        if (f[2] == 0x45) {
+            registers_[name] = {f[4]};
+        } else if (read) {
+            answer.data.assign(record.read_length, 0);
+            auto stored = registers_.find(name);
+            if (stored != registers_.end() && !stored->second.empty() && record.read_length > 0) {
+                answer.data[0] = stored->second[0];
+            }
         }
         return true;
     }

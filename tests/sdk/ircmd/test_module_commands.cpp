@@ -577,3 +577,22 @@ TEST(Calibration, LongCalibrationsRestoreTheBudgetOnEveryPath) {
     EXPECT_EQ(rig.module.last_exchange().polling_time, 15000);
     EXPECT_EQ(rig.handle->polling_time, 1234);
 }
+
+TEST(Calibration, SecondCalibrationFlagsFollowTheCurrentGain) {
+    // A flag is addressed by its index together with the gain the module runs at.
+    Rig rig;
+    rig.module.set_register("gain", {1});
+    ASSERT_EQ(adv_second_cali_flag_set(rig.handle, 3, 1), 0);
+    std::uint32_t status = 9;
+    ASSERT_EQ(adv_second_cali_flag_get(rig.handle, 3, &status), 0);
+    EXPECT_EQ(status, 1u);
+    ASSERT_EQ(adv_second_cali_flag_get(rig.handle, 4, &status), 0);
+    EXPECT_EQ(status, 0u);
+    rig.module.set_register("gain", {0});
+    ASSERT_EQ(adv_second_cali_flag_get(rig.handle, 3, &status), 0);
+    EXPECT_EQ(status, 0u);
+    rig.module.set_register("gain", {1});
+    ASSERT_EQ(adv_second_cali_flag_set(rig.handle, 3, 0), 0);
+    ASSERT_EQ(adv_second_cali_flag_get(rig.handle, 3, &status), 0);
+    EXPECT_EQ(status, 0u);
+}

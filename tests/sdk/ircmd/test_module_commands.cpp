@@ -596,3 +596,35 @@ TEST(Calibration, SecondCalibrationFlagsFollowTheCurrentGain) {
     ASSERT_EQ(adv_second_cali_flag_get(rig.handle, 3, &status), 0);
     EXPECT_EQ(status, 0u);
 }
+
+TEST(ModuleCommands, EveryImageLevelReadsBackWhatWasSet) {
+    struct Family {
+        const char* name;
+        std::function<int(ircmd_handle*, std::uint32_t)> set;
+        int (*current)(ircmd_handle*, std::uint32_t*);
+    };
+    const Family families[] = {
+        {"brightness", basic_image_brightness_level_set, basic_current_brightness_level_get},
+        {"contrast", basic_image_contrast_level_set, basic_current_contrast_level_get},
+        {"global contrast", basic_global_contrast_level_set, basic_global_contrast_level_get},
+        {"detail", basic_image_detail_enhance_level_set, basic_current_detail_enhance_level_get},
+        {"noise", basic_image_noise_reduction_level_set,
+         basic_current_image_noise_reduction_level_get},
+        {"roi",
+         [](ircmd_handle* h, std::uint32_t v) { return basic_image_roi_level_set(h, int(v)); },
+         basic_current_image_roi_level_get},
+        {"gamma", basic_gamma_rate_set, basic_current_gamma_level_get},
+        {"time noise", basic_time_noise_reduce_level_set, basic_time_noise_reduce_level_get},
+        {"space noise", basic_space_noise_reduce_level_set, basic_space_noise_reduce_level_get},
+    };
+    Rig rig;
+    std::uint32_t level = 11;
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        ASSERT_EQ(family.set(rig.handle, level), 0);
+        std::uint32_t back = 0;
+        ASSERT_EQ(family.current(rig.handle, &back), 0);
+        EXPECT_EQ(back, level);
+        level += 7;  // each family its own value, so none reads another's register
+    }
+}

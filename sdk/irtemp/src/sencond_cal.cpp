@@ -523,8 +523,14 @@ int lens_points_before_ktbt(const second_calib_param* scp, const multi_point_cal
         IRTEMP_DEBUG("target_object_nuc_high_before_nuct=%d", n_high);
     }
     if (irtemp::calculate_ktbt_index_according_vtemp_in_change_lens(scp->low_vtemp, scp,
-                                                                    low_index) != 0 ||
-        irtemp::calculate_ktbt_index_according_vtemp_in_change_lens(scp->high_vtemp, scp,
+                                                                    low_index) != 0) {
+        IRTEMP_ERROR("calculate_ktbt_index_according_vtemp_in_change_lens failed");
+        return IRTEMP_ERROR_KTBT_INDEX;
+    }
+    if (high_first) {
+        IRTEMP_DEBUG("multi_point_param->second_calib_param.high_vtemp =%d", scp->high_vtemp);
+    }
+    if (irtemp::calculate_ktbt_index_according_vtemp_in_change_lens(scp->high_vtemp, scp,
                                                                     high_index) != 0) {
         IRTEMP_ERROR("calculate_ktbt_index_according_vtemp_in_change_lens failed");
         return IRTEMP_ERROR_KTBT_INDEX;
@@ -537,7 +543,6 @@ int lens_points_before_ktbt(const second_calib_param* scp, const multi_point_cal
     out->low = static_cast<float>((n_low - bt_low) * 16384) / static_cast<float>(kt_low);
     out->high = static_cast<float>((n_high - bt_high) * 16384) / static_cast<float>(kt_high);
     if (high_first) {
-        IRTEMP_DEBUG("multi_point_param->second_calib_param.high_vtemp =%d", scp->high_vtemp);
         IRTEMP_DEBUG("(float)default_kt_array[%d] =%.5f", *low_index, static_cast<float>(kt_low));
         IRTEMP_DEBUG("(float)default_kt_array[%d] =%.5f", *low_index, static_cast<float>(bt_low));
         IRTEMP_DEBUG("(float)default_kt_array[%d] =%.5f", *high_index, static_cast<float>(kt_high));

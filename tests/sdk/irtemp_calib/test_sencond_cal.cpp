@@ -285,3 +285,20 @@ TEST_F(LensChange, Failures) {
     EXPECT_EQ(run_lens(), IRTEMP_ERROR_PARAM);
     EXPECT_EQ(new_kt, std::vector<uint16_t>(IRTEMP_KTBT_LEN, 1));
 }
+
+TEST_F(LensChange, ActualPassLogsTheHighVtempBetweenItsTwoIndices) {
+    calibtest::LogLevel level(0);
+    const std::string text = calibtest::stdout_of([&] { ASSERT_EQ(run_lens(), 0); });
+    // Four index computations: low and high of the target pass, then low and high of the actual
+    // pass, whose high vtemp line stands between the last two.
+    std::vector<size_t> index_lines;
+    for (size_t at = text.find("] ktbt_index = "); at != std::string::npos;
+         at = text.find("] ktbt_index = ", at + 1)) {
+        index_lines.push_back(at);
+    }
+    ASSERT_EQ(index_lines.size(), 4u);
+    const size_t vtemp_line = text.find("] multi_point_param->second_calib_param.high_vtemp =");
+    ASSERT_NE(vtemp_line, std::string::npos);
+    EXPECT_GT(vtemp_line, index_lines[2]);
+    EXPECT_LT(vtemp_line, index_lines[3]);
+}

@@ -162,6 +162,10 @@ int transfer(const Call& call, ircmd_handle* handle, const void* header_record,
             std::memcpy(frame + shape.header_length, write_data + done, chunk);
             put16(header + shape.data_crc_at,
                   sdkcrc::crc16_xmodem(frame + shape.header_length, chunk));
+        } else {
+            // A transport that reports success without filling the chunk hands over zeros,
+            // never what an earlier call left on the stack.
+            std::memset(frame + shape.header_length, 0, chunk);
         }
         seal_header(header, shape.header_length);
         if (slot(handle->driver_handle, &param, frame,

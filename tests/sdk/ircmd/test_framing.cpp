@@ -275,6 +275,31 @@ TEST(Framing, TransportCodesBecomeReadAndWriteFailures) {
     EXPECT_EQ(rig.module.last_exchange().polling_time, 2001);
 }
 
+namespace {
+
+int fill_with_aa(void*, usb_cmd_param*, std::uint8_t* frame, std::uint16_t length) {
+    std::memset(frame, 0xAA, length);
+    return 0;
+}
+
+int succeed_without_data(void*, usb_cmd_param*, std::uint8_t*, std::uint16_t) {
+    return 0;
+}
+
+}  // namespace
+
+TEST(Framing, AReadTheTransportDidNotFillGivesZerosNotOldBytes) {
+    Rig rig;
+    vdcmd_std_header item = std_header(1, 1, 0x81);
+    std::vector<std::uint8_t> data(64, 0x11);
+    rig.handle->read = &fill_with_aa;
+    ASSERT_EQ(standard_cmd_read(rig.handle, &item, data.size(), data.data()), 0);
+    EXPECT_EQ(data, std::vector<std::uint8_t>(64, 0xAA));
+    rig.handle->read = &succeed_without_data;
+    ASSERT_EQ(standard_cmd_read(rig.handle, &item, data.size(), data.data()), 0);
+    EXPECT_EQ(data, std::vector<std::uint8_t>(64, 0x00));
+}
+
 TEST(Handle, CreationCopiesTheSlotsAndStartsWithDefaults) {
     Rig rig;
     EXPECT_EQ(ircmd_create_handle(nullptr), nullptr);

@@ -110,6 +110,10 @@ void CameraLx48Thread::SetPendingTempRange(int nTempRange) {
 
 int CameraLx48Thread::RunCommand(const std::function<int(ircmd_handle*)>& command) {
     QMutexLocker lock(&m_cmdMutex);
+    return runCommandLocked(command);
+}
+
+int CameraLx48Thread::runCommandLocked(const std::function<int(ircmd_handle*)>& command) {
     if (m_pCmdHandle == nullptr || !m_bCommandsOpen.load() || cancelled()) {
         return IRCMD_ERROR_PARAM;
     }
@@ -117,21 +121,55 @@ int CameraLx48Thread::RunCommand(const std::function<int(ircmd_handle*)>& comman
 }
 
 bool CameraLx48Thread::SetColorizeType(int nPaletteIndex) {
-    const int nRet = RunCommand([nPaletteIndex](ircmd_handle* pHandle) {
-        return basic_palette_idx_set(pHandle, nPaletteIndex);
-    });
+    return sendColorizeType(nPaletteIndex, false);
+}
+
+bool CameraLx48Thread::SwitchTempRange(int nTempRange) {
+    return sendTempRange(nTempRange, false);
+}
+
+// The pending value is taken, and an immediate command that succeeded clears it, under the command
+// lock: a value chosen before the stream settled never goes out after a later immediate choice.
+bool CameraLx48Thread::sendColorizeType(int nPaletteIndex, bool bPending) {
+    int nRet = IRCMD_ERROR_PARAM;
+    {
+        QMutexLocker lock(&m_cmdMutex);
+        if (bPending) {
+            if (!m_bPendingPalette.exchange(false)) {
+                return false;
+            }
+            nPaletteIndex = m_nPendingPaletteIndex.load();
+        }
+        nRet = runCommandLocked([nPaletteIndex](ircmd_handle* pHandle) {
+            return basic_palette_idx_set(pHandle, nPaletteIndex);
+        });
+        if (nRet == 0) {
+            m_bPendingPalette = false;
+        }
+    }
     qDebug() << "SetColorizeType:" << nPaletteIndex << " nRet:" << nRet;
     return nRet == 0;
 }
 
-bool CameraLx48Thread::SwitchTempRange(int nTempRange) {
-    if (nTempRange < 0) {
-        qDebug() << "SwitchTempRange nRet:" << IRCMD_ERROR_PARAM;
-        return false;
+bool CameraLx48Thread::sendTempRange(int nTempRange, bool bPending) {
+    int nRet = IRCMD_ERROR_PARAM;
+    {
+        QMutexLocker lock(&m_cmdMutex);
+        if (bPending) {
+            if (!m_bPendingRange.exchange(false)) {
+                return false;
+            }
+            nTempRange = m_nPendingRange.load();
+        }
+        if (nTempRange >= 0) {
+            nRet = runCommandLocked([nTempRange](ircmd_handle* pHandle) {
+                return basic_gain_set(pHandle, static_cast<uint32_t>(nTempRange));
+            });
+        }
+        if (nRet == 0) {
+            m_bPendingRange = false;
+        }
     }
-    const int nRet = RunCommand([nTempRange](ircmd_handle* pHandle) {
-        return basic_gain_set(pHandle, static_cast<uint32_t>(nTempRange));
-    });
     qDebug() << "SwitchTempRange nRet:" << nRet;
     return nRet == 0;
 }
@@ -378,11 +416,11 @@ bool CameraLx48Thread::stream_function() {
 }
 
 void CameraLx48Thread::applyPending(int nFrameCounter) {
-    if (nFrameCounter == kDroppedFrames && m_bPendingPalette.exchange(false)) {
-        SetColorizeType(m_nPendingPaletteIndex.load());
+    if (nFrameCounter == kDroppedFrames && m_bPendingPalette.load()) {
+        sendColorizeType(0, true);
     }
-    if (nFrameCounter == kPendingRangeFrame && m_bPendingRange.exchange(false)) {
-        SwitchTempRange(m_nPendingRange.load());
+    if (nFrameCounter == kPendingRangeFrame && m_bPendingRange.load()) {
+        sendTempRange(0, true);
     }
 }
 

@@ -57,7 +57,8 @@ public:
     void SetPendingColorizeType(int nPaletteIndex);
     void SetPendingTempRange(int nTempRange);
 
-    // Immediate commands; false when the SDK call fails or there is no command handle.
+    // Immediate commands; false when the SDK call fails or there is no command handle. One that
+    // succeeds supersedes a pending value of the same setting that has not gone out yet.
     bool SetColorizeType(int nPaletteIndex);
     bool SwitchTempRange(int nTempRange);
     // Runs `command` on the command handle under the command lock; -200 without a handle.
@@ -87,6 +88,10 @@ private:
     bool stream_function();  // false when the stream did not start
     void releaseStream();
     void applyPending(int nFrameCounter);
+    int runCommandLocked(const std::function<int(ircmd_handle*)>& command);  // m_cmdMutex held
+    // `bPending`: send the pending value if there still is one (the argument is then ignored).
+    bool sendColorizeType(int nPaletteIndex, bool bPending);
+    bool sendTempRange(int nTempRange, bool bPending);
 
     FrameBackPressure* m_pCounters;
     QThread* m_pThread;

@@ -84,41 +84,72 @@ TEST_F(Lx48Test, IsothermalHighlightGreysTheDestinationImageOnly) {
     EXPECT_EQ(frame.imageDest, images.imageDest);
 }
 
-// Lets the bus send one frame at a time until the stream loop has read `nTarget` frames. The bus
-// is then silent, so the count stays there (libuvc may hold the last frame sent, or lose one at
-// the start of the stream; either only asks for one frame more).
-bool feedReads(const FrameBackPressure& counters, int nTarget, uint32_t* pGiven) {
-    return processUntil([&] {
-        if (counters.readCount() >= nTarget) {
-            return true;
-        }
-        if (usbsim_stream_frames_sent(1) >= *pGiven) {
+// Lets the bus send one frame at a time until the stream loop has read `nTarget` frames. The next
+// frame is given only once every frame given so far has been read: libuvc hands on only the latest
+// of two frames that complete close together, and a frame given before the previous one was read
+// would be read as well, past the target. A frame sent but not read within two seconds counts as
+// lost and the next one is given.
+class FrameFeeder {
+public:
+    explicit FrameFeeder(const FrameBackPressure& counters) : m_counters(counters) {}
+
+    bool feedReads(int nTarget) {
+        int nLastRead = m_counters.readCount();
+        QDeadlineTimer lost(QDeadlineTimer::Forever);
+        return processUntil([&] {
+            const int nRead = m_counters.readCount();
+            if (nRead >= nTarget) {
+                return true;
+            }
+            if (nRead != nLastRead) {
+                nLastRead = nRead;
+                lost = QDeadlineTimer(QDeadlineTimer::Forever);
+            }
+            if (usbsim_stream_frames_sent(1) < m_nGiven) {
+                return false;  // the frame given last is still on its way
+            }
+            if (nRead + m_nLost < static_cast<int>(m_nGiven)) {
+                if (lost.isForever()) {
+                    lost = QDeadlineTimer(2000);
+                    return false;
+                }
+                if (!lost.hasExpired()) {
+                    return false;
+                }
+                ++m_nLost;
+            }
             usbsim_stream_set_budget(1, 1);
-            ++*pGiven;
-        }
-        return false;
-    });
-}
+            ++m_nGiven;
+            lost = QDeadlineTimer(QDeadlineTimer::Forever);
+            return false;
+        });
+    }
+
+private:
+    const FrameBackPressure& m_counters;
+    uint32_t m_nGiven = 0;
+    int m_nLost = 0;
+};
 
 TEST_F(Lx48Test, PendingPaletteGoesOutAtFrameFortyAndRangeAtFifty) {
     usbsim_stream_set_budget(1, 0);
-    uint32_t nGiven = 0;
     ASSERT_EQ(usbsim_module_model(1)->register_value("gain"), 0u);
     ASSERT_EQ(openDevice(PublicDefsData::Colorize_GoldenRed, 1), 0);
     const FrameBackPressure& counters = m_pDevice->frameCounters();
-    ASSERT_TRUE(feedReads(counters, 39, &nGiven));
+    FrameFeeder feeder(counters);
+    ASSERT_TRUE(feeder.feedReads(39));
     EXPECT_TRUE(paletteCommands().empty());
 
-    ASSERT_TRUE(feedReads(counters, 40, &nGiven));
+    ASSERT_TRUE(feeder.feedReads(40));
     ASSERT_TRUE(processUntil([&] { return !paletteCommands().empty(); }));
     EXPECT_EQ(counters.readCount(), 40);
     EXPECT_EQ(paletteCommands(), std::vector<int>{12});  // id 6 is SDK palette 12
     EXPECT_EQ(usbsim_module_palette(1), 12);
     EXPECT_EQ(m_page.count, 0);
 
-    ASSERT_TRUE(feedReads(counters, 49, &nGiven));
+    ASSERT_TRUE(feeder.feedReads(49));
     EXPECT_EQ(moduleGain(), 0u);
-    ASSERT_TRUE(feedReads(counters, 50, &nGiven));
+    ASSERT_TRUE(feeder.feedReads(50));
     ASSERT_TRUE(processUntil([&] { return moduleGain() == 1u; }));
     EXPECT_EQ(counters.readCount(), 50);
     ASSERT_TRUE(waitFrames(10));
@@ -127,6 +158,21 @@ TEST_F(Lx48Test, PendingPaletteGoesOutAtFrameFortyAndRangeAtFifty) {
     usbsim_stream_set_budget(1, -1);
     ASSERT_TRUE(waitFrames(20));
     EXPECT_EQ(paletteCommands().size(), 1u);
+}
+
+TEST_F(Lx48Test, ImmediateChoiceBeforeTheStreamSettlesSupersedesThePendingOne) {
+    usbsim_stream_set_budget(1, 0);
+    ASSERT_EQ(openDevice(PublicDefsData::Colorize_GoldenRed, 1), 0);
+    FrameFeeder feeder(m_pDevice->frameCounters());
+    ASSERT_TRUE(feeder.feedReads(30));
+    EXPECT_TRUE(m_pDevice->SetColorizeType(PublicDefsData::Colorize_IronRed, false));
+    ASSERT_TRUE(feeder.feedReads(45));
+    EXPECT_TRUE(m_pDevice->SwitchTempRange(0, false));
+    ASSERT_TRUE(feeder.feedReads(55));
+    // The camera keeps what the user chose last, not the values set before opening.
+    EXPECT_EQ(paletteCommands(), std::vector<int>{2});
+    EXPECT_EQ(usbsim_module_palette(1), 2);
+    EXPECT_EQ(moduleGain(), 0u);
 }
 
 TEST_F(Lx48Test, CommandsGoOverTheI2cBridgeWhenConfigured) {

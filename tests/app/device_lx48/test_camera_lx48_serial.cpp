@@ -3,8 +3,10 @@
 // that the closing camera cancels.
 #include <QSignalSpy>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "lx48_fixture.h"
 #include "serial_peer.h"
@@ -17,12 +19,18 @@ namespace {
 using lx48test::Lx48Test;
 
 // Points the search's port numbers at paths of the test and records which numbers it tried.
+// `onPort` runs in the searching thread before the port of that number is opened.
 class PortTable {
 public:
-    explicit PortTable(std::map<int, std::string> paths) : m_paths(std::move(paths)) {
+    explicit PortTable(std::map<int, std::string> paths,
+                       std::function<void(int nPort)> onPort = nullptr)
+        : m_paths(std::move(paths)), m_onPort(std::move(onPort)) {
         CameraLx48Thread::SetSerialPortNamer([this](int nPort) {
             m_nTried = nPort;
             ++m_nCalls;
+            if (m_onPort) {
+                m_onPort(nPort);
+            }
             auto it = m_paths.find(nPort);
             const std::string sPath =
                 it != m_paths.end() ? it->second : "/nonexistent/ttyUSB" + std::to_string(nPort);
@@ -35,6 +43,7 @@ public:
 
 private:
     std::map<int, std::string> m_paths;
+    std::function<void(int nPort)> m_onPort;
 };
 
 std::string uartControl(int nComIndex) {
@@ -65,11 +74,22 @@ TEST_F(Lx48Test, SerialSearchKeepsTheFirstPortThatAnswersAndCommandsGoThere) {
     QFile plain(QString::fromStdString(sPlainFile));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    // The silent port answers no probe: its waits pass on a virtual clock.
-    vexmor::test::VirtualClock clock;
+    // The silent port answers no probe: its waits pass on a virtual clock, in a few real
+    // milliseconds. The virtual clock goes as soon as the search reaches the answering port (the
+    // searching thread is then between two waits, and no other thread waits on the SDK's clock):
+    // once the stream runs, its frame waits would race the clock ahead, and the module's replies
+    // would have no real time left to arrive in.
+    std::optional<vexmor::test::VirtualClock> clock;
+    clock.emplace();
     const auto pacing = serialport::set_wait_pacing({1, 1'000'000});
     {
-        PortTable ports({{2, sPlainFile}, {3, silent.path()}, {4, peer.path()}});
+        PortTable ports({{2, sPlainFile}, {3, silent.path()}, {4, peer.path()}},
+                        [&clock, pacing](int nPort) {
+                            if (nPort == 4) {
+                                serialport::set_wait_pacing(pacing);
+                                clock.reset();
+                            }
+                        });
         writeConfig(lx48test::streamConfig(uartControl(0)));
         ASSERT_EQ(openDevice(PublicDefsData::Colorize_Rainbow, 1), 0);
         ASSERT_TRUE(waitFrames(1));

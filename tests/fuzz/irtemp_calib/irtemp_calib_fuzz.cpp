@@ -94,5 +94,83 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint16_t> new_kt(IRTEMP_KTBT_LEN);
     std::vector<int16_t> new_bt(IRTEMP_KTBT_LEN);
     multi_point_calc_new_kt_bt(&mp, kt.data(), bt.data(), new_kt.data(), new_bt.data());
+
+    // Second calibration, lens change and user-defined points over a 16384-entry table (the
+    // record chooses 8192 or 16384), 1201-entry factory arrays and 3601-entry new arrays.
+    std::vector<uint16_t> full(IRTEMP_NUC_TABLE_FULL_LEN);
+    for (size_t i = 0; i < full.size(); ++i) {
+        full[i] = table[i >> 1];
+    }
+    const std::vector<uint16_t> correct(4088, 16384);
+    multi_point_param second{};
+    auto take_env = [&in](env_param* env) {
+        *env = env_param{in.take<float>(), in.take<float>(), in.take<float>(), in.take<float>(),
+                         in.take<float>()};
+    };
+    take_env(&second.high_env);
+    take_env(&second.low_env);
+    second_calib_param& scp = second.second_calib_param;
+    scp.K_Temp = in.take<int16_t>();
+    scp.B_Temp = in.take<int16_t>();
+    scp.Address_CA = in.take<uint16_t>();
+    scp.ktbt_array_len = in.take<uint16_t>() % (IRTEMP_KTBT_LEN + 1);
+    scp.ktbt_index_len = in.take<uint16_t>() % (IRTEMP_KTBT_LEN + 1);
+    scp.nuc_t_len = in.take<uint8_t>() & 1 ? IRTEMP_NUC_TABLE_FULL_LEN : IRTEMP_NUC_TABLE_LEN;
+    scp.high_vtemp = in.take<uint16_t>();
+    scp.low_vtemp = in.take<uint16_t>();
+    scp.actual_high_temp = in.take<float>();
+    scp.actual_low_temp = in.take<float>();
+    scp.target_high_celsius = in.take<float>();
+    scp.target_low_celsius = in.take<float>();
+    second.cur_vtemp = in.take<uint16_t>();
+    const uint32_t mode = in.take<uint8_t>() % 10;
+    std::vector<uint16_t> long_kt(IRTEMP_KTBT_LONG_LEN, 16384);
+    std::vector<int16_t> long_bt(IRTEMP_KTBT_LONG_LEN, 0);
+    for (int i = 0; i < IRTEMP_KTBT_LEN; ++i) {
+        long_kt[i] = kt[i];
+        long_bt[i] = bt[i];
+    }
+    multi_point_calib_array tables{long_kt.data(), long_bt.data(), full.data(), correct.data(),
+                                   static_cast<uint32_t>(correct.size())};
+    // New arrays: the factory ones with their gains scaled by a factor from the input.
+    const uint8_t scale = in.take<uint8_t>();
+    std::vector<uint16_t> result_kt(IRTEMP_KTBT_LONG_LEN);
+    std::vector<int16_t> result_bt = long_bt;
+    for (int i = 0; i < IRTEMP_KTBT_LONG_LEN; ++i) {
+        result_kt[i] = static_cast<uint16_t>(long_kt[i] * scale / 64);
+    }
+    two_point_calib_result result{result_kt.data(), result_bt.data()};
+    const multi_point_param saved = second;
+    advanced_ktbt_recal_double_point_calculate(&second, mode, &tables, &result);
+    second = saved;
+    const lens_change_coef coef{
+        {in.take<double>(), in.take<double>(), in.take<double>(), in.take<double>()},
+        {in.take<double>(), in.take<double>(), in.take<double>(), in.take<double>()}};
+    new_ktbt_recal_double_point_calculate_in_change_lens(&second, &coef, &tables, &result);
+
+    multi_point_one_env_param one{second.high_env, second.second_calib_param, second.cur_vtemp};
+    multi_point_temp temp{scp.actual_high_temp, scp.target_high_celsius};
+    multi_point_nuc point{};
+    multi_point_calc_user_defined_nuc(&one, mode, &tables, &result, &temp, &point);
+    temp = multi_point_temp{scp.actual_low_temp, scp.target_low_celsius};
+    multi_point_calc_user_defined_nuc_in_change_lens(&one, &tables, &result, &temp, &point);
+
+    multi_point_calib_input_param input{};
+    two_point_calib_result_version3 result3{};
+    for (int a = 0; a < 3; ++a) {
+        input.kt_array[a] = long_kt.data();
+        input.bt_array[a] = long_bt.data();
+        result3.new_kt_array[a] = result_kt.data();
+        result3.new_bt_array[a] = result_bt.data();
+    }
+    input.nuc_table = full.data();
+    input.correct_table = correct.data();
+    input.correct_table_len = static_cast<uint32_t>(correct.size());
+    second = saved;
+    temp = multi_point_temp{scp.actual_high_temp, scp.target_high_celsius};
+    multi_point_calib_handle handle{&second, &input, &temp, &point, 1, in.take<uint8_t>() % 4u};
+    multi_point_calc_user_defined_nuc_with_version(&handle, 2, &result3);
+    second = saved;
+    new_ktbt_recal_double_point_calculate_with_version(&handle, 2, &result3);
     return 0;
 }

@@ -260,6 +260,7 @@ int Device::class_request(std::uint8_t request_type, std::uint8_t request, std::
         set32(probe_ + 22, kPayloadBytes);
         if (selector == 2) {
             committed_ = true;
+            stream_stopping = false;
             in_frame_ = false;
             next_frame_us_ = 0;
         }

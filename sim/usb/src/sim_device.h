@@ -75,6 +75,12 @@ public:
     std::uint32_t frame_bytes = static_cast<std::uint32_t>(vexmor::sim::kSceneFrameBytes);
     std::uint32_t frames_sent = 0;
     bool attached = true;
+    // Set when the host cancels a stream transfer, cleared by the next commit. A real camera keeps
+    // streaming while its host stops, so a transfer that the host's completion callback
+    // resubmitted just after the cancel (libuvc reads its running flag without a lock) completes
+    // within a frame; the bus completes such transfers at once instead, even when a test's frame
+    // budget is spent.
+    bool stream_stopping = false;
 
 private:
     void start_frame(std::uint64_t now_us);

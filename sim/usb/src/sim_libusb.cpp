@@ -264,7 +264,9 @@ bool run_ready(Bus& b, std::unique_lock<std::mutex>& lock, libusb_context* ctx) 
         }
         libusb_transfer_status status;
         bool ready = true;
-        if (it->cancelled) {
+        const bool stream_transfer =
+            t->type == LIBUSB_TRANSFER_TYPE_BULK && t->endpoint == USBSIM_STREAM_ENDPOINT;
+        if (it->cancelled || (stream_transfer && dev->sim->stream_stopping)) {
             status = LIBUSB_TRANSFER_CANCELLED;
         } else if (!dev->sim->attached) {
             status = LIBUSB_TRANSFER_NO_DEVICE;
@@ -616,8 +618,7 @@ size_t usbsim_i2c_flash_size(int device, int ext) {
     return bridge != nullptr ? bridge->flash_size(ext != 0) : 0;
 }
 
-size_t usbsim_i2c_flash_read(int device, int ext, uint32_t offset, uint8_t* out,
-                             size_t capacity) {
+size_t usbsim_i2c_flash_read(int device, int ext, uint32_t offset, uint8_t* out, size_t capacity) {
     std::shared_ptr<Device> d;
     auto* bridge = i2c_bridge(device, d);
     return bridge != nullptr ? bridge->flash_read(ext != 0, offset, out, capacity) : 0;
@@ -1072,6 +1073,12 @@ int LIBUSB_CALL libusb_submit_transfer(struct libusb_transfer* transfer) {
 int LIBUSB_CALL libusb_cancel_transfer(struct libusb_transfer* transfer) {
     Bus& b = bus();
     std::lock_guard<std::mutex> lock(b.mutex);
+    if (transfer != nullptr && transfer->dev_handle != nullptr &&
+        transfer->endpoint == USBSIM_STREAM_ENDPOINT) {
+        // The host is stopping the stream, even when this transfer is just completing.
+        transfer->dev_handle->dev->sim->stream_stopping = true;
+        b.wake.notify_all();
+    }
     for (Pending& p : b.pending) {
         if (p.transfer == transfer) {
             if (p.cancelled) {

@@ -1,4 +1,5 @@
 // Command framing: header completion, CRCs, chunking, progress, and the transport slot calls.
+#include <cstddef>
 #include <cstring>
 
 #include "ircmd_internal.h"
@@ -24,6 +25,27 @@ struct Shape {
 constexpr Shape kStandard{VDCMD_STD_HEADER_LENGTH, 12, 14, {8, 0}, 1, true, true};
 constexpr Shape kShort{VDCMD_SHORT_HEADER_LENGTH, 2, 8, {4, 0}, 1, false, false};
 constexpr Shape kLong{VDCMD_LONG_HEADER_LENGTH, 16, 20, {8, 12}, 2, true, false};
+
+// The public header records are the bytes on the wire: the framing reads and writes them through
+// the offsets above.
+static_assert(sizeof(vdcmd_std_header) == VDCMD_STD_HEADER_LENGTH &&
+              offsetof(vdcmd_std_header, parameter) == 4 &&
+              offsetof(vdcmd_std_header, address) == kStandard.address_at[0] &&
+              offsetof(vdcmd_std_header, data_length) == kStandard.length_at &&
+              offsetof(vdcmd_std_header, data_crc) == kStandard.data_crc_at &&
+              offsetof(vdcmd_std_header, header_crc) == 16);
+static_assert(sizeof(vdcmd_short_header) == VDCMD_SHORT_HEADER_LENGTH &&
+              offsetof(vdcmd_short_header, data_length) == kShort.length_at &&
+              offsetof(vdcmd_short_header, address) == kShort.address_at[0] &&
+              offsetof(vdcmd_short_header, data_crc) == kShort.data_crc_at &&
+              offsetof(vdcmd_short_header, header_crc) == 10);
+static_assert(sizeof(vdcmd_long_header) == VDCMD_LONG_HEADER_LENGTH &&
+              offsetof(vdcmd_long_header, parameter) == 4 &&
+              offsetof(vdcmd_long_header, address) == kLong.address_at[0] &&
+              offsetof(vdcmd_long_header, second_address) == kLong.address_at[1] &&
+              offsetof(vdcmd_long_header, data_length) == kLong.length_at &&
+              offsetof(vdcmd_long_header, data_crc) == kLong.data_crc_at &&
+              offsetof(vdcmd_long_header, header_crc) == 22);
 
 // Messages of one framing function.
 struct Messages {

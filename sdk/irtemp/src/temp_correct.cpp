@@ -1,5 +1,6 @@
 // Correction tables and the environment correction of measured temperatures.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "irtemp.h"
@@ -12,6 +13,17 @@
     SDK_LOG_AS(g_irtemp_log, debug, "ruzururez", "debug", function, format, ##__VA_ARGS__)
 #define IRTEMP_ERROR_IN(function, format, ...) \
     SDK_LOG_AS(g_irtemp_log, error, "ruzururez", "error", function, format, ##__VA_ARGS__)
+
+// The header record is read in place over the table's first 256 bytes (little-endian words).
+static_assert(sizeof(correct_table_header) == IRTEMP_CORRECT_TABLE_HEADER_WORDS * 2 &&
+              offsetof(correct_table_header, table_version) == 2 &&
+              offsetof(correct_table_header, marker) == 4 &&
+              offsetof(correct_table_header, ems_enable) == 8 &&
+              offsetof(correct_table_header, ems_version) == 10 &&
+              offsetof(correct_table_header, hum_enable) == 12 &&
+              offsetof(correct_table_header, hum_cor_version) == 14 &&
+              offsetof(correct_table_header, reflected_tmp_enable) == 20 &&
+              offsetof(correct_table_header, reflected_tmp_version) == 22);
 
 namespace {
 

@@ -64,19 +64,26 @@ static_assert(sizeof(Device) == 24 && offsetof(Device, ref) == 8 &&
               offsetof(Device, usb_dev) == 16);
 static_assert(sizeof(DeviceInfo) == 72 && offsetof(DeviceInfo, ctrl_if) == 8 &&
               offsetof(DeviceInfo, stream_ifs) == 64);
+static_assert(offsetof(DeviceInfo, ctrl_if) + offsetof(ControlInterface, parent) == 8);
 static_assert(offsetof(DeviceInfo, ctrl_if) + offsetof(ControlInterface, input_term_descs) == 16);
+static_assert(offsetof(DeviceInfo, ctrl_if) + offsetof(ControlInterface, selector_unit_descs) ==
+              24);
+static_assert(offsetof(DeviceInfo, ctrl_if) + offsetof(ControlInterface, processing_unit_descs) ==
+              32);
 static_assert(offsetof(DeviceInfo, ctrl_if) + offsetof(ControlInterface, extension_unit_descs) ==
               40);
 static_assert(offsetof(DeviceInfo, ctrl_if) + offsetof(ControlInterface, bcdUVC) == 48);
 static_assert(offsetof(DeviceInfo, ctrl_if) + offsetof(ControlInterface, dwClockFrequency) == 52);
 static_assert(offsetof(DeviceInfo, ctrl_if) + offsetof(ControlInterface, bEndpointAddress) == 56);
 static_assert(offsetof(DeviceInfo, ctrl_if) + offsetof(ControlInterface, bInterfaceNumber) == 57);
-static_assert(sizeof(StreamingInterface) == 48 &&
+static_assert(sizeof(StreamingInterface) == 48 && offsetof(StreamingInterface, parent) == 0 &&
+              offsetof(StreamingInterface, prev) == 8 && offsetof(StreamingInterface, next) == 16 &&
               offsetof(StreamingInterface, bInterfaceNumber) == 24 &&
               offsetof(StreamingInterface, format_descs) == 32 &&
               offsetof(StreamingInterface, bEndpointAddress) == 40 &&
               offsetof(StreamingInterface, bTerminalLink) == 41);
-static_assert(offsetof(StreamHandle, stream_if) == 24);
+static_assert(offsetof(StreamHandle, devh) == 0 && offsetof(StreamHandle, prev) == 8 &&
+              offsetof(StreamHandle, next) == 16 && offsetof(StreamHandle, stream_if) == 24);
 
 inline Device* device(uvc_device_t* dev) {
     return reinterpret_cast<Device*>(dev);

@@ -1,6 +1,7 @@
 // The libusb-1.0 interface over the simulated bus. Transfers complete only inside
 // libusb_handle_events*, never inside submit or cancel, as with the real library; closing a handle
-// wakes every event waiter and drops the handle's pending transfers.
+// returns its context's event handler (now, or at its next call) and drops the handle's pending
+// transfers.
 #include <libusb.h>
 
 #include <algorithm>
@@ -31,6 +32,9 @@ struct libusb_context {
     };
     std::vector<Hotplug> hotplugs;
     std::deque<std::pair<int, std::shared_ptr<usbsim::Device>>> hotplug_events;
+    // A handle closed or an interruption asked for: the next event handling returns, as
+    // libusb's event signal stays pending until a handler takes it.
+    bool interrupted = false;
 };
 
 struct libusb_device {
@@ -368,6 +372,10 @@ int handle_events(libusb_context* ctx, const timeval* tv, int* completed) {
             return 0;
         }
         if (run_ready(b, lock, ctx)) {
+            return 0;
+        }
+        if (ctx->interrupted) {
+            ctx->interrupted = false;
             return 0;
         }
         const std::uint64_t now = steady_us();
@@ -887,6 +895,7 @@ void LIBUSB_CALL libusb_close(libusb_device_handle* handle) {
         handle->dev->sim->release_stream_interface();
     }
     record(b, event_of(USBSIM_EVENT_CLOSE, handle->dev->sim->id()));
+    handle->dev->ctx->interrupted = true;
     unref_locked(handle->dev);
     delete handle;
     b.wake.notify_all();
@@ -1109,9 +1118,15 @@ int LIBUSB_CALL libusb_handle_events_completed(libusb_context* ctx, int* complet
     return handle_events(ctx, nullptr, completed);
 }
 
-void LIBUSB_CALL libusb_interrupt_event_handler(libusb_context*) {
+void LIBUSB_CALL libusb_interrupt_event_handler(libusb_context* ctx) {
     Bus& b = bus();
     std::lock_guard<std::mutex> lock(b.mutex);
+    if (ctx == nullptr) {
+        ctx = b.default_ctx;
+    }
+    if (ctx != nullptr) {
+        ctx->interrupted = true;
+    }
     b.wake.notify_all();
 }
 

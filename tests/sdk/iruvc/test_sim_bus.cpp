@@ -1,0 +1,90 @@
+// The simulated bus keeps libusb's event contract, on which libuvc's event thread relies:
+// transfers complete only inside libusb_handle_events*, and closing a handle returns a waiting
+// event handler and drops that handle's pending transfers.
+#include <gtest/gtest.h>
+
+#include <libusb.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "usb_sim.h"
+#include "usb_sim_fixture.h"
+
+namespace {
+
+using vexmor::test::UsbSimTest;
+
+class SimBus : public UsbSimTest {
+protected:
+    void SetUp() override {
+        UsbSimTest::SetUp();
+        ASSERT_EQ(libusb_init(&ctx_), 0);
+        handle_ = libusb_open_device_with_vid_pid(ctx_, USBSIM_MODULE_VID, USBSIM_MODULE_PID);
+        ASSERT_NE(handle_, nullptr);
+    }
+    void TearDown() override {
+        if (handle_ != nullptr) {
+            libusb_close(handle_);
+        }
+        libusb_exit(ctx_);
+        UsbSimTest::TearDown();
+    }
+
+    static void LIBUSB_CALL count(libusb_transfer* transfer) {
+        static_cast<std::atomic<int>*>(transfer->user_data)->fetch_add(1);
+    }
+
+    libusb_context* ctx_ = nullptr;
+    libusb_device_handle* handle_ = nullptr;
+};
+
+TEST_F(SimBus, ATransferCompletesOnlyInsideEventHandling) {
+    std::atomic<int> calls{0};
+    unsigned char buffer[LIBUSB_CONTROL_SETUP_SIZE + 1] = {};
+    libusb_fill_control_setup(buffer, LIBUSB_ENDPOINT_IN | LIBUSB_REQUEST_TYPE_STANDARD,
+                              LIBUSB_REQUEST_GET_CONFIGURATION, 0, 0, 1);
+    libusb_transfer* transfer = libusb_alloc_transfer(0);
+    libusb_fill_control_transfer(transfer, handle_, buffer, &SimBus::count, &calls, 1000);
+    ASSERT_EQ(libusb_submit_transfer(transfer), 0);
+    EXPECT_EQ(calls.load(), 0);
+    timeval tv{1, 0};
+    for (int i = 0; i < 3 && calls.load() == 0; ++i) {
+        ASSERT_EQ(libusb_handle_events_timeout(ctx_, &tv), 0);
+    }
+    EXPECT_EQ(calls.load(), 1);
+    libusb_free_transfer(transfer);
+}
+
+TEST_F(SimBus, ClosingAHandleReturnsTheEventWaiterAndDropsItsTransfers) {
+    // An interrupt transfer on the status endpoint the module never answers stays pending.
+    std::atomic<int> calls{0};
+    unsigned char buffer[16] = {};
+    libusb_transfer* transfer = libusb_alloc_transfer(0);
+    libusb_fill_interrupt_transfer(transfer, handle_, USBSIM_STATUS_ENDPOINT, buffer,
+                                   sizeof(buffer), &SimBus::count, &calls, 0);
+    ASSERT_EQ(libusb_submit_transfer(transfer), 0);
+
+    std::atomic<bool> started{false};
+    // No time-out and no completion flag: only the close can return this handler early (its
+    // own limit is far beyond the wait below). A close that comes before the handler waits stays
+    // pending for it, as libusb's event signal does.
+    std::future<int> waiter = std::async(std::launch::async, [&] {
+        started = true;
+        return libusb_handle_events(ctx_);
+    });
+    ASSERT_TRUE(vexmor::test::eventually([&] { return started.load(); }));
+    libusb_close(handle_);
+    handle_ = nullptr;
+    ASSERT_EQ(waiter.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(waiter.get(), 0);
+
+    // The dropped transfer never calls back, however long events are handled.
+    timeval tv{0, 1000};
+    EXPECT_EQ(libusb_handle_events_timeout(ctx_, &tv), 0);
+    EXPECT_EQ(calls.load(), 0);
+    libusb_free_transfer(transfer);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The update query: asks the update service (g_sServerAddress, signed with g_sAppKey and
+// g_sAppSecret) whether a version newer than the program's own exists.
+//
+// The query runs in a local event loop with one total deadline; a reply larger than
+// kMaxReplyBytes is aborted, TLS errors are never ignored, and a call made while another one runs
+// (from inside the nested loop) answers false at once. Every failure answers false.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+#include <functional>
+
+class QServerUser : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultTimeoutMs = 10000;
+    static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
+    // Path of the query below the service address.
+    static const char* const kUpdatePath;
+    // The text that names this program and platform to the service.
+    static const char* const kSoftCode;
+
+    // The process-wide instance, made on first use.
+    static QSharedPointer<QServerUser> getInstance();
+
+    // True when the service lists a version newer than kAppVersion. `nLanguageId` is the package
+    // language the service is asked for (1 Chinese, 7 otherwise).
+    bool checkAppUpdate(int nLanguageId);
+
+    // True when `sRemote` is newer than `sCurrent` ("V" and dot-separated numbers): the parts
+    // after the "V" are compared as integers over the shorter list; the first difference decides.
+    static bool compareVersion(QString sCurrent, QString sRemote);
+
+    // The decision on a complete reply body: code 2000 (number or text) and the last element of
+    // "data" newer than kAppVersion.
+    static bool evaluateReply(const QByteArray& reply);
+
+    // The total time a query may take, from the request to the last byte of the reply.
+    void setTimeout(int nTimeoutMs) { m_nTimeoutMs = nTimeoutMs; }
+    int timeout() const { return m_nTimeoutMs; }
+    // The clock the deadline is measured on, in milliseconds; empty: the steady clock.
+    void setClock(std::function<qint64()> fnNowMs) { m_fnNowMs = std::move(fnNowMs); }
+
+private:
+    QServerUser() = default;
+    qint64 nowMs() const;
+
+    int m_nTimeoutMs = kDefaultTimeoutMs;
+    std::function<qint64()> m_fnNowMs;
+    bool m_bRunning = false;
+};

@@ -58,26 +58,13 @@ bool QHVGraphicsEllipseItem::dragHandle(const Handle& handle, QPointF delta) {
             fRadius += delta.y();
             break;
     }
-    int r = std::max(ThermalFrame::truncCoord(fRadius), 1);
-    // The circle stays in the scene: the smaller room in each direction wins.
+    const int nAsked = std::max(ThermalFrame::truncCoord(fRadius), 1);
+    // The circle stays in the scene: the smallest room around the centre, in any direction,
+    // bounds the radius (a far jump of a handle can ask for more than the room on both sides).
     const QPointF c = mapToScene(m_posCenter);
-    const double W = sceneWidth();
-    const double H = sceneHeight();
-    m_bIsRadiusLimited = false;
-    if (c.x() - r < 0) {
-        r = ThermalFrame::truncCoord(c.x());
-        m_bIsRadiusLimited = true;
-    } else if (c.x() + r > W) {
-        r = ThermalFrame::truncCoord(W - c.x());
-        m_bIsRadiusLimited = true;
-    }
-    if (c.y() - r < 0) {
-        r = ThermalFrame::truncCoord(c.y());
-        m_bIsRadiusLimited = true;
-    } else if (c.y() + r > H) {
-        r = ThermalFrame::truncCoord(H - c.y());
-        m_bIsRadiusLimited = true;
-    }
+    const double fRoom = std::min({c.x(), sceneWidth() - c.x(), c.y(), sceneHeight() - c.y()});
+    const int r = std::min(nAsked, ThermalFrame::truncCoord(fRoom));
+    m_bIsRadiusLimited = r < nAsked;
     setCircle(m_posCenter, std::max(r, 1));
     if (m_bIsRadiusLimited) {
         endDragAndReport();
@@ -92,7 +79,7 @@ bool QHVGraphicsEllipseItem::isOutsideScene() const {
            c.y() + m_nRadius > sceneHeight();
 }
 
-void QHVGraphicsEllipseItem::keepInside(QGraphicsSceneMouseEvent*) {
+void QHVGraphicsEllipseItem::pullInside() {
     QPointF c = mapToScene(m_posCenter);
     const double r = m_nRadius;
     if (c.x() - r < 0) {
@@ -107,7 +94,6 @@ void QHVGraphicsEllipseItem::keepInside(QGraphicsSceneMouseEvent*) {
     }
     setPos(0, 0);
     setCircle(c, m_nRadius);
-    endDragAndReport();
 }
 
 void QHVGraphicsEllipseItem::report() {

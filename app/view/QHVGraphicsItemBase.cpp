@@ -99,12 +99,14 @@ void QHVGraphicsItemBase::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
         return;
     }
     if (m_bIsMoving) {
-        if (isOutsideScene()) {
-            keepInside(event);
-            return;
-        }
         m_posPressed = event->pos();
         moveByEvent(event);
+        // The step that crosses an edge is pulled back at once, so a release that follows it
+        // never keeps a place outside the scene.
+        if (isOutsideScene()) {
+            pullInside();
+            endDragAndReport();
+        }
     }
 }
 
@@ -121,6 +123,9 @@ void QHVGraphicsItemBase::mouseReleaseEvent(QGraphicsSceneMouseEvent*) {
             scene()->update();
         }
         m_bIsMoving = false;
+        if (isOutsideScene()) {
+            pullInside();
+        }
         report();
     }
 }
@@ -133,16 +138,20 @@ double QHVGraphicsItemBase::sceneHeight() const {
     return scene() != nullptr ? scene()->sceneRect().height() : 0.0;
 }
 
+QPointF QHVGraphicsItemBase::clampToScene(QPointF scenePoint) const {
+    return QPointF(std::clamp(scenePoint.x(), 0.0, sceneWidth()),
+                   std::clamp(scenePoint.y(), 0.0, sceneHeight()));
+}
+
 QPointF QHVGraphicsItemBase::checkPoint(QPointF point) const {
-    const double w = sceneWidth();
-    const double h = sceneHeight();
-    if (point.x() > w) {
-        qDebug() << "CheckPoint X:" << w;
+    const QPointF scenePoint = mapToScene(point);
+    if (scenePoint.x() > sceneWidth()) {
+        qDebug() << "CheckPoint X:" << sceneWidth();
     }
-    if (point.y() > h) {
-        qDebug() << "CheckPoint Y:" << h;
+    if (scenePoint.y() > sceneHeight()) {
+        qDebug() << "CheckPoint Y:" << sceneHeight();
     }
-    return QPointF(std::clamp(point.x(), 0.0, w), std::clamp(point.y(), 0.0, h));
+    return mapFromScene(clampToScene(scenePoint));
 }
 
 void QHVGraphicsItemBase::moveByEvent(QGraphicsSceneMouseEvent* event) {

@@ -1,7 +1,8 @@
 // What the five measurement shape items share: edit and selection state, handles, the caption,
 // and the mouse protocol (press on a handle resizes, press elsewhere moves the whole shape, the
 // geometry is reported in scene coordinates on release or when a move had to be pulled back
-// inside the scene). Items never delete themselves; the view owns them.
+// inside the scene). No position a shape takes, after any move or release, lies outside the
+// scene. Items never delete themselves; the view owns them.
 #pragma once
 
 #include <QFont>
@@ -56,8 +57,9 @@ protected:
     virtual bool dragHandle(const Handle& handle, QPointF delta) = 0;
     // Whether the shape, in scene coordinates, reaches outside the scene.
     virtual bool isOutsideScene() const = 0;
-    // Pulls an outside shape back and reports it (one step of a whole-shape move).
-    virtual void keepInside(QGraphicsSceneMouseEvent* event) = 0;
+    // Moves an outside shape back to the nearest place inside the scene, keeping its size, and
+    // puts the item back at position (0, 0) with that geometry in scene coordinates.
+    virtual void pullInside() = 0;
     // Emits the class's signal with the geometry in scene coordinates.
     virtual void report() = 0;
     virtual void paintShape(QPainter* painter) = 0;
@@ -72,7 +74,9 @@ protected:
 
     double sceneWidth() const;
     double sceneHeight() const;
-    // x clamped to [0, W], y to [0, H].
+    // A scene point clamped to [0, W] x [0, H].
+    QPointF clampToScene(QPointF scenePoint) const;
+    // An item point whose scene position is clamped to the scene; logs a clamp at the far side.
     QPointF checkPoint(QPointF point) const;
     // Moves the whole item by the pointer's step.
     void moveByEvent(QGraphicsSceneMouseEvent* event);

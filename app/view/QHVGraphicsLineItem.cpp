@@ -45,7 +45,7 @@ bool QHVGraphicsLineItem::isOutsideScene() const {
            bounds.bottom() > sceneHeight();
 }
 
-void QHVGraphicsLineItem::keepInside(QGraphicsSceneMouseEvent*) {
+void QHVGraphicsLineItem::pullInside() {
     QPointF s = mapToScene(m_startPoint);
     QPointF e = mapToScene(m_endPoint);
     if (s.x() <= e.x()) {
@@ -84,7 +84,6 @@ void QHVGraphicsLineItem::keepInside(QGraphicsSceneMouseEvent*) {
     }
     setPos(0, 0);
     setLine(s, e);
-    endDragAndReport();
 }
 
 void QHVGraphicsLineItem::report() {

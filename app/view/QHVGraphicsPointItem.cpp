@@ -32,12 +32,11 @@ bool QHVGraphicsPointItem::isOutsideScene() const {
     return p.x() < 0 || p.x() > sceneWidth() || p.y() < 0 || p.y() > sceneHeight();
 }
 
-void QHVGraphicsPointItem::keepInside(QGraphicsSceneMouseEvent*) {
+void QHVGraphicsPointItem::pullInside() {
     // Both coordinates are pulled in, so a point dragged past a corner lands on it.
-    const QPointF p = checkPoint(mapToScene(m_pos));
+    const QPointF p = clampToScene(mapToScene(m_pos));
     setPos(0, 0);
     setPoint(p);
-    endDragAndReport();
 }
 
 void QHVGraphicsPointItem::report() {

@@ -25,7 +25,7 @@ protected:
     int moveMode() const override { return 1; }
     bool dragHandle(const Handle&, QPointF) override { return false; }
     bool isOutsideScene() const override;
-    void keepInside(QGraphicsSceneMouseEvent* event) override;
+    void pullInside() override;
     void report() override;
     void paintShape(QPainter* painter) override;
     QString caption() const override { return QStringLiteral("P%1"); }

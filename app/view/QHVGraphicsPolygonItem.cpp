@@ -54,56 +54,26 @@ bool QHVGraphicsPolygonItem::dragHandle(const Handle& handle, QPointF delta) {
     return false;
 }
 
-int QHVGraphicsPolygonItem::outsideSide() const {
-    const QRectF b = mapToScene(m_path).controlPointRect();
-    if (b.x() < 0) {
-        return 0;
-    }
-    if (b.x() + b.width() > sceneWidth()) {
-        return 1;
-    }
-    if (b.y() < 0) {
-        return 2;
-    }
-    if (b.y() + b.height() > sceneHeight()) {
-        return 3;
-    }
-    return -1;
-}
-
 bool QHVGraphicsPolygonItem::isOutsideScene() const {
-    return outsideSide() >= 0;
+    const QRectF b = mapToScene(m_vPoint).boundingRect();
+    return b.left() < 0 || b.right() > sceneWidth() || b.top() < 0 || b.bottom() > sceneHeight();
 }
 
-void QHVGraphicsPolygonItem::keepInside(QGraphicsSceneMouseEvent* event) {
-    const int nSide = outsideSide();
-    moveByEvent(event);
+void QHVGraphicsPolygonItem::pullInside() {
+    // Shifted onto the crossed edges exactly: a shift by whole units would leave the fraction of
+    // a vertex outside.
     QPolygonF vPoint = mapToScene(m_vPoint);
     const QRectF b = vPoint.boundingRect();
-    const double W = sceneWidth();
-    const double H = sceneHeight();
-    // Shifts by whole units along the crossed side, then along the other axis if needed.
-    double dx = 0.0;
-    double dy = 0.0;
-    if (nSide == 0 || nSide == 1) {
-        dx = nSide == 0 ? std::trunc(-b.left()) : std::trunc(W - b.right());
-        if (b.top() < 0) {
-            dy = std::trunc(-b.top());
-        } else if (b.bottom() > H) {
-            dy = std::trunc(H - b.bottom());
+    const auto shift = [](double fLow, double fHigh, double fLimit) {
+        if (fLow < 0) {
+            return -fLow;
         }
-    } else {
-        dy = nSide == 2 ? std::trunc(-b.top()) : std::trunc(H - b.bottom());
-        if (b.left() < 0) {
-            dx = std::trunc(-b.left());
-        } else if (b.right() > W) {
-            dx = std::trunc(W - b.right());
-        }
-    }
-    vPoint.translate(dx, dy);
+        return fHigh > fLimit ? fLimit - fHigh : 0.0;
+    };
+    vPoint.translate(shift(b.left(), b.right(), sceneWidth()),
+                     shift(b.top(), b.bottom(), sceneHeight()));
     setPos(0, 0);
     setPolygon(vPoint);
-    endDragAndReport();
 }
 
 void QHVGraphicsPolygonItem::report() {

@@ -28,16 +28,13 @@ protected:
     int moveMode() const override { return 2; }
     bool dragHandle(const Handle& handle, QPointF delta) override;
     bool isOutsideScene() const override;
-    void keepInside(QGraphicsSceneMouseEvent* event) override;
+    void pullInside() override;
     void report() override;
     void paintShape(QPainter* painter) override;
     QString caption() const override { return QStringLiteral("PO%1"); }
     QPointF captionPlace() const override;
 
 private:
-    // Side of the scene the outline crosses first: 0 left, 1 right, 2 top, 3 bottom; -1 none.
-    int outsideSide() const;
-
     QPolygonF m_vPoint;
     QHVPolygonItemSignalsCtrl* m_pSignalsCtrl;
     QPainterPath m_path;  // closed outline through the vertices

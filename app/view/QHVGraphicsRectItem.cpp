@@ -72,7 +72,7 @@ bool QHVGraphicsRectItem::isOutsideScene() const {
     return b.left() < 0 || b.right() > sceneWidth() || b.top() < 0 || b.bottom() > sceneHeight();
 }
 
-void QHVGraphicsRectItem::keepInside(QGraphicsSceneMouseEvent*) {
+void QHVGraphicsRectItem::pullInside() {
     QRectF b = mapRectToScene(m_rect.normalized());
     if (b.left() < 0) {
         b.moveLeft(0);
@@ -86,7 +86,6 @@ void QHVGraphicsRectItem::keepInside(QGraphicsSceneMouseEvent*) {
     }
     setPos(0, 0);
     setRect(b);
-    endDragAndReport();
 }
 
 void QHVGraphicsRectItem::report() {

@@ -26,7 +26,7 @@ protected:
     int moveMode() const override { return 5; }
     bool dragHandle(const Handle& handle, QPointF delta) override;
     bool isOutsideScene() const override;
-    void keepInside(QGraphicsSceneMouseEvent* event) override;
+    void pullInside() override;
     void report() override;
     void paintShape(QPainter* painter) override;
     QString caption() const override { return QStringLiteral("R%1"); }

@@ -176,19 +176,11 @@ TEST_F(ViewShapes, WholeShapeMovesArePulledBackInside) {
     drag(view, QPoint(100, 350), {QPoint(100, 370), QPoint(100, 370)});
     EXPECT_EQ(view.getItemInfos(Shape_Circle)[0].pointStart, QPointF(100, 364));
 
-    // Polygon 2.7 past the bottom is shifted up by whole units: 2.
+    // Polygon past the bottom: shifted up onto the edge.
     view.addPolygonItem(1, QPolygonF({{100, 300}, {150, 300}, {150, 380}}), true);
-    sendPress(view, QPoint(140, 320));
-    QGraphicsItem* polygon = view.getItemInfos(Shape_Polygon)[0].pItem;
-    sendMove(view, QPoint(140, 326));
-    polygon->moveBy(0, 0.7);  // the pointer's step is whole pixels; make it 6.7
-    sendMove(view, QPoint(140, 326));
-    sendRelease(view, QPoint(140, 326));
-    const QPolygonF moved = view.getItemInfos(Shape_Polygon)[0].vPoint;
-    ASSERT_EQ(moved.size(), 3);
-    EXPECT_NEAR(moved[2].y(), 384.7, 1e-9);
-    EXPECT_NEAR(moved[0].y(), 304.7, 1e-9);
-    EXPECT_DOUBLE_EQ(moved[0].x(), 100);
+    drag(view, QPoint(140, 320), {QPoint(140, 330), QPoint(140, 330)});
+    EXPECT_EQ(view.getItemInfos(Shape_Polygon)[0].vPoint,
+              QPolygonF({{100, 304}, {150, 304}, {150, 384}}));
 
     QCoreApplication::processEvents();  // items replaced mid-drag are deleted now
 }

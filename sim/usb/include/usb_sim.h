@@ -65,7 +65,8 @@ enum usbsim_fault_kind {
     USBSIM_FAULT_OPEN = 4,         /* libusb_open fails with `error` */
     USBSIM_FAULT_CLAIM = 5,        /* libusb_claim_interface fails with `error` */
     USBSIM_FAULT_CONTROL = 6,      /* the control request fails with `error` */
-    USBSIM_FAULT_CONTROL_SHORT = 7 /* the control request moves `error` bytes fewer */
+    USBSIM_FAULT_CONTROL_SHORT = 7, /* the control request moves `error` bytes fewer */
+    USBSIM_FAULT_INIT = 8           /* libusb_init fails with `error` */
 };
 
 typedef struct usbsim_fault {

@@ -304,6 +304,7 @@ bool run_ready(Bus& b, std::unique_lock<std::mutex>& lock, libusb_context* ctx) 
             dev = new libusb_device;
             dev->ctx = ctx;
             dev->sim = d;
+            dev->address = static_cast<std::uint8_t>(d->id() & 0x7F);
         } else {
             ++dev->refs;
         }
@@ -648,6 +649,10 @@ extern "C" {
 int LIBUSB_CALL libusb_init(libusb_context** ctx) {
     Bus& b = bus();
     std::lock_guard<std::mutex> lock(b.mutex);
+    int error = 0;
+    if (take_fault(b, USBSIM_FAULT_INIT, -1, -1, error)) {
+        return error;
+    }
     if (ctx == nullptr) {
         if (b.default_ctx != nullptr) {
             ++b.default_ctx->refs;

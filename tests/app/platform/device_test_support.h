@@ -1,0 +1,85 @@
+// What the device tests share: a core application for the whole run, waiting on the event loop
+// for a condition, devices for the simulated bus, and readable QString failures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <ostream>
+
+#include "usb_sim.h"
+
+inline void PrintTo(const QString& sText, std::ostream* pStream) {
+    *pStream << '"' << sText.toStdString() << '"';
+}
+
+namespace device_test {
+
+// testing::AddGlobalTestEnvironment(new device_test::CoreApp)
+class CoreApp : public testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "device_test";
+        static char* argv[] = {name, nullptr};
+        m_pApp = new QCoreApplication(argc, argv);
+    }
+    void TearDown() override { delete m_pApp; }
+
+private:
+    QCoreApplication* m_pApp = nullptr;
+};
+
+// Runs the event loop until `fnDone` holds (false after five seconds).
+inline bool waitFor(const std::function<bool()>& fnDone) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!fnDone()) {
+        if (timer.elapsed() > 5000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The thermal module's descriptors under other ids.
+inline usbsim_device_config deviceConfig(quint16 nVendorId, quint16 nProductId) {
+    usbsim_device_config config;
+    usbsim_device_config_default(&config);
+    config.vid = nVendorId;
+    config.pid = nProductId;
+    return config;
+}
+
+// A thread that plugs and unplugs thermal modules on the simulated bus until it goes.
+class PlugStorm {
+public:
+    PlugStorm()
+        : m_thread([this] {
+              const usbsim_device_config module = deviceConfig(0x3474, 0x4321);
+              while (m_bRunning) {
+                  const int nDevice = usbsim_device_add(&module);
+                  std::this_thread::yield();
+                  usbsim_device_remove(nDevice);
+              }
+          }) {}
+    ~PlugStorm() {
+        m_bRunning = false;
+        m_thread.join();
+    }
+    PlugStorm(const PlugStorm&) = delete;
+    PlugStorm& operator=(const PlugStorm&) = delete;
+
+private:
+    std::atomic<bool> m_bRunning{true};
+    std::thread m_thread;
+};
+
+}  // namespace device_test

@@ -2,16 +2,29 @@
 
 #include <QDebug>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <algorithm>
+#include <cstring>
 
 #include "DeviceMetaTypes.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
+
+namespace {
+
+// Demuxers of the video kinds the library lists (".mp4", ".mpeg", ".avi", ".wmv", ".mov", ".flv",
+// ".mkv", ".rm", ".rmvb"). Any other format, such as a playlist or a concatenation script that
+// names further files, is refused before its header is read.
+constexpr const char* kPlayableDemuxers = "mov,mpeg,mpegts,mpegvideo,avi,asf,flv,matroska,rm";
+
+}  // namespace
 
 VideoPlayerThread::VideoPlayerThread() : QThread(nullptr) {
     registerDeviceMetaTypes();
@@ -32,8 +45,20 @@ void VideoPlayerThread::closeInput() {
 bool VideoPlayerThread::OpenVideo(const QString& sFilePath) {
     StopPlay();
     m_sFilePath = sFilePath;
-    const QByteArray path = sFilePath.toUtf8();
-    if (avformat_open_input(&m_pFormatContext, path.constData(), nullptr, nullptr) != 0) {
+    // A FIFO, a device or a directory would block the open or never end.
+    if (!QFileInfo(sFilePath).isFile()) {
+        qDebug() << "Could not open file";
+        return false;
+    }
+    // The path is a plain file name whatever it contains ("file:" keeps a colon in it from
+    // naming a protocol), and nothing the file names can reach past the file system.
+    const QByteArray url = QByteArrayLiteral("file:") + sFilePath.toUtf8();
+    AVDictionary* pOptions = nullptr;
+    av_dict_set(&pOptions, "protocol_whitelist", "file", 0);
+    av_dict_set(&pOptions, "format_whitelist", kPlayableDemuxers, 0);
+    const int nOpened = avformat_open_input(&m_pFormatContext, url.constData(), nullptr, &pOptions);
+    av_dict_free(&pOptions);
+    if (nOpened != 0) {
         qDebug() << "Could not open file";
         return false;
     }
@@ -76,6 +101,9 @@ bool VideoPlayerThread::InitPlayer() {
         return false;
     }
     m_pCodecContext = avcodec_alloc_context3(pCodec);
+    if (m_pCodecContext != nullptr) {
+        m_pCodecContext->max_pixels = kMaxPicturePixels;
+    }
     if (m_pCodecContext == nullptr || avcodec_parameters_to_context(m_pCodecContext, pParams) < 0 ||
         avcodec_open2(m_pCodecContext, pCodec, nullptr) < 0) {
         qDebug() << "Could not open codec";
@@ -156,27 +184,60 @@ void VideoPlayerThread::pace() {
     }
 }
 
-bool VideoPlayerThread::deliverFrames(AVFrame* pFrame, int64_t* pLastTime) {
+QImage VideoPlayerThread::toImage(const AVFrame* pFrame, AVFrame* pRgb) {
+    const int nWidth = pFrame->width;
+    const int nHeight = pFrame->height;
+    if (nWidth <= 0 || nHeight <= 0 ||
+        static_cast<int64_t>(nWidth) * nHeight > static_cast<int64_t>(kMaxPicturePixels)) {
+        return QImage();
+    }
+    m_pSwsContext = sws_getCachedContext(
+        m_pSwsContext, nWidth, nHeight, static_cast<AVPixelFormat>(pFrame->format), nWidth, nHeight,
+        AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (m_pSwsContext == nullptr) {
+        return QImage();
+    }
+    // libswscale stores whole vectors, past the end of a row of a narrow picture: it scales into
+    // a frame that FFmpeg allocates with its own row alignment and padding.
+    if (pRgb->width != nWidth || pRgb->height != nHeight || pRgb->data[0] == nullptr) {
+        av_frame_unref(pRgb);
+        pRgb->format = AV_PIX_FMT_RGB24;
+        pRgb->width = nWidth;
+        pRgb->height = nHeight;
+        if (av_frame_get_buffer(pRgb, 0) < 0) {
+            av_frame_unref(pRgb);
+            return QImage();
+        }
+    }
+    if (sws_scale(m_pSwsContext, pFrame->data, pFrame->linesize, 0, nHeight, pRgb->data,
+                  pRgb->linesize) != nHeight) {
+        return QImage();
+    }
+    // Pictures leave this thread as QImage, which owns its pixels.
+    QImage image(nWidth, nHeight, QImage::Format_RGB888);
+    if (image.isNull()) {
+        return QImage();
+    }
+    const std::size_t nRowBytes = static_cast<std::size_t>(nWidth) * 3;
+    for (int y = 0; y < nHeight; ++y) {
+        std::memcpy(image.scanLine(y),
+                    pRgb->data[0] + static_cast<std::ptrdiff_t>(y) * pRgb->linesize[0], nRowBytes);
+    }
+    return image;
+}
+
+bool VideoPlayerThread::deliverFrames(AVFrame* pFrame, AVFrame* pRgb, int64_t* pLastTime) {
     const AVStream* pStream = m_pFormatContext->streams[m_nVideoStreamIndex];
     while (avcodec_receive_frame(m_pCodecContext, pFrame) == 0) {
         if (m_bIsStopped.load()) {
             av_frame_unref(pFrame);
             return false;
         }
-        // Pictures leave this thread as QImage, which owns its pixels.
-        QImage image(pFrame->width, pFrame->height, QImage::Format_RGB888);
-        m_pSwsContext = sws_getCachedContext(m_pSwsContext, pFrame->width, pFrame->height,
-                                             static_cast<AVPixelFormat>(pFrame->format),
-                                             pFrame->width, pFrame->height, AV_PIX_FMT_RGB24,
-                                             SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (m_pSwsContext == nullptr || image.isNull()) {
+        const QImage image = toImage(pFrame, pRgb);
+        if (image.isNull()) {
             av_frame_unref(pFrame);
             continue;
         }
-        uint8_t* pDst[1] = {image.bits()};
-        const int nDstStride[1] = {static_cast<int>(image.bytesPerLine())};
-        sws_scale(m_pSwsContext, pFrame->data, pFrame->linesize, 0, pFrame->height, pDst,
-                  nDstStride);
         int64_t nTime = *pLastTime;
         if (pFrame->best_effort_timestamp != AV_NOPTS_VALUE) {
             nTime = static_cast<int64_t>(av_q2d(pStream->time_base) *
@@ -203,8 +264,9 @@ void VideoPlayerThread::run() {
     }
     AVPacket* pPacket = av_packet_alloc();
     AVFrame* pFrame = av_frame_alloc();
+    AVFrame* pRgb = av_frame_alloc();
     int64_t nLastTime = 0;
-    while (pPacket != nullptr && pFrame != nullptr) {
+    while (pPacket != nullptr && pFrame != nullptr && pRgb != nullptr) {
         {
             QMutexLocker locker(&m_waitMutex);
             while (m_bIsPaused.load() && !m_bIsStopped.load() && m_nSeekSecond.load() < 0) {
@@ -222,14 +284,14 @@ void VideoPlayerThread::run() {
         if (av_read_frame(m_pFormatContext, pPacket) < 0) {
             // End of the file: the decoder still holds its last pictures.
             if (avcodec_send_packet(m_pCodecContext, nullptr) == 0) {
-                deliverFrames(pFrame, &nLastTime);
+                deliverFrames(pFrame, pRgb, &nLastTime);
             }
             break;
         }
         bool bGoOn = true;
         if (pPacket->stream_index == m_nVideoStreamIndex &&
             avcodec_send_packet(m_pCodecContext, pPacket) == 0) {
-            bGoOn = deliverFrames(pFrame, &nLastTime);
+            bGoOn = deliverFrames(pFrame, pRgb, &nLastTime);
         }
         av_packet_unref(pPacket);
         if (!bGoOn) {
@@ -238,6 +300,7 @@ void VideoPlayerThread::run() {
     }
     av_packet_free(&pPacket);
     av_frame_free(&pFrame);
+    av_frame_free(&pRgb);
     avcodec_flush_buffers(m_pCodecContext);
     emit signal_sendPlayFinish();
 }

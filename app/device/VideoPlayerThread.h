@@ -19,12 +19,15 @@ class VideoPlayerThread : public QThread {
 public:
     // Pictures are paced by this interval divided by the speed factor.
     static constexpr int kFrameIntervalMs = 36;
+    // Largest picture the player decodes (width x height); larger ones are refused.
+    static constexpr int kMaxPicturePixels = 4096 * 4096;
 
     VideoPlayerThread();
     ~VideoPlayerThread() override;
 
     // Opens the file (stopping a running playback first) and emits signal_sendVideoTime with its
-    // duration. False when it cannot be opened or read.
+    // duration. False when it cannot be opened or read. Only a regular file is opened, only
+    // through the file protocol and only by the demuxers of the video kinds the library lists.
     bool OpenVideo(const QString& sFilePath);
     // Prepares the decoder of the first video stream; false without an opened file.
     bool InitPlayer();
@@ -55,7 +58,10 @@ private:
     void closeInput();
     void doSeek(int nSecond);
     // Takes every frame the decoder has ready and delivers it; false when playback was stopped.
-    bool deliverFrames(AVFrame* pFrame, int64_t* pLastTime);
+    // `pRgb` is the scaler's output frame, kept across pictures of the same size.
+    bool deliverFrames(AVFrame* pFrame, AVFrame* pRgb, int64_t* pLastTime);
+    // The picture as RGB888; a null image when it cannot be converted.
+    QImage toImage(const AVFrame* pFrame, AVFrame* pRgb);
     // Waits the pacing interval, returning early on stop, seek or pause.
     void pace();
 

@@ -1,12 +1,22 @@
 // MP4 recording and playback with FFmpeg.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <condition_variable>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "QVideoPlayer.h"
@@ -322,4 +332,148 @@ TEST(PlaybackSpeed, PicturesArePacedBy36MillisecondsOverTheSpeed) {
     thread.SetVideoSpeed(0);
     EXPECT_EQ(thread.VideoSpeed(), 1);
     EXPECT_EQ(thread.FrameIntervalMs(), 36);
+}
+
+namespace {
+
+// Runs the ffmpeg program; false when it failed. Its standard output goes to `pOutput`.
+bool runFfmpeg(const QStringList& arguments, QByteArray* pOutput = nullptr) {
+    QProcess process;
+    process.start(
+        QStringLiteral("ffmpeg"),
+        QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error")} +
+            arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return false;
+    }
+    if (pOutput != nullptr) {
+        *pOutput = process.readAllStandardOutput();
+    }
+    return true;
+}
+
+// An H.264 clip of a moving test pattern.
+bool makeClip(const QString& sPath, QSize size, int nFrames) {
+    const QString sSource =
+        QStringLiteral("testsrc2=size=%1x%2:rate=25").arg(size.width()).arg(size.height());
+    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), sSource,
+                      QStringLiteral("-frames:v"), QString::number(nFrames), QStringLiteral("-c:v"),
+                      QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                      QStringLiteral("yuv420p"), QStringLiteral("-y"), sPath});
+}
+
+// Every picture of a clip as packed RGB, decoded and scaled by the ffmpeg program.
+QByteArray referencePictures(const QString& sPath) {
+    QByteArray output;
+    runFfmpeg({QStringLiteral("-i"), sPath, QStringLiteral("-sws_flags"),
+               QStringLiteral("bilinear"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+               QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")},
+              &output);
+    return output;
+}
+
+// Largest difference of one channel between a picture and its packed RGB reference.
+int largestDifference(const QImage& image, const uint8_t* pReference) {
+    int nLargest = 0;
+    const int nRowBytes = image.width() * 3;
+    for (int y = 0; y < image.height(); ++y) {
+        const uint8_t* pRow = image.constScanLine(y);
+        for (int x = 0; x < nRowBytes; ++x) {
+            nLargest = std::max(nLargest, std::abs(pRow[x] - pReference[y * nRowBytes + x]));
+        }
+    }
+    return nLargest;
+}
+
+}  // namespace
+
+// Narrow pictures once made the scaler write past the rows of the picture it filled.
+TEST(PlaybackSizes, NarrowAndWideClipsPlayToTheEndWithEveryPicture) {
+    QTemporaryDir dir;
+    const QSize sizes[] = {{2, 2}, {14, 14}, {30, 30}, {2, 320}, {4096, 16}};
+    constexpr int kFrames = 6;
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const QString sClip =
+            dir.filePath(QStringLiteral("%1x%2.mp4").arg(size.width()).arg(size.height()));
+        ASSERT_TRUE(makeClip(sClip, size, kFrames));
+        const QByteArray reference = referencePictures(sClip);
+        const int nPictureBytes = size.width() * size.height() * 3;
+        ASSERT_EQ(reference.size(), nPictureBytes * kFrames);
+
+        VideoPlayerThread thread;
+        thread.SetBaseFrameIntervalMs(0);
+        std::vector<QImage> pictures;  // written on the decoding thread, read after it ended
+        QObject::connect(
+            &thread, &VideoPlayerThread::signal_sendVideoFrameData, &thread,
+            [&](const QImage& image, int) { pictures.push_back(image); }, Qt::DirectConnection);
+        ASSERT_TRUE(thread.OpenVideo(sClip));
+        ASSERT_TRUE(thread.InitPlayer());
+        thread.StartPlay();
+        ASSERT_TRUE(thread.wait(60000));
+        ASSERT_EQ(pictures.size(), static_cast<size_t>(kFrames));
+        for (int i = 0; i < kFrames; ++i) {
+            ASSERT_EQ(pictures[i].size(), size) << i;
+            ASSERT_EQ(pictures[i].format(), QImage::Format_RGB888);
+            const auto* pReference =
+                reinterpret_cast<const uint8_t*>(reference.constData()) + i * nPictureBytes;
+            EXPECT_LE(largestDifference(pictures[i], pReference), 4) << i;
+        }
+    }
+}
+
+// Files the player must refuse, each without blocking: a concatenation script named .mp4 that
+// names a FIFO (opening the FIFO would wait for a writer for good), the FIFO itself, an image and
+// a directory.
+TEST(PlaybackSizes, FilesOfOtherKindsAreRefusedWithoutBlocking) {
+    QTemporaryDir dir;
+    const QString sFifo = dir.filePath(QStringLiteral("pipe.mp4"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(sFifo).constData(), 0600), 0);
+    const QString sConcat = dir.filePath(QStringLiteral("list.mp4"));
+    {
+        QFile file(sConcat);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ffconcat version 1.0\nfile '" + QFile::encodeName(sFifo) + "'\n");
+    }
+    const QString sImage = dir.filePath(QStringLiteral("image.mp4"));
+    {
+        QImage image(8, 8, QImage::Format_RGB888);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(sImage, "PNG"));
+    }
+    const QString sFolder = dir.filePath(QStringLiteral("folder.mp4"));
+    ASSERT_TRUE(QDir().mkpath(sFolder));
+
+    // Should an open ever wait on the FIFO, a writer that comes and goes releases it after a
+    // while, and the test fails instead of hanging.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool bDone = false;
+    bool bReleased = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!bDone) {
+            if (done.wait_for(lock, std::chrono::seconds(20)) == std::cv_status::timeout &&
+                !bDone) {
+                const int fd = open(QFile::encodeName(sFifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    bReleased = true;
+                    close(fd);
+                }
+            }
+        }
+    });
+    for (const QString& sPath : {sConcat, sFifo, sImage, sFolder}) {
+        VideoPlayerThread thread;
+        EXPECT_FALSE(thread.OpenVideo(sPath)) << sPath.toStdString();
+        EXPECT_FALSE(thread.InitPlayer());
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bDone = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(bReleased);
 }

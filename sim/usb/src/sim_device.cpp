@@ -34,16 +34,96 @@ void set32(std::uint8_t* p, std::uint32_t x) {
     }
 }
 
-libusb_endpoint_descriptor endpoint(std::uint8_t address, std::uint8_t attributes,
-                                    std::uint16_t max_packet, std::uint8_t interval) {
-    libusb_endpoint_descriptor ep{};
-    ep.bLength = LIBUSB_DT_ENDPOINT_SIZE;
-    ep.bDescriptorType = LIBUSB_DT_ENDPOINT;
-    ep.bEndpointAddress = address;
-    ep.bmAttributes = attributes;
-    ep.wMaxPacketSize = max_packet;
-    ep.bInterval = interval;
+EndpointSpec endpoint(std::uint8_t address, std::uint8_t attributes, std::uint16_t max_packet,
+                      std::uint8_t interval) {
+    EndpointSpec ep;
+    ep.descriptor.bLength = LIBUSB_DT_ENDPOINT_SIZE;
+    ep.descriptor.bDescriptorType = LIBUSB_DT_ENDPOINT;
+    ep.descriptor.bEndpointAddress = address;
+    ep.descriptor.bmAttributes = attributes;
+    ep.descriptor.wMaxPacketSize = max_packet;
+    ep.descriptor.bInterval = interval;
     return ep;
+}
+
+// Descriptor types of USB 2.0 that libusb.h does not name.
+constexpr std::uint8_t kDtDeviceQualifier = 0x06;
+constexpr std::uint8_t kDtOtherSpeedConfig = 0x07;
+constexpr std::uint8_t kDtInterfaceAssociation = 0x0B;
+constexpr std::uint8_t kDeviceQualifierSize = 10;
+
+// The same endpoint at full speed: bulk packets of 64 bytes, interrupt intervals in frames.
+libusb_endpoint_descriptor full_speed(libusb_endpoint_descriptor ep) {
+    const int type = ep.bmAttributes & 0x03;
+    if (type == LIBUSB_TRANSFER_TYPE_BULK) {
+        ep.wMaxPacketSize = std::min<std::uint16_t>(ep.wMaxPacketSize, 64);
+    } else if (type == LIBUSB_TRANSFER_TYPE_INTERRUPT && ep.bInterval >= 1 && ep.bInterval <= 16) {
+        // 2^(bInterval-1) microframes of 125 us, in frames of 1 ms (at least one).
+        ep.bInterval =
+            static_cast<std::uint8_t>(std::clamp((1u << (ep.bInterval - 1)) / 8u, 1u, 255u));
+    }
+    return ep;
+}
+
+void put_endpoint(std::vector<std::uint8_t>& v, const libusb_endpoint_descriptor& ep) {
+    v.insert(v.end(),
+             {LIBUSB_DT_ENDPOINT_SIZE, LIBUSB_DT_ENDPOINT, ep.bEndpointAddress, ep.bmAttributes});
+    put16(v, ep.wMaxPacketSize);
+    v.push_back(ep.bInterval);
+}
+
+// UTF-8 text as the UTF-16LE code units of a string descriptor (at most 126 of them); a byte that
+// starts no valid sequence stands for itself.
+std::vector<std::uint8_t> string_descriptor(const std::string& text) {
+    std::vector<std::uint8_t> v{0, LIBUSB_DT_STRING};
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto put_unit = [&v](std::uint32_t unit) {
+        if (v.size() + 2 <= 254) {
+            put16(v, static_cast<std::uint16_t>(unit));
+        }
+    };
+    while (i < n) {
+        std::uint32_t cp = p[i];
+        std::size_t len = 1;
+        if (cp >= 0xC2 && cp <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            cp = ((cp & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            len = 2;
+        } else if (cp >= 0xE0 && cp <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
+                   (p[i + 2] & 0xC0) == 0x80) {
+            cp = ((cp & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
+            len = cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) ? 3 : 1;
+        } else if (cp >= 0xF0 && cp <= 0xF4 && i + 3 < n && (p[i + 1] & 0xC0) == 0x80 &&
+                   (p[i + 2] & 0xC0) == 0x80 && (p[i + 3] & 0xC0) == 0x80) {
+            cp = ((cp & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
+                 (p[i + 3] & 0x3F);
+            len = cp >= 0x10000 && cp <= 0x10FFFF ? 4 : 1;
+        }
+        if (len == 1) {
+            cp = p[i];
+        }
+        if (cp >= 0x10000) {
+            if (v.size() + 4 > 254) {
+                break;
+            }
+            put_unit(0xD800 + ((cp - 0x10000) >> 10));
+            put_unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            put_unit(cp);
+        }
+        i += len;
+    }
+    v[0] = static_cast<std::uint8_t>(v.size());
+    return v;
+}
+
+int answer(const std::vector<std::uint8_t>& bytes, std::uint8_t* data, std::uint16_t length) {
+    const std::size_t n = std::min<std::size_t>(length, bytes.size());
+    if (n > 0) {
+        std::memcpy(data, bytes.data(), n);
+    }
+    return static_cast<int>(n);
 }
 
 }  // namespace
@@ -133,6 +213,8 @@ Device::Device(int id, const usbsim_device_config& config) : id_(id) {
             : module_control_extra();
     control.endpoints.push_back(
         endpoint(USBSIM_STATUS_ENDPOINT, LIBUSB_TRANSFER_TYPE_INTERRUPT, 16, 8));
+    // Class-specific interrupt endpoint: status packets of up to 16 bytes.
+    control.endpoints.back().extra = {5, 0x25, 0x03, 16, 0};
     InterfaceSpec stream;
     stream.cls = config.stream_class;
     stream.subclass = config.stream_subclass;
@@ -141,6 +223,12 @@ Device::Device(int id, const usbsim_device_config& config) : id_(id) {
                                                    config.stream_extra + config.stream_extra_length)
                        : module_stream_extra();
     stream.endpoints.push_back(endpoint(USBSIM_STREAM_ENDPOINT, LIBUSB_TRANSFER_TYPE_BULK, 512, 0));
+    // The two interfaces form one function (the device class 0xEF/2/1 announces the association).
+    association_ = {
+        8,           kDtInterfaceAssociation,
+        0,           2,
+        control.cls, static_cast<std::uint8_t>(control.cls == 14 ? 3 : control.subclass),
+        0,           descriptor_.iProduct};
     interfaces_.push_back(std::move(control));
     interfaces_.push_back(std::move(stream));
 
@@ -161,10 +249,15 @@ libusb_config_descriptor* Device::make_config() const {
     }
     config->bLength = LIBUSB_DT_CONFIG_SIZE;
     config->bDescriptorType = LIBUSB_DT_CONFIG;
+    config->wTotalLength = static_cast<std::uint16_t>(config_bytes(false).size());
     config->bNumInterfaces = static_cast<std::uint8_t>(interfaces_.size());
     config->bConfigurationValue = 1;
     config->bmAttributes = 0x80;
     config->MaxPower = 250;
+    auto* association = static_cast<unsigned char*>(std::malloc(association_.size()));
+    std::memcpy(association, association_.data(), association_.size());
+    config->extra = association;
+    config->extra_length = static_cast<int>(association_.size());
     auto* ifaces =
         static_cast<libusb_interface*>(std::calloc(interfaces_.size(), sizeof(libusb_interface)));
     config->interface = ifaces;
@@ -183,7 +276,16 @@ libusb_config_descriptor* Device::make_config() const {
         alt->bInterfaceProtocol = spec.protocol;
         auto* eps = static_cast<libusb_endpoint_descriptor*>(
             std::calloc(spec.endpoints.size() + 1, sizeof(libusb_endpoint_descriptor)));
-        std::copy(spec.endpoints.begin(), spec.endpoints.end(), eps);
+        for (std::size_t e = 0; e < spec.endpoints.size(); ++e) {
+            eps[e] = spec.endpoints[e].descriptor;
+            const std::vector<std::uint8_t>& extra = spec.endpoints[e].extra;
+            if (!extra.empty()) {
+                auto* copy = static_cast<unsigned char*>(std::malloc(extra.size()));
+                std::memcpy(copy, extra.data(), extra.size());
+                eps[e].extra = copy;
+                eps[e].extra_length = static_cast<int>(extra.size());
+            }
+        }
         alt->endpoint = eps;
         if (!spec.extra.empty()) {
             auto* extra = static_cast<unsigned char*>(std::malloc(spec.extra.size()));
@@ -202,13 +304,58 @@ void Device::free_config(libusb_config_descriptor* config) {
     for (int i = 0; i < config->bNumInterfaces; ++i) {
         const libusb_interface& iface = config->interface[i];
         for (int a = 0; a < iface.num_altsetting; ++a) {
+            const libusb_interface_descriptor& alt = iface.altsetting[a];
+            for (int e = 0; e < alt.bNumEndpoints; ++e) {
+                std::free(const_cast<unsigned char*>(alt.endpoint[e].extra));
+            }
             std::free(const_cast<libusb_endpoint_descriptor*>(iface.altsetting[a].endpoint));
             std::free(const_cast<unsigned char*>(iface.altsetting[a].extra));
         }
         std::free(const_cast<libusb_interface_descriptor*>(iface.altsetting));
     }
     std::free(const_cast<libusb_interface*>(config->interface));
+    std::free(const_cast<unsigned char*>(config->extra));
     std::free(config);
+}
+
+std::vector<std::uint8_t> Device::config_bytes(bool other_speed) const {
+    std::vector<std::uint8_t> v{LIBUSB_DT_CONFIG_SIZE,
+                                other_speed ? kDtOtherSpeedConfig : std::uint8_t{LIBUSB_DT_CONFIG},
+                                0,
+                                0,
+                                static_cast<std::uint8_t>(interfaces_.size()),
+                                1,
+                                0,
+                                0x80,
+                                250};
+    v.insert(v.end(), association_.begin(), association_.end());
+    for (std::size_t i = 0; i < interfaces_.size(); ++i) {
+        const InterfaceSpec& spec = interfaces_[i];
+        v.insert(v.end(),
+                 {LIBUSB_DT_INTERFACE_SIZE, LIBUSB_DT_INTERFACE, static_cast<std::uint8_t>(i), 0,
+                  static_cast<std::uint8_t>(spec.endpoints.size()), spec.cls, spec.subclass,
+                  spec.protocol, 0});
+        v.insert(v.end(), spec.extra.begin(), spec.extra.end());
+        for (const EndpointSpec& ep : spec.endpoints) {
+            put_endpoint(v, other_speed ? full_speed(ep.descriptor) : ep.descriptor);
+            v.insert(v.end(), ep.extra.begin(), ep.extra.end());
+        }
+    }
+    // A configuration longer than wTotalLength can say is cut to what it can say.
+    v.resize(std::min<std::size_t>(v.size(), 0xFFFF));
+    set16(v.data() + 2, static_cast<std::uint16_t>(v.size()));
+    return v;
+}
+
+const libusb_endpoint_descriptor* Device::find_endpoint(std::uint8_t address) const {
+    for (const InterfaceSpec& spec : interfaces_) {
+        for (const EndpointSpec& ep : spec.endpoints) {
+            if (ep.descriptor.bEndpointAddress == address) {
+                return &ep.descriptor;
+            }
+        }
+    }
+    return nullptr;
 }
 
 bool Device::string(std::uint8_t index, std::string& out) const {
@@ -227,6 +374,120 @@ bool Device::string(std::uint8_t index, std::string& out) const {
             return true;
         default:
             return false;
+    }
+}
+
+int Device::standard_request(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
+                             std::uint16_t index, std::uint8_t* data, std::uint16_t length) {
+    const bool in = (request_type & LIBUSB_ENDPOINT_IN) != 0;
+    const int recipient = request_type & 0x1F;
+    if (in && data == nullptr && length > 0) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    // What a request names: the device, one of its interfaces, or endpoint 0 or one of its own.
+    // (To the device, wIndex is a language id or 0.)
+    const bool target_exists =
+        recipient == LIBUSB_RECIPIENT_DEVICE ||
+        (recipient == LIBUSB_RECIPIENT_INTERFACE && has_interface(index)) ||
+        (recipient == LIBUSB_RECIPIENT_ENDPOINT && index <= 0xFF &&
+         ((index & 0x7F) == 0 ||
+          (configuration_ != 0 && find_endpoint(static_cast<std::uint8_t>(index)) != nullptr)));
+    if (!target_exists) {
+        return LIBUSB_ERROR_PIPE;
+    }
+    switch (request) {
+        case LIBUSB_REQUEST_GET_STATUS:
+            // Bus powered, no remote wake-up, no interface or endpoint halted.
+            if (!in || value != 0) {
+                return LIBUSB_ERROR_PIPE;
+            }
+            return answer({0, 0}, data, length);
+        case LIBUSB_REQUEST_CLEAR_FEATURE:
+            // Only ENDPOINT_HALT, which no endpoint of the module is in.
+            if (in || recipient != LIBUSB_RECIPIENT_ENDPOINT || value != 0 || length != 0) {
+                return LIBUSB_ERROR_PIPE;
+            }
+            return 0;
+        case LIBUSB_REQUEST_GET_DESCRIPTOR: {
+            if (!in || recipient != LIBUSB_RECIPIENT_DEVICE) {
+                return LIBUSB_ERROR_PIPE;
+            }
+            const std::uint8_t type = static_cast<std::uint8_t>(value >> 8);
+            const std::uint8_t which = static_cast<std::uint8_t>(value & 0xFF);
+            const libusb_device_descriptor& d = descriptor_;
+            switch (type) {
+                case LIBUSB_DT_DEVICE: {
+                    std::vector<std::uint8_t> v{LIBUSB_DT_DEVICE_SIZE, LIBUSB_DT_DEVICE};
+                    put16(v, d.bcdUSB);
+                    v.insert(v.end(), {d.bDeviceClass, d.bDeviceSubClass, d.bDeviceProtocol,
+                                       d.bMaxPacketSize0});
+                    put16(v, d.idVendor);
+                    put16(v, d.idProduct);
+                    put16(v, d.bcdDevice);
+                    v.insert(v.end(),
+                             {d.iManufacturer, d.iProduct, d.iSerialNumber, d.bNumConfigurations});
+                    return answer(v, data, length);
+                }
+                case LIBUSB_DT_CONFIG:
+                case kDtOtherSpeedConfig:
+                    if (which != 0) {
+                        return LIBUSB_ERROR_PIPE;
+                    }
+                    return answer(config_bytes(type == kDtOtherSpeedConfig), data, length);
+                case LIBUSB_DT_STRING: {
+                    if (which == 0) {
+                        return answer({4, LIBUSB_DT_STRING, 0x09, 0x04}, data, length);  // en-US
+                    }
+                    std::string text;
+                    if (!string(which, text)) {
+                        return LIBUSB_ERROR_PIPE;
+                    }
+                    return answer(string_descriptor(text), data, length);
+                }
+                case kDtDeviceQualifier: {
+                    // The device at its other speed (full speed): same class, same packet size
+                    // on endpoint 0, one configuration.
+                    std::vector<std::uint8_t> v{kDeviceQualifierSize, kDtDeviceQualifier};
+                    put16(v, d.bcdUSB);
+                    v.insert(v.end(), {d.bDeviceClass, d.bDeviceSubClass, d.bDeviceProtocol,
+                                       d.bMaxPacketSize0, d.bNumConfigurations, 0});
+                    return answer(v, data, length);
+                }
+                default:
+                    // No BOS (a USB 2.00 device), no debug, OTG or interface-power descriptor.
+                    return LIBUSB_ERROR_PIPE;
+            }
+        }
+        case LIBUSB_REQUEST_GET_CONFIGURATION:
+            if (!in || recipient != LIBUSB_RECIPIENT_DEVICE) {
+                return LIBUSB_ERROR_PIPE;
+            }
+            return answer({configuration_}, data, length);
+        case LIBUSB_REQUEST_SET_CONFIGURATION:
+            if (in || recipient != LIBUSB_RECIPIENT_DEVICE || value > 1 || length != 0) {
+                return LIBUSB_ERROR_PIPE;
+            }
+            configuration_ = static_cast<std::uint8_t>(value);
+            release_stream_interface();
+            return 0;
+        case LIBUSB_REQUEST_GET_INTERFACE:
+            // Every interface has the one alternate setting 0.
+            if (!in || recipient != LIBUSB_RECIPIENT_INTERFACE) {
+                return LIBUSB_ERROR_PIPE;
+            }
+            return answer({0}, data, length);
+        case LIBUSB_REQUEST_SET_INTERFACE:
+            if (in || recipient != LIBUSB_RECIPIENT_INTERFACE || value != 0 || length != 0) {
+                return LIBUSB_ERROR_PIPE;
+            }
+            if (index == USBSIM_STREAM_INTERFACE) {
+                release_stream_interface();
+            }
+            return 0;
+        default:
+            // SET_FEATURE (no remote wake-up, no test mode), SET_DESCRIPTOR, SYNCH_FRAME (no
+            // isochronous endpoint); SET_ADDRESS belongs to the host controller.
+            return LIBUSB_ERROR_PIPE;
     }
 }
 

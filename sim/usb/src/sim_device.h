@@ -18,12 +18,17 @@
 
 namespace usbsim {
 
+struct EndpointSpec {
+    libusb_endpoint_descriptor descriptor{};
+    std::vector<std::uint8_t> extra;  // class-specific descriptors after the endpoint
+};
+
 struct InterfaceSpec {
     std::uint8_t cls = 0;
     std::uint8_t subclass = 0;
     std::uint8_t protocol = 0;
     std::vector<std::uint8_t> extra;
-    std::vector<libusb_endpoint_descriptor> endpoints;
+    std::vector<EndpointSpec> endpoints;
 };
 
 // The module's class-specific descriptors.
@@ -45,13 +50,27 @@ public:
     // A deep copy in the layout libusb hands out; freed by free_config().
     libusb_config_descriptor* make_config() const;
     static void free_config(libusb_config_descriptor* config);
+    // The configuration as the device sends it: configuration descriptor, interface association,
+    // then each interface with its class-specific descriptors and endpoints. With `other_speed`,
+    // the other-speed configuration (the packet sizes of full speed).
+    std::vector<std::uint8_t> config_bytes(bool other_speed) const;
     // String `index` (1 manufacturer, 2 product, 3 serial); false when there is none.
     bool string(std::uint8_t index, std::string& out) const;
     bool has_interface(int number) const {
-        return number >= 0 && static_cast<std::size_t>(number) < interfaces_.size();
+        return configuration_ != 0 && number >= 0 &&
+               static_cast<std::size_t>(number) < interfaces_.size();
     }
+    // An endpoint of the configuration (not endpoint 0); null when there is none.
+    const libusb_endpoint_descriptor* find_endpoint(std::uint8_t address) const;
+    // bConfigurationValue now: 1, or 0 when the host unconfigured the device.
+    std::uint8_t configuration() const { return configuration_; }
+    void set_configuration(std::uint8_t value) { configuration_ = value; }
 
-    // Standard and class requests; returns bytes moved or a libusb error. Bus lock held.
+    // Standard requests to the device, an interface or an endpoint (chapter 9 of USB 2.0); returns
+    // bytes moved or a libusb error (a stall is LIBUSB_ERROR_PIPE). Bus lock held.
+    int standard_request(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
+                         std::uint16_t index, std::uint8_t* data, std::uint16_t length);
+    // Class requests; returns bytes moved or a libusb error. Bus lock held.
     int class_request(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
                       std::uint16_t index, std::uint8_t* data, std::uint16_t length);
     // Vendor command channel and I2C bridge; bus lock NOT held.
@@ -92,6 +111,8 @@ private:
     bool has_product_ = false;
     std::string serial_;
     std::vector<InterfaceSpec> interfaces_;
+    std::vector<std::uint8_t> association_;  // interface association descriptor
+    std::uint8_t configuration_ = 1;
 
     std::uint8_t probe_[kProbeBytes]{};
     bool committed_ = false;

@@ -5,6 +5,9 @@
 #include <libusb.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
@@ -35,6 +38,12 @@ struct libusb_context {
     // A handle closed or an interruption asked for: the next event handling returns, as
     // libusb's event signal stays pending until a handler takes it.
     bool interrupted = false;
+    // The lock and the waiters of libusb's interface for applications that share event handling
+    // between threads themselves (libusb_lock_events ... libusb_wait_for_event).
+    std::mutex events_lock;
+    std::atomic<bool> events_held{false};
+    std::mutex waiters_lock;
+    std::condition_variable_any event_waiters;
 };
 
 struct libusb_device {
@@ -238,6 +247,8 @@ int do_control(libusb_device_handle* h, std::uint8_t request_type, std::uint8_t 
             lock.unlock();
             result = d->vendor_request(request_type, request, value, index, data, length);
             lock.lock();
+        } else if ((request_type & 0x60) == LIBUSB_REQUEST_TYPE_STANDARD) {
+            result = d->standard_request(request_type, request, value, index, data, length);
         } else {
             result = d->class_request(request_type, request, value, index, data, length);
         }
@@ -252,6 +263,38 @@ int do_control(libusb_device_handle* h, std::uint8_t request_type, std::uint8_t 
     }
     record(b, e);
     return result;
+}
+
+// The errno that goes with a libusb error.
+int errno_of(int error) {
+    switch (error) {
+        case LIBUSB_ERROR_IO:
+            return EIO;
+        case LIBUSB_ERROR_INVALID_PARAM:
+            return EINVAL;
+        case LIBUSB_ERROR_ACCESS:
+            return EACCES;
+        case LIBUSB_ERROR_NO_DEVICE:
+            return ENODEV;
+        case LIBUSB_ERROR_NOT_FOUND:
+            return ENOENT;
+        case LIBUSB_ERROR_BUSY:
+            return EBUSY;
+        case LIBUSB_ERROR_TIMEOUT:
+            return ETIMEDOUT;
+        case LIBUSB_ERROR_OVERFLOW:
+            return EOVERFLOW;
+        case LIBUSB_ERROR_PIPE:
+            return EPIPE;
+        case LIBUSB_ERROR_INTERRUPTED:
+            return EINTR;
+        case LIBUSB_ERROR_NO_MEM:
+            return ENOMEM;
+        case LIBUSB_ERROR_NOT_SUPPORTED:
+            return ENOSYS;
+        default:
+            return EIO;
+    }
 }
 
 // Completes what is ready for `ctx`; returns true when something completed. Called locked;
@@ -373,6 +416,10 @@ int handle_events(libusb_context* ctx, const timeval* tv, int* completed) {
             return 0;
         }
         if (run_ready(b, lock, ctx)) {
+            lock.unlock();
+            // Threads waiting in libusb_wait_for_event learn that something completed.
+            std::lock_guard<std::mutex> waiters(ctx->waiters_lock);
+            ctx->event_waiters.notify_all();
             return 0;
         }
         if (ctx->interrupted) {
@@ -912,20 +959,31 @@ libusb_device* LIBUSB_CALL libusb_get_device(libusb_device_handle* handle) {
 
 int LIBUSB_CALL libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t index,
                                                    unsigned char* data, int length) {
-    if (index == 0 || data == nullptr || length <= 0) {
+    if (handle == nullptr || index == 0 || data == nullptr || length <= 0) {
         return LIBUSB_ERROR_INVALID_PARAM;
     }
-    Bus& b = bus();
-    std::lock_guard<std::mutex> lock(b.mutex);
-    if (!handle->dev->sim->attached) {
-        return LIBUSB_ERROR_NO_DEVICE;
+    // As libusb does: the first language of string 0, then the string in it, each code unit
+    // outside ASCII read as '?'.
+    unsigned char buffer[255];
+    int r = libusb_get_string_descriptor(handle, 0, 0, buffer, sizeof(buffer));
+    if (r < 0) {
+        return r;
     }
-    std::string text;
-    if (!handle->dev->sim->string(index, text)) {
-        return LIBUSB_ERROR_PIPE;
+    if (r < 4) {
+        return LIBUSB_ERROR_IO;
     }
-    const int n = std::min<int>(static_cast<int>(text.size()), length - 1);
-    std::memcpy(data, text.data(), static_cast<std::size_t>(n));
+    const std::uint16_t language = static_cast<std::uint16_t>(buffer[2] | (buffer[3] << 8));
+    r = libusb_get_string_descriptor(handle, index, language, buffer, sizeof(buffer));
+    if (r < 0) {
+        return r;
+    }
+    if (buffer[1] != LIBUSB_DT_STRING || buffer[0] > r || buffer[0] < 2) {
+        return LIBUSB_ERROR_IO;
+    }
+    int n = 0;
+    for (int i = 2; i + 1 < buffer[0] && n < length - 1; i += 2) {
+        data[n++] = buffer[i + 1] != 0 || (buffer[i] & 0x80) != 0 ? '?' : buffer[i];
+    }
     data[n] = 0;
     return n;
 }
@@ -1021,7 +1079,13 @@ int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* handle, uint8_t re
     if (handle == nullptr) {
         return LIBUSB_ERROR_INVALID_PARAM;
     }
-    return do_control(handle, request_type, request, value, index, data, length);
+    const int r = do_control(handle, request_type, request, value, index, data, length);
+    if (r < 0) {
+        // A failed request leaves errno as the kernel's USB file system leaves it on Linux (EPIPE
+        // for a stall); tools such as lsusb tell a stall from other failures by it.
+        errno = errno_of(r);
+    }
+    return r;
 }
 
 int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle*, unsigned char, unsigned char*, int,
@@ -1190,6 +1254,312 @@ void LIBUSB_CALL libusb_hotplug_deregister_callback(libusb_context* ctx,
     ctx->hotplugs.erase(std::remove_if(ctx->hotplugs.begin(), ctx->hotplugs.end(),
                                        [&](const auto& h) { return h.handle == handle; }),
                         ctx->hotplugs.end());
+}
+
+// ---- the rest of libusb-1.0's interface ----
+
+int LIBUSB_CALL libusb_get_configuration(libusb_device_handle* handle, int* config) {
+    if (handle == nullptr || config == nullptr) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    unsigned char value = 0;
+    const int r = libusb_control_transfer(handle, LIBUSB_ENDPOINT_IN,
+                                          LIBUSB_REQUEST_GET_CONFIGURATION, 0, 0, &value, 1, 1000);
+    if (r < 0) {
+        return r;
+    }
+    if (r != 1) {
+        return LIBUSB_ERROR_IO;
+    }
+    *config = value;
+    return 0;
+}
+
+int LIBUSB_CALL libusb_set_configuration(libusb_device_handle* handle, int configuration) {
+    if (handle == nullptr) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    Device& d = *handle->dev->sim;
+    if (!d.attached) {
+        return LIBUSB_ERROR_NO_DEVICE;
+    }
+    if (handle->claimed != 0) {
+        return LIBUSB_ERROR_BUSY;
+    }
+    if (configuration == -1) {
+        configuration = 0;  // unconfigured
+    }
+    if (configuration != 0 && configuration != 1) {
+        return LIBUSB_ERROR_NOT_FOUND;
+    }
+    // Even the configuration in force is set anew: every interface is back at setting 0.
+    d.set_configuration(static_cast<std::uint8_t>(configuration));
+    d.release_stream_interface();
+    return 0;
+}
+
+int LIBUSB_CALL libusb_get_config_descriptor_by_value(libusb_device* dev, uint8_t value,
+                                                      struct libusb_config_descriptor** config) {
+    if (value != 1) {
+        return LIBUSB_ERROR_NOT_FOUND;
+    }
+    return libusb_get_config_descriptor(dev, 0, config);
+}
+
+int LIBUSB_CALL libusb_get_max_packet_size(libusb_device* dev, unsigned char endpoint) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    const libusb_endpoint_descriptor* ep = dev->sim->find_endpoint(endpoint);
+    if (ep == nullptr || dev->sim->configuration() == 0) {
+        return LIBUSB_ERROR_NOT_FOUND;
+    }
+    return ep->wMaxPacketSize;
+}
+
+int LIBUSB_CALL libusb_get_max_iso_packet_size(libusb_device* dev, unsigned char endpoint) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    const libusb_endpoint_descriptor* ep = dev->sim->find_endpoint(endpoint);
+    if (ep == nullptr || dev->sim->configuration() == 0) {
+        return LIBUSB_ERROR_NOT_FOUND;
+    }
+    const int size = ep->wMaxPacketSize & 0x7FF;
+    const int type = ep->bmAttributes & 0x03;
+    if (type == LIBUSB_TRANSFER_TYPE_ISOCHRONOUS || type == LIBUSB_TRANSFER_TYPE_INTERRUPT) {
+        return size * (1 + ((ep->wMaxPacketSize >> 11) & 0x03));  // transactions a microframe
+    }
+    return size;
+}
+
+// Every device sits on a port of its bus's root hub: the port numbers from the root are that one
+// port, and the root hub itself is not on this bus's device list.
+int LIBUSB_CALL libusb_get_port_numbers(libusb_device* dev, uint8_t* port_numbers,
+                                        int port_numbers_len) {
+    if (dev == nullptr || port_numbers == nullptr || port_numbers_len <= 0) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    port_numbers[0] = libusb_get_port_number(dev);
+    return 1;
+}
+
+int LIBUSB_CALL libusb_get_port_path(libusb_context*, libusb_device* dev, uint8_t* path,
+                                     uint8_t path_length) {
+    return libusb_get_port_numbers(dev, path, path_length);
+}
+
+libusb_device* LIBUSB_CALL libusb_get_parent(libusb_device*) {
+    return nullptr;
+}
+
+// The module is a USB 2.00 device: it has no BOS descriptor (the request stalls, as libusb
+// reports it), so no device capability can be read from one, and none of SuperSpeed.
+int LIBUSB_CALL libusb_get_bos_descriptor(libusb_device_handle* handle,
+                                          struct libusb_bos_descriptor** bos) {
+    if (handle == nullptr || bos == nullptr) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    unsigned char header[LIBUSB_DT_BOS_SIZE];
+    const int r = libusb_get_descriptor(handle, LIBUSB_DT_BOS, 0, header, sizeof(header));
+    return r < 0 ? r : LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+int LIBUSB_CALL libusb_get_usb_2_0_extension_descriptor(
+    libusb_context*, struct libusb_bos_dev_capability_descriptor*,
+    struct libusb_usb_2_0_extension_descriptor**) {
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+int LIBUSB_CALL libusb_get_ss_usb_device_capability_descriptor(
+    libusb_context*, struct libusb_bos_dev_capability_descriptor*,
+    struct libusb_ss_usb_device_capability_descriptor**) {
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+int LIBUSB_CALL libusb_get_container_id_descriptor(libusb_context*,
+                                                   struct libusb_bos_dev_capability_descriptor*,
+                                                   struct libusb_container_id_descriptor**) {
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+int LIBUSB_CALL libusb_get_ss_endpoint_companion_descriptor(
+    libusb_context*, const struct libusb_endpoint_descriptor*,
+    struct libusb_ss_endpoint_companion_descriptor**) {
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+// The getters above never hand a descriptor out, so there is nothing to free.
+void LIBUSB_CALL libusb_free_bos_descriptor(struct libusb_bos_descriptor*) {}
+void LIBUSB_CALL
+libusb_free_usb_2_0_extension_descriptor(struct libusb_usb_2_0_extension_descriptor*) {}
+void LIBUSB_CALL libusb_free_ss_usb_device_capability_descriptor(
+    struct libusb_ss_usb_device_capability_descriptor*) {}
+void LIBUSB_CALL libusb_free_container_id_descriptor(struct libusb_container_id_descriptor*) {}
+void LIBUSB_CALL
+libusb_free_ss_endpoint_companion_descriptor(struct libusb_ss_endpoint_companion_descriptor*) {}
+
+// Synchronous interrupt transfers are not carried, like synchronous bulk ones; neither are
+// SuperSpeed bulk streams, device memory for zero-copy transfers, or wrapping a file descriptor
+// of a real device.
+int LIBUSB_CALL libusb_interrupt_transfer(libusb_device_handle*, unsigned char, unsigned char*, int,
+                                          int* transferred, unsigned int) {
+    if (transferred != nullptr) {
+        *transferred = 0;
+    }
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+int LIBUSB_CALL libusb_alloc_streams(libusb_device_handle*, uint32_t, unsigned char*, int) {
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+int LIBUSB_CALL libusb_free_streams(libusb_device_handle*, unsigned char*, int) {
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+void LIBUSB_CALL libusb_transfer_set_stream_id(struct libusb_transfer*, uint32_t) {}
+
+uint32_t LIBUSB_CALL libusb_transfer_get_stream_id(struct libusb_transfer*) {
+    return 0;
+}
+
+unsigned char* LIBUSB_CALL libusb_dev_mem_alloc(libusb_device_handle*, size_t) {
+    return nullptr;
+}
+
+int LIBUSB_CALL libusb_dev_mem_free(libusb_device_handle*, unsigned char*, size_t) {
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+int LIBUSB_CALL libusb_wrap_sys_device(libusb_context*, intptr_t, libusb_device_handle**) {
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+// The bus has no file descriptors to poll (the list is null, as where libusb has none), and its
+// transfers carry no time-outs to handle.
+const struct libusb_pollfd** LIBUSB_CALL libusb_get_pollfds(libusb_context*) {
+    return nullptr;
+}
+
+void LIBUSB_CALL libusb_free_pollfds(const struct libusb_pollfd**) {}
+
+void LIBUSB_CALL libusb_set_pollfd_notifiers(libusb_context*, libusb_pollfd_added_cb,
+                                             libusb_pollfd_removed_cb, void*) {}
+
+int LIBUSB_CALL libusb_pollfds_handle_timeouts(libusb_context*) {
+    return 0;
+}
+
+int LIBUSB_CALL libusb_get_next_timeout(libusb_context*, struct timeval*) {
+    return 0;
+}
+
+int LIBUSB_CALL libusb_setlocale(const char* locale) {
+    // The error texts are English only.
+    if (locale == nullptr || std::strlen(locale) < 2 ||
+        (locale[2] != 0 && std::strchr("_.-@", locale[2]) == nullptr)) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    return std::tolower(static_cast<unsigned char>(locale[0])) == 'e' &&
+                   std::tolower(static_cast<unsigned char>(locale[1])) == 'n'
+               ? LIBUSB_SUCCESS
+               : LIBUSB_ERROR_NOT_FOUND;
+}
+
+namespace {
+
+libusb_context* context_or_default(libusb_context* ctx) {
+    if (ctx != nullptr) {
+        return ctx;
+    }
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    return b.default_ctx;
+}
+
+}  // namespace
+
+void* LIBUSB_CALL libusb_hotplug_get_user_data(libusb_context* ctx,
+                                               libusb_hotplug_callback_handle handle) {
+    if ((ctx = context_or_default(ctx)) == nullptr) {
+        return nullptr;
+    }
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    for (const auto& h : ctx->hotplugs) {
+        if (h.handle == handle) {
+            return h.user;
+        }
+    }
+    return nullptr;
+}
+
+// Event handling shared by an application's own threads: one holds the events lock and handles
+// events, the others wait for it. The bus needs no lock to handle events; these keep the
+// contract between those threads.
+void LIBUSB_CALL libusb_lock_events(libusb_context* ctx) {
+    if ((ctx = context_or_default(ctx)) != nullptr) {
+        ctx->events_lock.lock();
+        ctx->events_held = true;
+    }
+}
+
+int LIBUSB_CALL libusb_try_lock_events(libusb_context* ctx) {
+    if ((ctx = context_or_default(ctx)) == nullptr || !ctx->events_lock.try_lock()) {
+        return 1;
+    }
+    ctx->events_held = true;
+    return 0;
+}
+
+void LIBUSB_CALL libusb_unlock_events(libusb_context* ctx) {
+    if ((ctx = context_or_default(ctx)) == nullptr) {
+        return;
+    }
+    ctx->events_held = false;
+    ctx->events_lock.unlock();
+    // A waiter may now take over event handling.
+    std::lock_guard<std::mutex> waiters(ctx->waiters_lock);
+    ctx->event_waiters.notify_all();
+}
+
+int LIBUSB_CALL libusb_event_handling_ok(libusb_context*) {
+    return 1;
+}
+
+int LIBUSB_CALL libusb_event_handler_active(libusb_context* ctx) {
+    ctx = context_or_default(ctx);
+    return ctx != nullptr && ctx->events_held ? 1 : 0;
+}
+
+void LIBUSB_CALL libusb_lock_event_waiters(libusb_context* ctx) {
+    if ((ctx = context_or_default(ctx)) != nullptr) {
+        ctx->waiters_lock.lock();
+    }
+}
+
+void LIBUSB_CALL libusb_unlock_event_waiters(libusb_context* ctx) {
+    if ((ctx = context_or_default(ctx)) != nullptr) {
+        ctx->waiters_lock.unlock();
+    }
+}
+
+int LIBUSB_CALL libusb_wait_for_event(libusb_context* ctx, struct timeval* tv) {
+    if ((ctx = context_or_default(ctx)) == nullptr) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    // Called with the waiters lock held, which the wait gives up meanwhile.
+    if (tv == nullptr) {
+        ctx->event_waiters.wait(ctx->waiters_lock);
+        return 0;
+    }
+    const auto limit = std::chrono::seconds(tv->tv_sec) + std::chrono::microseconds(tv->tv_usec);
+    return ctx->event_waiters.wait_for(ctx->waiters_lock, limit) == std::cv_status::timeout ? 1 : 0;
+}
+
+int LIBUSB_CALL libusb_handle_events_locked(libusb_context* ctx, struct timeval* tv) {
+    return handle_events(ctx, tv, nullptr);
 }
 
 }  // extern "C"

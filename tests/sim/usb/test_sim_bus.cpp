@@ -8,36 +8,18 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 
+#include "usb_host.h"
 #include "usb_sim.h"
-#include "usb_sim_fixture.h"
 
 namespace {
 
-using vexmor::test::UsbSimTest;
-
-class SimBus : public UsbSimTest {
+class SimBus : public vexmor::test::UsbHost {
 protected:
-    void SetUp() override {
-        UsbSimTest::SetUp();
-        ASSERT_EQ(libusb_init(&ctx_), 0);
-        handle_ = libusb_open_device_with_vid_pid(ctx_, USBSIM_MODULE_VID, USBSIM_MODULE_PID);
-        ASSERT_NE(handle_, nullptr);
-    }
-    void TearDown() override {
-        if (handle_ != nullptr) {
-            libusb_close(handle_);
-        }
-        libusb_exit(ctx_);
-        UsbSimTest::TearDown();
-    }
-
     static void LIBUSB_CALL count(libusb_transfer* transfer) {
         static_cast<std::atomic<int>*>(transfer->user_data)->fetch_add(1);
     }
-
-    libusb_context* ctx_ = nullptr;
-    libusb_device_handle* handle_ = nullptr;
 };
 
 TEST_F(SimBus, ATransferCompletesOnlyInsideEventHandling) {
@@ -74,7 +56,9 @@ TEST_F(SimBus, ClosingAHandleReturnsTheEventWaiterAndDropsItsTransfers) {
         started = true;
         return libusb_handle_events(ctx_);
     });
-    ASSERT_TRUE(vexmor::test::eventually([&] { return started.load(); }));
+    while (!started.load()) {
+        std::this_thread::yield();
+    }
     libusb_close(handle_);
     handle_ = nullptr;
     ASSERT_EQ(waiter.wait_for(std::chrono::seconds(10)), std::future_status::ready);

@@ -1,0 +1,151 @@
+// The parts of libusb-1.0's interface beyond what libuvc uses: the bus's topology and packet
+// sizes, the configuration by value, event handling shared by an application's threads, hot-plug
+// user data, and the calls that have no meaning on this bus.
+#include <gtest/gtest.h>
+
+#include <libusb.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "usb_host.h"
+#include "usb_sim.h"
+
+namespace {
+
+using vexmor::test::UsbHost;
+
+TEST_F(UsbHost, TopologyAndPacketSizes) {
+    libusb_device* dev = libusb_get_device(handle_);
+    uint8_t ports[7] = {};
+    ASSERT_EQ(libusb_get_port_numbers(dev, ports, 7), 1);
+    EXPECT_EQ(ports[0], libusb_get_port_number(dev));
+    EXPECT_EQ(libusb_get_port_numbers(dev, ports, 0), LIBUSB_ERROR_INVALID_PARAM);
+    EXPECT_EQ(libusb_get_parent(dev), nullptr);
+
+    EXPECT_EQ(libusb_get_max_packet_size(dev, USBSIM_STREAM_ENDPOINT), 512);
+    EXPECT_EQ(libusb_get_max_packet_size(dev, USBSIM_STATUS_ENDPOINT), 16);
+    EXPECT_EQ(libusb_get_max_iso_packet_size(dev, USBSIM_STATUS_ENDPOINT), 16);
+    EXPECT_EQ(libusb_get_max_packet_size(dev, 0x82), LIBUSB_ERROR_NOT_FOUND);
+
+    libusb_config_descriptor* config = nullptr;
+    ASSERT_EQ(libusb_get_config_descriptor_by_value(dev, 1, &config), 0);
+    EXPECT_EQ(config->bConfigurationValue, 1);
+    EXPECT_GT(config->wTotalLength, LIBUSB_DT_CONFIG_SIZE);
+    libusb_free_config_descriptor(config);
+    EXPECT_EQ(libusb_get_config_descriptor_by_value(dev, 2, &config), LIBUSB_ERROR_NOT_FOUND);
+
+    // A USB 2.00 device has no BOS descriptor: the request stalls.
+    libusb_bos_descriptor* bos = nullptr;
+    EXPECT_EQ(libusb_get_bos_descriptor(handle_, &bos), LIBUSB_ERROR_PIPE);
+    EXPECT_EQ(bos, nullptr);
+}
+
+TEST_F(UsbHost, WhatTheBusCannotDoIsNotSupported) {
+    unsigned char data[16] = {};
+    int moved = -1;
+    EXPECT_EQ(libusb_interrupt_transfer(handle_, USBSIM_STATUS_ENDPOINT, data, 16, &moved, 10),
+              LIBUSB_ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(moved, 0);
+    unsigned char endpoint = USBSIM_STREAM_ENDPOINT;
+    EXPECT_EQ(libusb_alloc_streams(handle_, 2, &endpoint, 1), LIBUSB_ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(libusb_dev_mem_alloc(handle_, 4096), nullptr);
+    libusb_device_handle* wrapped = nullptr;
+    EXPECT_EQ(libusb_wrap_sys_device(ctx_, 3, &wrapped), LIBUSB_ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(wrapped, nullptr);
+    EXPECT_EQ(libusb_get_pollfds(ctx_), nullptr);
+    timeval tv{};
+    EXPECT_EQ(libusb_get_next_timeout(ctx_, &tv), 0);
+
+    struct Case {
+        const char* locale;
+        int result;
+    };
+    for (const Case c :
+         {Case{"en", 0}, Case{"en_GB.UTF-8", 0}, Case{"de_DE", LIBUSB_ERROR_NOT_FOUND},
+          Case{"e", LIBUSB_ERROR_INVALID_PARAM}, Case{"english", LIBUSB_ERROR_INVALID_PARAM},
+          Case{nullptr, LIBUSB_ERROR_INVALID_PARAM}}) {
+        EXPECT_EQ(libusb_setlocale(c.locale), c.result) << (c.locale ? c.locale : "null");
+    }
+}
+
+// The pattern libusb documents for threads that share event handling: one takes the events lock
+// and handles events; another, finding the lock taken, waits as an event waiter until the handler
+// is done, and sees the transfer it waits for completed.
+TEST_F(UsbHost, ThreadsShareEventHandlingThroughTheEventsLock) {
+    std::atomic<int> completed{0};
+    unsigned char buffer[LIBUSB_CONTROL_SETUP_SIZE + 2] = {};
+    libusb_fill_control_setup(buffer, LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_STATUS, 0, 0, 2);
+    libusb_transfer* transfer = libusb_alloc_transfer(0);
+    libusb_fill_control_transfer(
+        transfer, handle_, buffer,
+        [](libusb_transfer* t) { static_cast<std::atomic<int>*>(t->user_data)->store(1); },
+        &completed, 1000);
+    ASSERT_EQ(libusb_submit_transfer(transfer), 0);
+
+    ASSERT_EQ(libusb_try_lock_events(ctx_), 0);
+    EXPECT_EQ(libusb_event_handler_active(ctx_), 1);
+    EXPECT_EQ(libusb_event_handling_ok(ctx_), 1);
+
+    std::atomic<bool> waiting{false};
+    std::future<int> waiter = std::async(std::launch::async, [&] {
+        int waits = 0;
+        while (completed.load() == 0) {
+            if (libusb_try_lock_events(ctx_) == 0) {
+                libusb_unlock_events(ctx_);
+                return -1;  // the handler has not let go yet: must not happen
+            }
+            libusb_lock_event_waiters(ctx_);
+            waiting = true;
+            if (completed.load() == 0 && libusb_event_handler_active(ctx_) != 0) {
+                libusb_wait_for_event(ctx_, nullptr);
+                ++waits;
+            }
+            libusb_unlock_event_waiters(ctx_);
+        }
+        return waits;
+    });
+    // The handler goes on once the waiter waits (it holds the waiters lock until it does).
+    while (!waiting.load()) {
+        std::this_thread::yield();
+    }
+    libusb_lock_event_waiters(ctx_);
+    libusb_unlock_event_waiters(ctx_);
+    timeval tv{1, 0};
+    while (completed.load() == 0) {
+        ASSERT_EQ(libusb_handle_events_locked(ctx_, &tv), 0);
+    }
+    // The completion itself wakes the waiter: the handler still holds the events lock.
+    const bool woke = waiter.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    libusb_unlock_events(ctx_);
+    EXPECT_EQ(libusb_event_handler_active(ctx_), 0);
+    ASSERT_TRUE(woke);
+    EXPECT_GE(waiter.get(), 1);
+    EXPECT_EQ(transfer->status, LIBUSB_TRANSFER_COMPLETED);
+    EXPECT_EQ(transfer->actual_length, 2);
+    libusb_free_transfer(transfer);
+
+    // A waiter with a time limit and nothing happening is told it timed out.
+    libusb_lock_event_waiters(ctx_);
+    timeval none{0, 0};
+    EXPECT_EQ(libusb_wait_for_event(ctx_, &none), 1);
+    libusb_unlock_event_waiters(ctx_);
+}
+
+TEST_F(UsbHost, HotplugCallbackKeepsItsUserData) {
+    int user = 0;
+    libusb_hotplug_callback_handle callback = 0;
+    ASSERT_EQ(libusb_hotplug_register_callback(
+                  ctx_, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, 0, LIBUSB_HOTPLUG_MATCH_ANY,
+                  LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                  [](libusb_context*, libusb_device*, libusb_hotplug_event, void*) { return 0; },
+                  &user, &callback),
+              0);
+    EXPECT_EQ(libusb_hotplug_get_user_data(ctx_, callback), &user);
+    libusb_hotplug_deregister_callback(ctx_, callback);
+    EXPECT_EQ(libusb_hotplug_get_user_data(ctx_, callback), nullptr);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The UVC video layer: camera listing, format query, open, stream start, frame hand-over, stop and
 // close, behind the slots of an ir_video_handle.
+#include <libusb.h>
 #include <libuvc/libuvc.h>
 
 #include <cstdlib>
@@ -18,6 +19,30 @@ iruvc_handle* as_handle(void* p) {
 
 int32_t counter_load(iruvc_handle* h) {
     return __atomic_load_n(&h->frame_counter, __ATOMIC_ACQUIRE);
+}
+
+// A frame wait looks whether the camera is still on the bus at its first wait and after every
+// this many waits.
+constexpr uint32_t kPresenceCheckWaits = 50;
+
+// True when the opened camera has left the bus: its stream can deliver nothing more. A listing
+// that fails tells nothing and counts as present.
+bool camera_gone(iruvc_handle* h) {
+    if (h->ctx == nullptr || h->dev == nullptr) {
+        return false;
+    }
+    libusb_device* own = uvcpriv::device(h->dev)->usb_dev;
+    libusb_device** list = nullptr;
+    const ssize_t count = libusb_get_device_list(uvcpriv::context(h->ctx)->usb_ctx, &list);
+    if (count < 0) {
+        return false;
+    }
+    bool present = false;
+    for (ssize_t i = 0; i < count && !present; ++i) {
+        present = list[i] == own;
+    }
+    libusb_free_device_list(list, 1);
+    return !present;
 }
 
 // The frame format code of a format name.
@@ -317,6 +342,11 @@ int iruvc_camera_frame_get(void* handle, void*, uint8_t* raw_data, uint32_t leng
             pthread_mutex_unlock(&h->frame_mutex);
             __atomic_sub_fetch(&h->frame_counter, 1, __ATOMIC_ACQ_REL);
             return 0;
+        }
+        if (i % kPresenceCheckWaits == 0 && camera_gone(h)) {
+            // Unplugged: no frame can come any more, so the wait ends now.
+            IRUVC_DEBUG("camera is gone");
+            return IRUVC_ERROR_TIMEOUT;
         }
         sdkclock::wait_1ms();
     }

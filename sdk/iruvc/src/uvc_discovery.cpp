@@ -24,6 +24,7 @@ using StopStreamingFn = void (*)(uvc_device_handle_t*);
 using StreamCloseFn = void (*)(uvc_stream_handle_t*);
 using StreamStopFn = uvc_error_t (*)(uvc_stream_handle_t*);
 using ReleaseIfFn = uvc_error_t (*)(uvc_device_handle_t*, int);
+using ClaimIfFn = uvc_error_t (*)(uvc_device_handle_t*, int);
 
 StopStreamingFn real_stop_streaming() {
     static const auto fn = next_symbol<StopStreamingFn>("uvc_stop_streaming");
@@ -39,6 +40,10 @@ StreamStopFn real_stream_stop() {
 }
 ReleaseIfFn real_release_if() {
     static const auto fn = next_symbol<ReleaseIfFn>("uvc_release_if");
+    return fn;
+}
+ClaimIfFn real_claim_if() {
+    static const auto fn = next_symbol<ClaimIfFn>("uvc_claim_if");
     return fn;
 }
 
@@ -288,6 +293,17 @@ uvc_error_t uvc_release_if(uvc_device_handle_t* devh, int idx) {
     return real_release_if()(devh, idx);
 }
 
+// libuvc's stream negotiation claims the streaming interface, and its stream open claims it
+// again, which libuvc answers with "attempt to claim already-claimed interface" on stderr. An
+// interface the handle already holds is not claimed a second time.
+uvc_error_t uvc_claim_if(uvc_device_handle_t* devh, int idx) {
+    if (devh != nullptr && idx >= 0 && idx < 32 &&
+        (uvcpriv::device_handle(devh)->claimed & (1u << idx)) != 0) {
+        return UVC_SUCCESS;
+    }
+    return real_claim_if()(devh, idx);
+}
+
 bool iruvc_discovery_interposed() {
     // libuvc's references resolve through the global scope; ours must be the first definition.
     return dlsym(RTLD_DEFAULT, "uvc_get_device_info") ==
@@ -295,8 +311,10 @@ bool iruvc_discovery_interposed() {
            dlsym(RTLD_DEFAULT, "uvc_stop_streaming") ==
                reinterpret_cast<void*>(&uvc_stop_streaming) &&
            dlsym(RTLD_DEFAULT, "uvc_release_if") == reinterpret_cast<void*>(&uvc_release_if) &&
-           real_stop_streaming() != nullptr && real_stream_close() != nullptr &&
-           real_stream_stop() != nullptr && real_release_if() != nullptr;
+           dlsym(RTLD_DEFAULT, "uvc_claim_if") == reinterpret_cast<void*>(&uvc_claim_if) &&
+           real_claim_if() != nullptr && real_stop_streaming() != nullptr &&
+           real_stream_close() != nullptr && real_stream_stop() != nullptr &&
+           real_release_if() != nullptr;
 }
 
 }  // extern "C"

@@ -52,6 +52,24 @@ struct StreamingInterface {
     std::uint8_t bTerminalLink;
 };
 
+// The device handle up to the interfaces it has claimed (bit n: interface n).
+struct DeviceHandle {
+    uvc_device_t* dev;
+    DeviceHandle* prev;
+    DeviceHandle* next;
+    libusb_device_handle* usb_devh;
+    DeviceInfo* info;
+    libusb_transfer* status_xfer;
+    std::uint8_t status_buf[32];
+    void* status_cb;
+    void* status_user_ptr;
+    void* button_cb;
+    void* button_user_ptr;
+    uvc_stream_handle_t* streams;
+    std::uint8_t is_isight;
+    std::uint32_t claimed;
+};
+
 struct StreamHandle {
     uvc_device_handle_t* devh;
     StreamHandle* prev;
@@ -82,11 +100,16 @@ static_assert(sizeof(StreamingInterface) == 48 && offsetof(StreamingInterface, p
               offsetof(StreamingInterface, format_descs) == 32 &&
               offsetof(StreamingInterface, bEndpointAddress) == 40 &&
               offsetof(StreamingInterface, bTerminalLink) == 41);
+static_assert(offsetof(DeviceHandle, usb_devh) == 0x18 && offsetof(DeviceHandle, info) == 0x20 &&
+              offsetof(DeviceHandle, streams) == 0x70 && offsetof(DeviceHandle, claimed) == 0x7C);
 static_assert(offsetof(StreamHandle, devh) == 0 && offsetof(StreamHandle, prev) == 8 &&
               offsetof(StreamHandle, next) == 16 && offsetof(StreamHandle, stream_if) == 24);
 
 inline Device* device(uvc_device_t* dev) {
     return reinterpret_cast<Device*>(dev);
+}
+inline DeviceHandle* device_handle(uvc_device_handle_t* devh) {
+    return reinterpret_cast<DeviceHandle*>(devh);
 }
 inline Context* context(uvc_context_t* ctx) {
     return reinterpret_cast<Context*>(ctx);
@@ -100,4 +123,5 @@ uvc_error_t uvc_parse_vc(uvc_device_t* dev, uvcpriv::DeviceInfo* info, const std
                          std::size_t block_size);
 void uvc_free_device_info(uvcpriv::DeviceInfo* info);
 uvc_error_t uvc_release_if(uvc_device_handle_t* devh, int idx);
+uvc_error_t uvc_claim_if(uvc_device_handle_t* devh, int idx);
 }

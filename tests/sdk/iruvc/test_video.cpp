@@ -9,6 +9,10 @@
 
 #include <libusb.h>
 #include <libuvc/libuvc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "ircam.h"
 #include "iruvc.h"
@@ -34,6 +38,40 @@ void free_list(dev_cfg* devs) {
         std::free(devs[i].name);
     }
 }
+
+// What the process writes to its standard error while the capture is alive (libuvc reports some
+// of its own errors only there).
+class StderrCapture {
+public:
+    StderrCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        dup2(fileno(file_), 2);
+    }
+    ~StderrCapture() {
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        std::fclose(file_);
+    }
+    std::string text() {
+        std::fflush(stderr);
+        std::string out;
+        char buffer[512];
+        for (off_t at = 0;;) {
+            const ssize_t n = pread(fileno(file_), buffer, sizeof buffer, at);
+            if (n <= 0) {
+                return out;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+
+private:
+    std::FILE* file_;
+    int saved_ = -1;
+};
 
 class Video : public UsbSimTest {
 protected:
@@ -446,10 +484,45 @@ TEST_F(Video, UnplugWhileStreamingEndsCleanly) {
     iruvc_stream_param p = stream();
     ASSERT_EQ(video_->start_stream(handle_, &p), 0);
     ASSERT_TRUE(eventually([&] { return frames_waiting(handle_) >= 1; }));
+    // No frame can come from an unplugged camera: the wait ends without running to its count.
+    vexmor::test::VirtualClock clock;
     ASSERT_EQ(usbsim_device_remove(1), 0);
+    std::vector<uint8_t> frame(kFrameBytes);
+    // Frames that arrived before the unplug are still handed out.
+    const int32_t waiting = frames_waiting(handle_);
+    int result = 0;
+    for (int32_t i = 0; i < waiting + 2 && result == 0; ++i) {
+        result = video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes);
+    }
+    EXPECT_EQ(result, -625);
+    EXPECT_LT(clock.slept_us(), 50'000u);
     iruvc_stop_param stop{0};
     EXPECT_EQ(video_->stop_stream(handle_, &stop), 0);
     EXPECT_EQ(video_->close(handle_), 0);
+}
+
+TEST_F(Video, AStreamStartClaimsTheStreamingInterfaceOnce) {
+    ASSERT_EQ(open_module(), 0);
+    usbsim_stream_set_interval_us(1, 0);
+    usbsim_transcript_clear();
+    StderrCapture errors;
+    iruvc_stream_param p = stream();
+    ASSERT_EQ(video_->start_stream(handle_, &p), 0);
+    std::vector<uint8_t> frame(kFrameBytes);
+    ASSERT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), 0);
+    // A stop that keeps the interface, and a new start on it.
+    iruvc_stop_param keep{1};
+    ASSERT_EQ(video_->stop_stream(handle_, &keep), 0);
+    p = stream();
+    ASSERT_EQ(video_->start_stream(handle_, &p), 0);
+    ASSERT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), 0);
+    const std::string text = errors.text();
+    EXPECT_EQ(text.find("already-claimed"), std::string::npos) << text;
+    int claims = 0;
+    for (const auto& e : transcript(USBSIM_EVENT_CLAIM)) {
+        claims += e.wIndex == USBSIM_STREAM_INTERFACE ? 1 : 0;
+    }
+    EXPECT_EQ(claims, 1);
 }
 
 }  // namespace

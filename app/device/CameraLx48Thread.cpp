@@ -360,7 +360,7 @@ bool CameraLx48Thread::stream_function() {
     param.height = static_cast<uint32_t>(camera.uvc_stream.height);
     param.frame_size = static_cast<uint32_t>(uvcFrameBytes(camera.uvc_stream));
     param.fps = static_cast<uint32_t>(camera.uvc_stream.fps);
-    param.wait_count = kReadTimeoutMs;
+    param.wait_count = kReadSliceMs;
     m_streamInfo.stream_param = &param;
     const int nStart = m_pVideoHandle->start_stream(m_pVideoHandle->driver_handle, &param);
     sayf("width=%d, height=%d, frame_size=%d, fps=%d, format=%s", static_cast<int>(param.width),
@@ -384,12 +384,13 @@ bool CameraLx48Thread::stream_function() {
 
     m_bRunning = !cancelled();
     int nFrameCounter = 0;
+    int nFailedReads = 0;
+    bool bLost = false;
     while (m_bRunning.load() && !cancelled()) {
         if (m_pCounters->mayRead()) {
-            const int nRet =
-                m_pVideoHandle->frame_get(m_pVideoHandle->driver_handle, nullptr,
-                                          m_streamInfo.raw_frame, static_cast<uint32_t>(nRawBytes));
+            const int nRet = readFrame();
             if (nRet == 0) {
+                nFailedReads = 0;
                 if (camera.format == UYVY_IMAGE &&
                     static_cast<std::int64_t>(camera.width) * nRows * 2 <= nRawBytes &&
                     uyvy_to_yuyv(m_streamInfo.raw_frame, camera.width, nRows, convert.data()) ==
@@ -403,6 +404,10 @@ bool CameraLx48Thread::stream_function() {
                     emit signal_cameraFrameReceived(pYuvData);
                 }
                 ++nFrameCounter;
+            } else if (m_bRunning.load() && !cancelled() && ++nFailedReads >= kFailedReadsLimit) {
+                sayf("camera stream lost: %d", nRet);
+                bLost = true;
+                break;
             }
         } else {
             // The device is behind by a full queue: give its thread the core for a moment.
@@ -412,7 +417,23 @@ bool CameraLx48Thread::stream_function() {
     }
     m_bRunning = false;
     m_streamInfo.stream_param = nullptr;
-    return true;
+    return !bLost;
+}
+
+int CameraLx48Thread::readFrame() {
+    int nRet = IRUVC_ERROR_TIMEOUT;
+    for (int nWaited = 0; nWaited < kReadTimeoutMs; nWaited += kReadSliceMs) {
+        if (!m_bRunning.load() || cancelled()) {
+            break;
+        }
+        nRet = m_pVideoHandle->frame_get(m_pVideoHandle->driver_handle, nullptr,
+                                         m_streamInfo.raw_frame,
+                                         static_cast<uint32_t>(m_streamInfo.raw_byte_size));
+        if (nRet != IRUVC_ERROR_TIMEOUT) {
+            break;
+        }
+    }
+    return nRet;
 }
 
 void CameraLx48Thread::applyPending(int nFrameCounter) {

@@ -37,8 +37,13 @@ public:
     // reads, the pending range after kPendingRangeFrame.
     static constexpr int kDroppedFrames = 40;
     static constexpr int kPendingRangeFrame = 50;
-    // Longest wait of one frame read (ms).
+    // Longest wait of one frame read (ms), waited in slices of kReadSliceMs so that a stop is
+    // seen within a slice.
     static constexpr int kReadTimeoutMs = 2000;
+    static constexpr int kReadSliceMs = 10;
+    // Frame reads in a row that may fail (no frame within kReadTimeoutMs, or none can come
+    // because the camera left the bus) before the stream counts as lost.
+    static constexpr int kFailedReadsLimit = 3;
 
     QThread* workerThread() const { return m_pThread; }
 
@@ -72,7 +77,9 @@ public:
 signals:
     void signal_cameraFrameReceived(uint8_t* pYuvData);
     // The stream could not be started (camera not found, stream refused, no serial port answered,
-    // a configuration whose frames cannot fill a camera frame).
+    // a configuration whose frames cannot fill a camera frame), or it was lost (the camera was
+    // unplugged, or sent no frame for kFailedReadsLimit reads). Emitted once per start, after
+    // every handle of the stream was released; never for a stream that was stopped.
     void signal_cameraFailed();
 
 public slots:
@@ -85,7 +92,10 @@ private:
     bool searchSerialPort();
     bool openSerialPort(int nPort);
     void closeSerialPort();
-    bool stream_function();  // false when the stream did not start
+    bool stream_function();  // false when the stream did not start or was lost
+    // One frame into the raw buffer: up to kReadTimeoutMs in slices, ending early when the stream
+    // is stopped. The SDK's result of the last slice.
+    int readFrame();
     void releaseStream();
     void applyPending(int nFrameCounter);
     int runCommandLocked(const std::function<int(ircmd_handle*)>& command);  // m_cmdMutex held

@@ -167,5 +167,9 @@ void QCameraLx48::slot_cameraFrameReceived(uint8_t* pYuvDatat) {
 }
 
 void QCameraLx48::slot_cameraFailed() {
-    emit signal_cameraFailed();
+    // A failure that arrives after the camera was closed belongs to a stream nobody waits for.
+    if (m_bTakesFrames) {
+        m_bTakesFrames = false;
+        emit signal_cameraFailed();
+    }
 }

@@ -10,6 +10,7 @@
 #include "lx48_fixture.h"
 #include "sim_module.h"
 #include "thermal_scene.h"
+#include "virtual_clock.h"
 
 namespace {
 
@@ -262,6 +263,64 @@ TEST_F(Lx48Test, CameraRemovedInTheMiddleOfTheStream) {
     const int nCount = m_page.count;
     QCoreApplication::processEvents();
     EXPECT_EQ(m_page.count, nCount);
+}
+
+// True when the host has closed its handle on the device.
+bool deviceClosed(int nDevice) {
+    usbsim_event e{};
+    for (size_t i = 0; usbsim_transcript_get(i, &e) == 0; ++i) {
+        if (e.kind == USBSIM_EVENT_CLOSE && e.device == nDevice) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(Lx48Test, UnplugInTheMiddleOfTheStreamFailsOnceAndAReplugStreamsAgain) {
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(2));
+    QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
+    ASSERT_EQ(usbsim_device_remove(1), 0);
+    ASSERT_TRUE(failed.wait(10000));
+    // The worker released the stream before it reported the loss.
+    EXPECT_TRUE(deviceClosed(1));
+    EXPECT_FALSE(m_pDevice->OpenShutter());
+    const int nCount = m_page.count;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(m_page.count, nCount);
+
+    // The camera comes back; the live page closes the lost one and opens it again.
+    usbsim_device_config config;
+    usbsim_device_config_default(&config);
+    const int nDevice = usbsim_device_add(&config);
+    ASSERT_GT(nDevice, 1);
+    usbsim_stream_set_interval_us(nDevice, 4000);
+    m_pDevice->CloseCamera();
+    ASSERT_EQ(m_pDevice->OpenCamera(), 0);
+    ASSERT_TRUE(waitFrames(nCount + 3));
+    EXPECT_GT(usbsim_stream_frames_sent(nDevice), 40u);
+    EXPECT_EQ(failed.count(), 1);
+}
+
+TEST_F(Lx48Test, CloseRightAfterAnUnplugDoesNotWaitOutTheFrameWait) {
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(2));
+    QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
+    // From here on every SDK wait passes on a virtual clock: a frame wait that ran on to its
+    // time-out would move it by nearly the whole time-out, a frame wait that sees the close or the
+    // unplug by a slice of it.
+    vexmor::test::VirtualClock clock;
+    const uint64_t nStart = clock.monotonic_us();
+    ASSERT_EQ(usbsim_device_remove(1), 0);
+    m_pDevice->CloseCamera();
+    EXPECT_LT(clock.monotonic_us() - nStart,
+              static_cast<uint64_t>(CameraLx48Thread::kReadTimeoutMs) * 1000u / 4);
+    EXPECT_TRUE(deviceClosed(1));
+    // A failure the worker may have found before the close is not reported after it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failed.count(), 0);
 }
 
 TEST_F(Lx48Test, FailedStartsReleaseEverythingAndReportTheFailure) {

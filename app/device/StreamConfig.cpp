@@ -311,8 +311,17 @@ int StreamConfigReader::load(const QString& sFilePath) {
         say("open config file failed");
         return -1;
     }
-    const QByteArray data = file.readAll();
+    // The size is tested before reading, and one byte past the limit is read, so that a file
+    // that grew after the test is refused as well.
+    QByteArray data;
+    if (file.size() <= kStreamConfigMaxBytes) {
+        data = file.read(kStreamConfigMaxBytes + 1);
+    }
     file.close();
+    if (file.size() > kStreamConfigMaxBytes || data.size() > kStreamConfigMaxBytes) {
+        say("config file too large");
+        return -1;
+    }
     return loadFromText(data.constData(), static_cast<std::size_t>(data.size()));
 }
 

@@ -81,11 +81,16 @@ struct ProductConfig {
 constexpr int kStreamConfigMaxInt = 65535;
 constexpr float kStreamConfigMaxRatio = 16.0f;
 
+// Largest configuration file read: a few products take a few kilobytes, so a larger file is not a
+// configuration of this program and is refused before it is read.
+constexpr qint64 kStreamConfigMaxBytes = 1024 * 1024;
+
 class StreamConfigReader {
 public:
     // Reads the file whole and fills the product table. 0 on success; -1 when the file cannot be
-    // read, -2 when it is not a JSON document ("failed parse json"). Products that fail to parse
-    // are reported and skipped.
+    // read or is larger than kStreamConfigMaxBytes (the table is then left as it was), -2 when it
+    // is not a JSON document ("failed parse json"). Products that fail to parse are reported and
+    // skipped.
     int load(const QString& sFilePath);
     // The same on a document in memory.
     int loadFromText(const char* pText, std::size_t nLength);

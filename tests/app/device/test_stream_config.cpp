@@ -223,6 +223,61 @@ TEST(StreamConfig, UnreadableOrMalformedFilesFail) {
     EXPECT_TRUE(notArray.products.empty());
 }
 
+// A file past the size limit is refused before it is read, and the products loaded before stay.
+TEST(StreamConfig, OversizeFilesAreRefusedAndTheTableStays) {
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath("stream_win.conf");
+    const std::string sGood = "[" + product("Kept") + "]";
+    struct Case {
+        const char* name;
+        qint64 nSize;  // the good document padded with spaces to this size
+    };
+    const Case cases[] = {
+        {"one byte over", kStreamConfigMaxBytes + 1},
+        {"sparse 3 GiB", 3ll << 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamConfigReader reader;
+        {
+            QFile file(sPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(sGood.data(), static_cast<qint64>(sGood.size()));
+        }
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(reader.load(sPath), 0);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(reader.products().count("Kept"), 1u);
+        {
+            // Spaces after the document keep it valid JSON; a sparse tail reads as zeros.
+            QFile file(sPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            if (c.nSize <= kStreamConfigMaxBytes + 1) {
+                file.seek(file.size());
+                file.write(QByteArray(static_cast<int>(c.nSize - file.size()), ' '));
+            } else {
+                ASSERT_TRUE(file.resize(c.nSize));
+            }
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(reader.load(sPath), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "config file too large\n");
+        EXPECT_EQ(reader.products().count("Kept"), 1u);
+    }
+    // At the limit the file is read.
+    QFile file(sPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(sGood.data(), static_cast<qint64>(sGood.size()));
+    file.write(
+        QByteArray(static_cast<int>(kStreamConfigMaxBytes) - static_cast<int>(sGood.size()), ' '));
+    file.close();
+    StreamConfigReader reader;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reader.load(sPath), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reader.products().count("Kept"), 1u);
+}
+
 TEST(StreamConfig, ProductChoice) {
     std::map<std::string, ProductConfig> products;
     ProductConfig config;

@@ -2,6 +2,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -23,6 +24,54 @@ const QColor kMinLabelColor(4, 210, 255);
 
 QString tempText(float fValue) {
     return QString::number(double(fValue), 'f', 1);
+}
+
+// Labels stay whole in the picture. Along one axis, with lo the label's (or row of labels')
+// lower coordinate and size its extent: shifted just inside [0, fLimit]...
+double shiftInside(double fLow, double fSize, double fLimit) {
+    return std::clamp(fLow, 0.0, std::max(0.0, fLimit - fSize));
+}
+
+// ... or first mirrored to the other side of the shape's extent [fAnchorLow, fAnchorHigh] (a
+// label above a shape goes below it, one right of a point goes left of it) when that fits.
+double fitAxis(double fLow, double fSize, double fAnchorLow, double fAnchorHigh, double fLimit) {
+    const auto fits = [&](double fAt) { return fAt >= 0 && fAt + fSize <= fLimit; };
+    if (fits(fLow)) {
+        return fLow;
+    }
+    const double fMirrored = fAnchorLow + fAnchorHigh - fLow - fSize;
+    return fits(fMirrored) ? fMirrored : shiftInside(fLow, fSize, fLimit);
+}
+
+QRectF labelRect(const QGraphicsTextItem* pLabel, QPointF pos) {
+    return pLabel != nullptr ? QRectF(pos, pLabel->boundingRect().size()) : QRectF();
+}
+
+// A label beside one point of a shape (a point, a line's end).
+void placeBeside(QGraphicsTextItem* pLabel, QPointF pos, QPointF anchor, QSizeF scene) {
+    if (pLabel == nullptr) {
+        return;
+    }
+    const QRectF r = labelRect(pLabel, pos);
+    pLabel->setPos(fitAxis(r.left(), r.width(), anchor.x(), anchor.x(), scene.width()),
+                   fitAxis(r.top(), r.height(), anchor.y(), anchor.y(), scene.height()));
+}
+
+// The row of two labels above a shape with the given extent: moved as one, so the labels keep
+// their places relative to each other; sideways only shifted inside, up or down also mirrored.
+void placeRow(QGraphicsTextItem* pFirst, QPointF first, QGraphicsTextItem* pSecond, QPointF second,
+              const QRectF& extent, QSizeF scene) {
+    const QRectF row = labelRect(pFirst, first) | labelRect(pSecond, second);
+    const QPointF delta(
+        shiftInside(row.left(), row.width(), scene.width()) - row.left(),
+        fitAxis(row.top(), row.height(), extent.top(), extent.bottom(), scene.height()) -
+            row.top());
+    if (pFirst != nullptr) {
+        pFirst->setPos(first + delta);
+    }
+    if (pSecond != nullptr) {
+        pSecond->setPos(second + delta);
+    }
 }
 
 }  // namespace
@@ -198,34 +247,36 @@ QGraphicsTextItem* QCameraGraphicsView::createLabel(const QString& sText, const 
 }
 
 void QCameraGraphicsView::placeLabels(const MeasureItemInfo& info) {
-    QPointF first;
-    QPointF second;
+    // The places below hold wherever the labels fit in the picture; otherwise they are moved
+    // just as far as needed to be whole in it.
+    const QSizeF scene = m_pScene->sceneRect().size();
     switch (info.eHVItemShapeType) {
         case Shape_Point:
-            first = info.pointStart + QPointF(10, -10);
+            placeBeside(info.pMaxTextItem, info.pointStart + QPointF(10, -10), info.pointStart,
+                        scene);
             break;
         case Shape_Line:
-            first = info.pointStart + QPointF(0, -20);
-            second = info.pointEnd + QPointF(-20, -20);
+            placeBeside(info.pMaxTextItem, info.pointStart + QPointF(0, -20), info.pointStart,
+                        scene);
+            placeBeside(info.pMinTextItem, info.pointEnd + QPointF(-20, -20), info.pointEnd, scene);
             break;
         case Shape_Rectangle:
-        case Shape_Polygon:
-            first = QPointF(info.rectF.left(), info.rectF.top() - 20);
-            second = QPointF(info.rectF.right() - 20, info.rectF.top() - 20);
-            break;
-        case Shape_Circle: {
-            const double cx = info.pointStart.x();
-            const double top = info.pointStart.y() - info.nRadius - 10;
-            first = QPointF(cx - info.nRadius, top);
-            second = QPointF(cx + std::trunc(info.nRadius / 2), top);
+        case Shape_Polygon: {
+            const QRectF& r = info.rectF;
+            placeRow(info.pMaxTextItem, QPointF(r.left(), r.top() - 20), info.pMinTextItem,
+                     QPointF(r.right() - 20, r.top() - 20), r, scene);
             break;
         }
-    }
-    if (info.pMaxTextItem != nullptr) {
-        info.pMaxTextItem->setPos(first);
-    }
-    if (info.pMinTextItem != nullptr) {
-        info.pMinTextItem->setPos(second);
+        case Shape_Circle: {
+            const double cx = info.pointStart.x();
+            const double cy = info.pointStart.y();
+            const int r = info.nRadius;
+            const double top = cy - r - 10;
+            placeRow(info.pMaxTextItem, QPointF(cx - r, top), info.pMinTextItem,
+                     QPointF(cx + std::trunc(r / 2), top), QRectF(cx - r, cy - r, 2 * r, 2 * r),
+                     scene);
+            break;
+        }
     }
 }
 

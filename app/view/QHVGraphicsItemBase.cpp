@@ -1,6 +1,7 @@
 #include "QHVGraphicsItemBase.h"
 
 #include <QDebug>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -41,9 +42,28 @@ void QHVGraphicsItemBase::paint(QPainter* painter, const QStyleOptionGraphicsIte
     if (!m_bIsMoving) {
         painter->setPen(QPen(Qt::white));
         painter->setFont(m_font);
-        painter->drawText(captionPlace(), caption().arg(m_nIndex));
+        const QString sText = caption().arg(m_nIndex);
+        painter->drawText(captionPosition(sText), sText);
     }
     painter->restore();
+}
+
+QPointF QHVGraphicsItemBase::captionPosition(const QString& sText) const {
+    const QPointF place = captionPlace();
+    if (scene() == nullptr) {
+        return place;
+    }
+    // The text's box in scene coordinates (the font's ascent above the baseline, its descent
+    // below).
+    const QRectF text = QFontMetricsF(m_font).boundingRect(sText).translated(mapToScene(place));
+    const auto shift = [](double fLow, double fHigh, double fLimit) {
+        if (fHigh > fLimit) {
+            return std::max(fLimit - fHigh, -fLow);
+        }
+        return fLow < 0 ? -fLow : 0.0;
+    };
+    return place + QPointF(shift(text.left(), text.right(), sceneWidth()),
+                           shift(text.top(), text.bottom(), sceneHeight()));
 }
 
 void QHVGraphicsItemBase::hoverEnterEvent(QGraphicsSceneHoverEvent* event) {

@@ -65,6 +65,9 @@ protected:
     virtual void paintShape(QPainter* painter) = 0;
     virtual QString caption() const = 0;
     virtual QPointF captionPlace() const = 0;
+    // Baseline start of the caption text: its place, or, where the text would leave the scene,
+    // shifted just inside it.
+    QPointF captionPosition(const QString& sText) const;
 
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;

@@ -357,4 +357,74 @@ TEST_F(ViewEdges, ACircleWhoseHandleJumpsFarStaysInsideOnEverySide) {
     }
 }
 
+// Every label's text in the picture: each shape of each kind hugging each edge and corner, with
+// short values first and, after the refresh, wider ones.
+TEST_F(ViewEdges, LabelsOfShapesAtTheEdgesAreWholeInThePicture) {
+    const auto narrow = makeFrame([](int, int) { return rawOfCelsius(5); });
+    const auto wide = makeFrame([](int x, int) { return rawOfCelsius(x < 128 ? -45.5 : 112.5); });
+    constexpr int kMargin = 40;
+    const QColor background(20, 20, 60);
+    const auto isLabelColour = [](QColor c) {
+        const bool bRed = c.red() > 120 && c.green() < 90 && c.blue() < 90;    // maximum
+        const bool bCyan = c.blue() > 120 && c.green() > 100 && c.red() < 90;  // minimum
+        return bRed || bCyan;
+    };
+    const auto isCaptionColour = [](QColor c) {
+        return c.red() > 150 && c.green() > 150 && c.blue() > 150;
+    };
+    for (HVItemShapeType eType :
+         {Shape_Point, Shape_Line, Shape_Rectangle, Shape_Circle, Shape_Polygon}) {
+        for (const Edge& edge : kEdges) {
+            const std::string where = std::string(kindName(eType)) + " at " + edge.name;
+            const auto view = newView();
+            QImage picture(192, 256, QImage::Format_RGB32);
+            picture.fill(background);
+            view->setPhotoImage(picture);
+            addShape(*view, nearEdge(middleShape(eType), edge.dir, 0));
+            for (const std::vector<uint8_t>* frame : {&narrow, &wide}) {
+                view->setTempFrame(frame->data());
+                view->slot_flashTempValue();
+                const MeasureItemInfo info = view->getItemInfos(eType)[0];
+                ASSERT_TRUE(info.bIsLabelCreated) << where;
+                for (QGraphicsTextItem* pLabel : {info.pMaxTextItem, info.pMinTextItem}) {
+                    if (pLabel != nullptr) {
+                        const QRectF r = pLabel->sceneBoundingRect();
+                        EXPECT_TRUE(QRectF(0, 0, W, H).contains(r))
+                            << where << ": label " << pLabel->toPlainText().toStdString() << " at "
+                            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+                    }
+                }
+            }
+            // The scene and a margin around it, as the eye would see them with nothing clipped.
+            QImage image(int(W) + 2 * kMargin, int(H) + 2 * kMargin, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            {
+                QPainter painter(&image);
+                view->getScene()->render(&painter, QRectF(image.rect()),
+                                         QRectF(-kMargin, -kMargin, image.width(), image.height()));
+            }
+            int nInside = 0;
+            int nOutside = 0;
+            int nCaptionInside = 0;
+            int nCaptionOutside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool bInside =
+                        x >= kMargin && x < kMargin + W && y >= kMargin && y < kMargin + H;
+                    if (isLabelColour(image.pixelColor(x, y))) {
+                        ++(bInside ? nInside : nOutside);
+                    } else if (isCaptionColour(image.pixelColor(x, y))) {
+                        ++(bInside ? nCaptionInside : nCaptionOutside);
+                    }
+                }
+            }
+            EXPECT_EQ(nOutside, 0) << where;
+            EXPECT_GT(nInside, eType == Shape_Point ? 20 : 40) << where;
+            // The shape's name ("P1", ...) too.
+            EXPECT_EQ(nCaptionOutside, 0) << where;
+            EXPECT_GT(nCaptionInside, 10) << where;
+        }
+    }
+}
+
 }  // namespace

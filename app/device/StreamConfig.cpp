@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "BoundedFileRead.h"
+
 namespace {
 
 void say(const std::string& sLine) {
@@ -306,19 +308,13 @@ bool parseHexId(const char* pText, int* pValue) {
 }
 
 int StreamConfigReader::load(const QString& sFilePath) {
-    QFile file(sFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray data;
+    const BoundedRead eRead = readBoundedFile(sFilePath, kStreamConfigMaxBytes, &data);
+    if (eRead == BoundedRead::OpenFailed) {
         say("open config file failed");
         return -1;
     }
-    // The size is tested before reading, and one byte past the limit is read, so that a file
-    // that grew after the test is refused as well.
-    QByteArray data;
-    if (file.size() <= kStreamConfigMaxBytes) {
-        data = file.read(kStreamConfigMaxBytes + 1);
-    }
-    file.close();
-    if (file.size() > kStreamConfigMaxBytes || data.size() > kStreamConfigMaxBytes) {
+    if (eRead == BoundedRead::TooLarge) {
         say("config file too large");
         return -1;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "AppPaths.h"
+#include "BoundedFileRead.h"
 #include "irtemp.h"
 
 struct CorrectTemp::Tables {
@@ -44,13 +45,17 @@ struct CorrectTemp::Cache {
 namespace {
 
 bool readTable(const QString& sPath, std::vector<uint16_t>* pTable) {
-    QFile file(sPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // No table is larger than the header with the version-3 grid.
+    QByteArray data;
+    const BoundedRead eRead = readBoundedFile(sPath, IRTEMP_CORRECT_TABLE_WORDS * 2, &data);
+    if (eRead == BoundedRead::OpenFailed) {
         qDebug() << "Unable to open file" << sPath;
         return false;
     }
-    const QByteArray data = file.readAll();
-    file.close();
+    if (eRead == BoundedRead::TooLarge) {
+        qDebug() << "Correction table is too large" << sPath;
+        return false;
+    }
     const std::size_t nWords = static_cast<std::size_t>(data.size()) / 2;
     std::vector<uint16_t> table(nWords);
     if (nWords > 0) {

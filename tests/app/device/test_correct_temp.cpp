@@ -147,13 +147,24 @@ TEST_F(CorrectTempTest, DamagedOrMissingFilesLeaveTheTablesInUse) {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    for (const QByteArray& bad : {whole.left(whole.size() - 2), whole.left(101), QByteArray()}) {
+    // A table longer than the largest the format has (a whole table with two bytes more).
+    ASSERT_EQ(whole.size(), IRTEMP_CORRECT_TABLE_WORDS * 2);
+    for (const QByteArray& bad : {whole.left(whole.size() - 2), whole.left(101), QByteArray(),
+                                  whole + QByteArray(2, '\0')}) {
         QFile f(table("device02", "lowF.bin"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bad);
         f.close();
         EXPECT_FALSE(correct.GetTempCorrectTable(0)) << bad.size();
     }
+    // A huge (sparse) file is refused before it is read.
+    {
+        QFile f(table("device02", "lowF.bin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole);
+        ASSERT_TRUE(f.resize(qint64(3) << 30));
+    }
+    EXPECT_FALSE(correct.GetTempCorrectTable(0));
     float fAfter = 0.0f;
     EXPECT_TRUE(correct.GetCorrectTemp(36.5f, &fAfter));
     EXPECT_TRUE(sameBits(fBefore, fAfter));

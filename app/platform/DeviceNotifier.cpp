@@ -257,9 +257,10 @@ QString DeviceNotifier::cleanDeviceString(const QString& sText) {
 }
 
 bool DeviceNotifier::start() {
-    if (m_pContext != nullptr) {
+    if (m_bStarted) {
         return m_bHotplugRegistered;
     }
+    m_bStarted = true;
     m_bStop = false;
     for (const CaptureDevice& capture : captureDevices()) {
         m_setCaptureNames.insert(capture.sDeviceName);
@@ -346,6 +347,7 @@ void DeviceNotifier::stop() {
         m_nMountInfoFd = -1;
     }
     m_rescanTimer.stop();
+    m_bStarted = false;
     m_mapPresentUsb.clear();
     m_setCaptureNames.clear();
     m_setDiskNames.clear();

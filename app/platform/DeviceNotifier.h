@@ -92,7 +92,7 @@ public:
     // Takes the first scan of capture devices and disks, watches the mount table, makes the libusb
     // context, registers the hot-plug callback, lists the present USB devices and starts the event
     // thread. False when hot-plug events cannot be had (isUsbAvailable() tells whether libusb
-    // itself works).
+    // itself works). A second call does nothing until stop().
     bool start();
     // Deregisters the callback, joins the event thread and frees the context; pending events are
     // dropped. The destructor calls it.
@@ -133,6 +133,7 @@ private:
     std::function<QList<MountedVolume>()> m_fnVolumes;
     QList<int> m_listRescanDelays = {250, 250, 500, 1000, 2000};
 
+    bool m_bStarted = false;
     libusb_context* m_pContext = nullptr;
     int m_nHotplugHandle = 0;
     bool m_bHotplugRegistered = false;

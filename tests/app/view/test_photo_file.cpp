@@ -1,0 +1,488 @@
+// Radiometric photo files on disk: round trips of every variant, a table of hostile files, and
+// saves that fail at each step without touching the file they were replacing.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <sys/stat.h>
+
+#include "ThermalPhotoFile.h"
+
+using namespace ThermalPhotoFile;
+
+namespace {
+
+QByteArray pngOf(int nWidth, int nHeight, QRgb color) {
+    QImage image(nWidth, nHeight, QImage::Format_ARGB32);
+    image.fill(color);
+    image.setPixel(0, 0, qRgb(1, 2, 3));
+    return encodePng(image);
+}
+
+// A frame whose values differ from pixel to pixel, so a frame read from the wrong offset shows.
+QByteArray rampFrame() {
+    QByteArray frame(kFrameBytes, '\0');
+    for (int i = 0; i < kFrameBytes / 2; ++i) {
+        const quint16 raw = quint16(17000 + (i * 7) % 5000);
+        frame[2 * i] = char(raw & 0xff);
+        frame[2 * i + 1] = char(raw >> 8);
+    }
+    return frame;
+}
+
+// Two pixels reading 4.0 and 0.07 degrees spell "IEND"; markers are written at pixel boundaries
+// too. A reader that searches the file finds them in the frame.
+QByteArray frameSpelling(const QByteArray& text, int nCopies) {
+    QByteArray frame = rampFrame();
+    for (int i = 0; i < nCopies; ++i) {
+        frame.replace(1000 + i * 20000, text.size(), text);
+    }
+    return frame;
+}
+
+const char kShapesJson[] =
+    "[\n    {\n        \"type\": 1,\n        \"index\": 1,\n        \"rect\": [10, 20, 30, 40]\n"
+    "    }\n]\n";
+
+PhotoWriteInput sampleInput(const QByteArray& frame = rampFrame()) {
+    PhotoWriteInput input;
+    input.displayedPng = pngOf(240, 320, qRgb(200, 40, 40));
+    input.srcImageBytes = pngOf(240, 320, qRgb(20, 20, 180));
+    input.sItemJson = QString::fromUtf8(kShapesJson);
+    input.tempFrame = frame;
+    input.data.nMultiple = 2;
+    input.data.nColorizeId = 7;
+    input.data.bIsUseRuler = true;
+    input.data.nTempUnitIdRuler = 2;
+    input.data.fMaxTempRuler = 98.6f;
+    input.data.fMinTempRuler = -4.25f;
+    input.data.nGain = 0;
+    input.data.fCorrectDist = 0.3f;
+    input.data.fCorrectEms = 0.95f;
+    input.data.fCorrectTa = 21.5f;
+    input.data.sDeviceType = QStringLiteral("Lx48");
+    return input;
+}
+
+void expectSameData(const PhotoDataParam& a, const PhotoDataParam& b) {
+    EXPECT_EQ(a.nMultiple, b.nMultiple);
+    EXPECT_EQ(a.nColorizeId, b.nColorizeId);
+    EXPECT_EQ(a.bIsUseRuler, b.bIsUseRuler);
+    EXPECT_EQ(a.nTempUnitIdRuler, b.nTempUnitIdRuler);
+    EXPECT_EQ(a.fMaxTempRuler, b.fMaxTempRuler);
+    EXPECT_EQ(a.fMinTempRuler, b.fMinTempRuler);
+    EXPECT_EQ(a.nGain, b.nGain);
+    EXPECT_EQ(a.fCorrectDist, b.fCorrectDist);
+    EXPECT_EQ(a.fCorrectEms, b.fCorrectEms);
+    EXPECT_EQ(a.fCorrectTa, b.fCorrectTa);
+    EXPECT_EQ(a.sDeviceType, b.sDeviceType);
+}
+
+QByteArray block(const char* marker, const QByteArray& content) {
+    return QByteArray(marker, kMarkerSize) + content + QByteArray(marker, kMarkerSize);
+}
+
+QByteArray readAll(const QString& sPath) {
+    QFile file(sPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& sPath, const QByteArray& bytes) {
+    QFile file(sPath);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class PhotoFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { injectSaveFailureForTest(SaveStep::None); }
+    QString path(const QString& sName) const { return m_dir.path() + QLatin1Char('/') + sName; }
+    QStringList entries() const {
+        return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PhotoFileTest, WrittenPhotoReadsBackWithFrameShapesAndAllKeys) {
+    const PhotoWriteInput input = sampleInput();
+    QString sWritten;
+    ASSERT_TRUE(writePhotoFile(path("a.png"), input, SaveMode::ReplaceExisting, &sWritten));
+    EXPECT_EQ(sWritten, path("a.png"));
+
+    // Any image viewer shows the displayed picture.
+    const QImage shown(path("a.png"));
+    EXPECT_EQ(shown.size(), QSize(240, 320));
+    EXPECT_EQ(shown.pixel(5, 5), qRgb(200, 40, 40));
+
+    PhotoFileContent content;
+    content.data = PhotoDataParam();
+    ASSERT_EQ(readPhotoFile(path("a.png"), content), ReadError::None);
+    EXPECT_EQ(content.eVariant, Variant::Application);
+    EXPECT_TRUE(content.bHasDataJson);
+    EXPECT_EQ(content.tempFrame, input.tempFrame);
+    EXPECT_EQ(content.srcImageBytes, input.srcImageBytes);
+    EXPECT_EQ(content.sItemJson, input.sItemJson);
+    expectSameData(content.data, input.data);
+    EXPECT_EQ(decodeSourcePicture(content.srcImageBytes).pixel(5, 5), qRgb(20, 20, 180));
+    EXPECT_TRUE(isRadiometricPhoto(path("a.png")));
+
+    // The data block: all eleven keys, floats widened with their single-precision rounding.
+    const QByteArray text = dataJsonText(input.data);
+    EXPECT_TRUE(readAll(path("a.png")).contains(block(kMarkerDataJson, text)));
+    EXPECT_TRUE(text.contains("\"correct_dist\": 0.30000001192092896")) << text.constData();
+    const QJsonObject obj = QJsonDocument::fromJson(text).object();
+    EXPECT_EQ(obj.size(), 11);
+    EXPECT_EQ(obj.value("isuse_ruler"), QJsonValue(true));
+    EXPECT_EQ(obj.value("device_type"), QJsonValue("Lx48"));
+    // A device of no known type leaves its key out.
+    PhotoDataParam unknown;
+    EXPECT_FALSE(QJsonDocument::fromJson(dataJsonText(unknown)).object().contains("device_type"));
+}
+
+TEST_F(PhotoFileTest, SaveInPlaceKeepsSourceAndFrame) {
+    const PhotoWriteInput input = sampleInput();
+    ASSERT_TRUE(writePhotoFile(path("a.png"), input, SaveMode::ReplaceExisting));
+
+    // As the view cell saves: read the file, then write it again over itself with a new picture.
+    PhotoFileContent read;
+    ASSERT_EQ(readPhotoFile(path("a.png"), read), ReadError::None);
+    PhotoWriteInput again;
+    again.srcImageBytes = read.srcImageBytes;
+    again.tempFrame = read.tempFrame;
+    again.sItemJson = QStringLiteral("[]\n");
+    again.data = read.data;
+    ASSERT_TRUE(writePhotoFile(path("a.png"), QImage(path("a.png")).mirrored(), again,
+                               SaveMode::ReplaceExisting));
+
+    PhotoFileContent reread;
+    ASSERT_EQ(readPhotoFile(path("a.png"), reread), ReadError::None);
+    EXPECT_EQ(reread.srcImageBytes, input.srcImageBytes);
+    EXPECT_EQ(reread.tempFrame, input.tempFrame);
+    EXPECT_EQ(reread.sItemJson, QStringLiteral("[]\n"));
+    expectSameData(reread.data, input.data);
+    EXPECT_EQ(entries(), QStringList{"a.png"});
+}
+
+TEST_F(PhotoFileTest, CameraPhotosReadAndSaveAsApplicationPhotos) {
+    const QByteArray cameraPng = pngOf(256, 192, qRgb(90, 90, 90));
+    // The frame ends in "IEND": only a walk of the PNG finds the picture's real end.
+    const QByteArray frame = frameSpelling(QByteArray("IEND\xae\x42\x60\x82", 8), 4);
+
+    // Legacy: one "multiple" byte between the picture and the frame.
+    ASSERT_TRUE(writeBytes(path("legacy.png"), cameraPng + QByteArray(1, '\x05') + frame));
+    PhotoFileContent legacy;
+    ASSERT_EQ(readPhotoFile(path("legacy.png"), legacy), ReadError::None);
+    EXPECT_EQ(legacy.eVariant, Variant::CameraLegacy);
+    EXPECT_EQ(legacy.data.nMultiple, 5);
+    EXPECT_EQ(legacy.srcImageBytes, cameraPng);
+    EXPECT_EQ(legacy.tempFrame, frame);
+    EXPECT_TRUE(isRadiometricPhoto(path("legacy.png")));
+
+    // Saving it embeds the camera's whole PNG as the source picture and keeps multiple 5.
+    PhotoWriteInput input;
+    input.srcImageBytes = legacy.srcImageBytes;
+    input.tempFrame = legacy.tempFrame;
+    input.data = legacy.data;
+    ASSERT_TRUE(writePhotoFile(path("saved.png"), QImage(240, 320, QImage::Format_ARGB32), input,
+                               SaveMode::ReplaceExisting));
+    PhotoFileContent saved;
+    ASSERT_EQ(readPhotoFile(path("saved.png"), saved), ReadError::None);
+    EXPECT_EQ(saved.eVariant, Variant::Application);
+    EXPECT_EQ(saved.srcImageBytes, cameraPng);
+    EXPECT_EQ(saved.tempFrame, frame);
+    EXPECT_EQ(saved.data.nMultiple, 5);
+
+    // With a data block: the camera keys are read, the ruler keys are not.
+    const QByteArray json =
+        "{\"multiple\": 3, \"colorize_id\": 4, \"gain\": 0, \"correct_dist\": 1.5, "
+        "\"correct_ems\": 0.9, \"correct_ta\": 30, \"device_type\": \"RV227New\", "
+        "\"isuse_ruler\": true, \"tempunit_id_ruler\": 1, \"maxtemp_ruler\": 50}";
+    ASSERT_TRUE(writeBytes(path("data.png"), cameraPng + block(kMarkerDataJson, json) + frame));
+    PhotoFileContent data;
+    ASSERT_EQ(readPhotoFile(path("data.png"), data), ReadError::None);
+    EXPECT_EQ(data.eVariant, Variant::CameraData);
+    EXPECT_EQ(data.tempFrame, frame);
+    PhotoDataParam expected;
+    expected.nMultiple = 3;
+    expected.nColorizeId = 4;
+    expected.nGain = 0;
+    expected.fCorrectDist = 1.5f;
+    expected.fCorrectEms = 0.9f;
+    expected.fCorrectTa = 30.0f;
+    expected.sDeviceType = QStringLiteral("RV227New");
+    expectSameData(data.data, expected);
+}
+
+TEST_F(PhotoFileTest, BlocksAreFoundByStructureNotBySearch) {
+    // Frames that spell every marker and "IEND" read right in every layout; a file without its
+    // data block takes the frame right after the shapes.
+    const QByteArray spelled = frameSpelling(kMarkerImageSrc, 1)
+                                   .replace(30000, kMarkerSize, kMarkerItemJson)
+                                   .replace(50000, kMarkerSize, kMarkerDataJson)
+                                   .replace(70000, 4, "IEND");
+    const PhotoWriteInput input = sampleInput(spelled);
+    const QByteArray full = buildPhotoBytes(input);
+    ASSERT_FALSE(full.isEmpty());
+    PhotoFileContent content;
+    ASSERT_EQ(parsePhotoBytes(full, content), ReadError::None);
+    EXPECT_EQ(content.tempFrame, spelled);
+    EXPECT_EQ(content.sItemJson, input.sItemJson);
+
+    const QByteArray noData = input.displayedPng + block(kMarkerImageSrc, input.srcImageBytes) +
+                              block(kMarkerItemJson, kShapesJson) + spelled;
+    PhotoFileContent old;
+    old.data.fCorrectEms = 0.5f;
+    ASSERT_EQ(parsePhotoBytes(noData, old), ReadError::None);
+    EXPECT_FALSE(old.bHasDataJson);
+    EXPECT_EQ(old.tempFrame, spelled);
+    EXPECT_EQ(old.data.fCorrectEms, 0.5f);  // the caller's default stays
+}
+
+struct HostileCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    ReadError expected;
+};
+
+QByteArray withChunkLength(QByteArray png, quint32 nLength) {
+    // The IHDR chunk's length field sits right after the signature.
+    png[8] = char(nLength >> 24);
+    png[9] = char(nLength >> 16);
+    png[10] = char(nLength >> 8);
+    png[11] = char(nLength);
+    return png;
+}
+
+QByteArray withDeclaredSize(QByteArray png, quint32 nWidth, quint32 nHeight) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = char(nWidth >> (24 - 8 * i));
+        png[20 + i] = char(nHeight >> (24 - 8 * i));
+    }
+    return png;
+}
+
+TEST_F(PhotoFileTest, HostileFilesAreRefusedWithTheirReason) {
+    const PhotoWriteInput in = sampleInput();
+    const QByteArray shown = in.displayedPng;
+    const QByteArray items = block(kMarkerItemJson, kShapesJson);
+    const QByteArray data = block(kMarkerDataJson, dataJsonText(in.data));
+    const QByteArray frame = in.tempFrame;
+    const QByteArray src = block(kMarkerImageSrc, in.srcImageBytes);
+    const QByteArray camera = pngOf(256, 192, qRgb(9, 9, 9));
+    const std::vector<HostileCase> cases = {
+        {"empty", [] { return QByteArray(); }, ReadError::NotPng},
+        {"not a PNG", [&] { return QByteArray(200000, 'x'); }, ReadError::NotPng},
+        {"chunk length past the end",
+         [&] { return withChunkLength(shown, 0x7ffffff0) + src + items + data + frame; },
+         ReadError::NotPng},
+        {"chunk length over PNG's limit",
+         [&] { return withChunkLength(shown, 0xfffffff0) + src + items + data + frame; },
+         ReadError::NotPng},
+        {"picture cut before IEND", [&] { return shown.left(shown.size() - 12); },
+         ReadError::NotPng},
+        {"one source marker",
+         [&] {
+             return shown + QByteArray(kMarkerImageSrc, kMarkerSize) + in.srcImageBytes + items +
+                    data + frame;
+         },
+         ReadError::SourceUnpaired},
+        {"source not a PNG",
+         [&] { return shown + block(kMarkerImageSrc, "GIF89a....") + items + data + frame; },
+         ReadError::BadSourcePicture},
+        {"source of absurd declared size",
+         [&] {
+             return shown +
+                    block(kMarkerImageSrc, withDeclaredSize(in.srcImageBytes, 1 << 20, 1 << 20)) +
+                    items + data + frame;
+         },
+         ReadError::BadSourcePicture},
+        {"camera picture of absurd declared size",
+         [&] { return withDeclaredSize(camera, 0x7fffffff, 2) + '\x01' + frame; },
+         ReadError::BadSourcePicture},
+        {"no shapes block", [&] { return shown + src + data + frame; }, ReadError::NoItemJson},
+        {"shapes block never closed",
+         [&] { return shown + src + QByteArray(kMarkerItemJson, kMarkerSize) + "[]" + frame; },
+         ReadError::NoItemJson},
+        {"exactly one frame after the source",
+         [&] {
+             return shown + src + items + data +
+                    frame.left(kFrameBytes - items.size() - data.size());
+         },
+         ReadError::NoTempData},
+        {"frame one byte short",
+         [&] { return shown + src + items + data + frame.left(kFrameBytes - 1); },
+         ReadError::NoTempData},
+        {"legacy frame one byte short",
+         [&] { return camera + '\x01' + frame.left(kFrameBytes - 1); }, ReadError::NoTempData},
+        {"camera data frame short", [&] { return camera + data + frame.left(kFrameBytes - 10); },
+         ReadError::NoTempData},
+        {"plain PNG", [&] { return camera; }, ReadError::NoTempData},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sPath = path(QStringLiteral("hostile.png"));
+        ASSERT_TRUE(writeBytes(sPath, c.bytes()));
+        PhotoFileContent content;
+        EXPECT_EQ(readPhotoFile(sPath, content), c.expected);
+        EXPECT_TRUE(content.tempFrame.isEmpty());
+        EXPECT_FALSE(isRadiometricPhoto(sPath));
+        QFile::remove(sPath);
+    }
+}
+
+TEST_F(PhotoFileTest, MissingOversizeAndReadOnlyFiles) {
+    PhotoFileContent content;
+    EXPECT_EQ(readPhotoFile(path("missing.png"), content), ReadError::OpenFailed);
+    EXPECT_FALSE(isRadiometricPhoto(path("missing.png")));
+    EXPECT_TRUE(entries().isEmpty());  // a test never creates the file it looks at
+    EXPECT_EQ(readPhotoFile(m_dir.path(), content), ReadError::OpenFailed);
+    // A FIFO among the photos would block an open until someone writes to it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.png")).constData(), 0644), 0);
+    EXPECT_EQ(readPhotoFile(path("fifo.png"), content), ReadError::OpenFailed);
+    EXPECT_FALSE(isRadiometricPhoto(path("fifo.png")));
+    QFile::remove(path("fifo.png"));
+    EXPECT_EQ(readErrorLog(ReadError::OpenFailed, "x.png"), "Failed to open PNG file: x.png");
+
+    // A valid photo grown past the cap (sparse, so the test writes little) is refused.
+    ASSERT_TRUE(writePhotoFile(path("big.png"), sampleInput(), SaveMode::ReplaceExisting));
+    {
+        QFile big(path("big.png"));
+        ASSERT_TRUE(big.resize(kMaxFileSize + 1));
+    }
+    EXPECT_EQ(readPhotoFile(path("big.png"), content), ReadError::FileTooLarge);
+    EXPECT_FALSE(isRadiometricPhoto(path("big.png")));
+
+    // A read-only photo reads.
+    ASSERT_TRUE(writePhotoFile(path("ro.png"), sampleInput(), SaveMode::ReplaceExisting));
+    ASSERT_TRUE(QFile::setPermissions(path("ro.png"), QFile::ReadOwner | QFile::ReadGroup));
+    EXPECT_EQ(readPhotoFile(path("ro.png"), content), ReadError::None);
+    EXPECT_TRUE(isRadiometricPhoto(path("ro.png")));
+}
+
+TEST_F(PhotoFileTest, DataJsonValuesOutOfRangeKeepTheDefault) {
+    struct Case {
+        const char* json;
+        std::function<void(PhotoDataParam&)> expect;  // applied to the defaults
+    };
+    const std::vector<Case> cases = {
+        {"{\"multiple\": 1e300, \"colorize_id\": 10, \"gain\": -1, \"tempunit_id_ruler\": 3}",
+         [](PhotoDataParam&) {}},
+        {"{\"correct_dist\": 1e40, \"correct_ems\": 0, \"correct_ta\": -300, "
+         "\"maxtemp_ruler\": 1e39, \"mintemp_ruler\": -1e39}",
+         [](PhotoDataParam&) {}},
+        // A wrong type reads as 0 / false / empty, as the format always has.
+        {"{\"multiple\": \"7\", \"colorize_id\": 2.5, \"isuse_ruler\": 1, "
+         "\"device_type\": 5, \"correct_ta\": \"hot\"}",
+         [](PhotoDataParam& d) {
+             d.nMultiple = 0;
+             d.nColorizeId = 0;
+             d.fCorrectTa = 0.0f;
+         }},
+        // A wrong type whose zero is outside the range keeps the default.
+        {"{\"correct_ems\": \"x\"}", [](PhotoDataParam&) {}},
+        {"{\"multiple\": 255, \"colorize_id\": 9, \"correct_ems\": 1, \"correct_ta\": -40}",
+         [](PhotoDataParam& d) {
+             d.nMultiple = 255;
+             d.nColorizeId = 9;
+             d.fCorrectEms = 1.0f;
+             d.fCorrectTa = -40.0f;
+         }},
+        {"not json", [](PhotoDataParam&) {}},
+    };
+    const PhotoWriteInput in = sampleInput();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const QByteArray bytes = in.displayedPng + block(kMarkerImageSrc, in.srcImageBytes) +
+                                 block(kMarkerItemJson, "[]") + block(kMarkerDataJson, c.json) +
+                                 in.tempFrame;
+        PhotoFileContent content;
+        ASSERT_EQ(parsePhotoBytes(bytes, content), ReadError::None);
+        PhotoDataParam expected;
+        c.expect(expected);
+        expectSameData(content.data, expected);
+    }
+}
+
+TEST_F(PhotoFileTest, FailedSaveLeavesTheOldFileByteIdentical) {
+    ASSERT_TRUE(writePhotoFile(path("a.png"), sampleInput(), SaveMode::ReplaceExisting));
+    const QByteArray before = readAll(path("a.png"));
+    PhotoWriteInput changed = sampleInput(frameSpelling("changed", 3));
+    changed.sItemJson = QStringLiteral("[]");
+    for (SaveStep step :
+         {SaveStep::Open, SaveStep::WritePicture, SaveStep::WriteTrailer, SaveStep::Commit}) {
+        SCOPED_TRACE(int(step));
+        injectSaveFailureForTest(step);
+        QString sWritten = "stale";
+        QString sLog;
+        EXPECT_FALSE(
+            writePhotoFile(path("a.png"), changed, SaveMode::ReplaceExisting, &sWritten, &sLog));
+        EXPECT_TRUE(sWritten.isEmpty());
+        EXPECT_FALSE(sLog.isEmpty());
+        EXPECT_EQ(readAll(path("a.png")), before);
+        EXPECT_EQ(entries(), QStringList{"a.png"});  // no temporary file left behind
+
+        EXPECT_FALSE(writePhotoFile(path("a.png"), changed, SaveMode::NewFile, &sWritten));
+        EXPECT_TRUE(sWritten.isEmpty());
+        EXPECT_EQ(entries(), QStringList{"a.png"});
+    }
+    injectSaveFailureForTest(SaveStep::None);
+
+    // Incomplete input and unwritable places fail without touching anything.
+    PhotoWriteInput shortFrame = changed;
+    shortFrame.tempFrame.chop(1);
+    EXPECT_FALSE(writePhotoFile(path("a.png"), shortFrame, SaveMode::ReplaceExisting));
+    EXPECT_FALSE(writePhotoFile(path("a.png"), QImage(), changed, SaveMode::ReplaceExisting));
+    PhotoWriteInput markerInJson = changed;
+    markerInJson.sItemJson = QStringLiteral("[\"HVItmeJsonHV\"]");
+    EXPECT_FALSE(writePhotoFile(path("a.png"), markerInJson, SaveMode::ReplaceExisting));
+    EXPECT_FALSE(writePhotoFile(path("a.png/x.png"), changed, SaveMode::ReplaceExisting));
+    EXPECT_FALSE(writePhotoFile(path("no/dir/x.png"), changed, SaveMode::NewFile));
+    EXPECT_EQ(readAll(path("a.png")), before);
+    EXPECT_EQ(entries(), QStringList{"a.png"});
+}
+
+TEST_F(PhotoFileTest, NewPhotoNeverReplacesAFile) {
+    ASSERT_TRUE(writeBytes(path("20260101120000.png"), "someone else's"));
+    QString sFirst;
+    QString sSecond;
+    ASSERT_TRUE(
+        writePhotoFile(path("20260101120000.png"), sampleInput(), SaveMode::NewFile, &sFirst));
+    ASSERT_TRUE(
+        writePhotoFile(path("20260101120000.png"), sampleInput(), SaveMode::NewFile, &sSecond));
+    EXPECT_EQ(sFirst, path("20260101120000_1.png"));
+    EXPECT_EQ(sSecond, path("20260101120000_2.png"));
+    EXPECT_EQ(readAll(path("20260101120000.png")), "someone else's");
+    PhotoFileContent content;
+    EXPECT_EQ(readPhotoFile(sSecond, content), ReadError::None);
+    EXPECT_EQ(entries().size(), 3);
+
+    // The new file gets the usual permissions of a user's file, not a temporary file's 0600.
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(sFirst).constData(), &st), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+}
+
+TEST_F(PhotoFileTest, SourcePictureDecodesAsPngOnly) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "BMP"));
+    }
+    EXPECT_TRUE(decodeSourcePicture(bmp).isNull());
+    EXPECT_TRUE(decodeSourcePicture(withDeclaredSize(encodePng(image), 100000, 100000)).isNull());
+    EXPECT_EQ(decodeSourcePicture(encodePng(image)).pixel(3, 3), QColor(Qt::green).rgb());
+}
+
+}  // namespace

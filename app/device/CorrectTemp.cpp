@@ -170,6 +170,19 @@ bool CorrectTemp::GetCorrectTempFrame(const uint16_t* pRaw, std::size_t nCount, 
     return bAll;
 }
 
+std::unique_ptr<CorrectTemp> CorrectTemp::Snapshot() {
+    auto pCopy = std::make_unique<CorrectTemp>();
+    QMutexLocker locker(&m_mutex);
+    // The cache is made here when missing, so that every snapshot of the same settings fills one.
+    if (!m_pCache || m_pCache->pTables != m_pTables || !(m_pCache->params == m_params)) {
+        m_pCache = std::make_shared<Cache>(m_pTables, m_params);
+    }
+    pCopy->m_pTables = m_pTables;
+    pCopy->m_params = m_params;
+    pCopy->m_pCache = m_pCache;
+    return pCopy;
+}
+
 void CorrectTemp::SetTempRange(int nTempRange) {
     QMutexLocker locker(&m_mutex);
     m_params.nTableIndex = nTempRange;

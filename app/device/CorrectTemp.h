@@ -34,6 +34,11 @@ public:
     // occur. A value that cannot be corrected comes out uncorrected; true when all were corrected.
     bool GetCorrectTempFrame(const uint16_t* pRaw, std::size_t nCount, float* pfTemp);
 
+    // An independent copy of the current tables, parameters and cache, for a worker that reads it
+    // while this object may change or be deleted on the GUI thread. It shares the tables and the
+    // cache (both safe to share), never this object's later settings.
+    std::unique_ptr<CorrectTemp> Snapshot();
+
     // float(raw) x 0.015625 in single precision, minus 273.15 in double, as a float.
     static float RawToCelsius(uint16_t nRaw);
 

@@ -25,7 +25,10 @@ bool RecorderThread::StartRecord(const QString& sFilePath) {
     if (m_bIsRecording.load()) {
         StopRecord();
     }
+    m_sFilePath = sFilePath;
+    m_bFailWritesForTest = false;
     if (!openOutput(sFilePath.toUtf8())) {
+        discardOutput();
         freeAll();
         return false;
     }
@@ -93,9 +96,6 @@ bool RecorderThread::openOutput(const QByteArray& path) {
     nRet = avformat_write_header(m_pFormatContext, nullptr);
     if (nRet < 0) {
         qDebug() << "Could not write header" << nRet;
-        avio_closep(&m_pFormatContext->pb);
-        m_bFileOpen = false;
-        QFile::remove(QString::fromUtf8(path));
         return false;
     }
     m_pSwsContext = sws_getContext(kWidth, kHeight, AV_PIX_FMT_BGRA, kWidth, kHeight,
@@ -149,6 +149,9 @@ void RecorderThread::slot_encodeFrame(QImage image) {
 }
 
 bool RecorderThread::encode(AVFrame* pFrame) {
+    if (m_bFailWritesForTest) {
+        return false;
+    }
     int nRet = avcodec_send_frame(m_pCodecContext, pFrame);
     if (nRet < 0) {
         qDebug() << "Error sending a frame for encoding" << nRet;
@@ -185,6 +188,13 @@ bool RecorderThread::StopRecord() {
     }
     quit();
     wait();
+    if (m_nFrameIndex == 0) {
+        // Nothing was recorded: a file with no video stream would only be a broken entry.
+        qDebug() << "Recording ended before its first frame" << m_sFilePath;
+        discardOutput();
+        freeAll();
+        return false;
+    }
     bool bResult = !m_bWriteFailed;
     // The encoder still holds the last frames (look-ahead and B-frames): drain it first, or the
     // end of the recording is lost.
@@ -204,8 +214,20 @@ bool RecorderThread::StopRecord() {
             bResult = false;
         }
     }
+    if (!bResult) {
+        qDebug() << "Recording failed, file removed" << m_sFilePath;
+        QFile::remove(m_sFilePath);
+    }
     freeAll();
     return bResult;
+}
+
+void RecorderThread::discardOutput() {
+    if (m_bFileOpen && m_pFormatContext != nullptr) {
+        avio_closep(&m_pFormatContext->pb);
+        m_bFileOpen = false;
+        QFile::remove(m_sFilePath);
+    }
 }
 
 void RecorderThread::freeAll() {

@@ -30,8 +30,12 @@ public:
     // the set-up fails; nothing is then left open and later frames are ignored.
     bool StartRecord(const QString& sFilePath);
     // Drains the encoder, writes the trailer and closes the file. True when it was not recording
-    // or when everything was written.
+    // or when everything was written. A recording that holds no frame, or that failed to write,
+    // is removed and reported false: no unplayable file is left behind.
     bool StopRecord();
+
+    // Test hook: every later write of this recording fails, as a full disk would.
+    void failWritesForTest() { m_bFailWritesForTest = true; }
 
     bool IsRecording() const { return m_bIsRecording.load(); }
     int64_t FrameIndex() const { return m_nFrameIndex; }
@@ -48,6 +52,8 @@ private:
     // Sends `pFrame` (null: end of stream) and writes every packet the encoder has ready.
     bool encode(AVFrame* pFrame);
     void freeAll();
+    // Closes and deletes the output file when this recorder created it.
+    void discardOutput();
 
     AVFormatContext* m_pFormatContext = nullptr;
     AVStream* m_pStream = nullptr;
@@ -57,6 +63,8 @@ private:
     AVPacket* m_pPacket = nullptr;
     bool m_bFileOpen = false;
     bool m_bWriteFailed = false;
+    bool m_bFailWritesForTest = false;
+    QString m_sFilePath;
     int64_t m_nFrameIndex = 0;
     qint64 m_nStartTime = 0;
     std::atomic<bool> m_bIsRecording{false};

@@ -198,16 +198,7 @@ void QCameraGraphicsView::setTempFrame(const uint8_t* pTempData) {
 }
 
 float QCameraGraphicsView::getTempValueByPoint(const uint8_t* pTempData, QPoint point) {
-    const QPoint p = ThermalFrame::clampToFrame(point);
-    float fCelsius = ThermalFrame::rawToCelsius(ThermalFrame::rawAt(pTempData, p.x(), p.y()));
-    if (m_pCorrectTemp != nullptr) {
-        // A temperature that cannot be corrected is shown uncorrected, never as 0.0.
-        float fCorrected = fCelsius;
-        if (m_pCorrectTemp->GetCorrectTemp(fCelsius, &fCorrected)) {
-            fCelsius = fCorrected;
-        }
-    }
-    return ThermalFrame::celsiusToUnit(fCelsius, g_nTempUnitType.load());
+    return ThermalFrame::temperatureAt(pTempData, point, m_pCorrectTemp, g_nTempUnitType.load());
 }
 
 QPoint QCameraGraphicsView::mapToTempDataPoint(QPoint point) {

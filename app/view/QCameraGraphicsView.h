@@ -12,16 +12,17 @@
 #include <QMap>
 #include <QMutex>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygonF>
 #include <QVector>
 
 #include <cstdint>
 #include <vector>
 
+#include "CorrectTemp.h"
 #include "MeasureItemInfo.h"
 #include "PublicDefsData.h"
 
-class CorrectTemp;
 class QGraphicsLineItem;
 class QGraphicsPixmapItem;
 class QGraphicsTextItem;
@@ -222,7 +223,7 @@ private:
     bool m_bHasTempFrame = false;  // a frame has arrived: snapshots have real data to copy
     QFont m_font;
     QMutex m_mutexImage;
-    CorrectTemp* m_pCorrectTemp = nullptr;
+    QPointer<CorrectTemp> m_pCorrectTemp;  // the device's or the photo's; may go away first
     QList<QGraphicsItem*> m_listDisposedItems;
 };
 

@@ -50,6 +50,20 @@ float celsiusToUnit(float fCelsius, int nTempUnit) {
     }
 }
 
+float temperatureAt(const uint8_t* pTempData, QPoint sensor, CorrectTemp* pCorrectTemp,
+                    int nTempUnit) {
+    const QPoint p = clampToFrame(sensor);
+    float fCelsius = rawToCelsius(rawAt(pTempData, p.x(), p.y()));
+    if (pCorrectTemp != nullptr) {
+        // A temperature that cannot be corrected is shown uncorrected, never as 0.0.
+        float fCorrected = fCelsius;
+        if (pCorrectTemp->GetCorrectTemp(fCelsius, &fCorrected)) {
+            fCelsius = fCorrected;
+        }
+    }
+    return celsiusToUnit(fCelsius, nTempUnit);
+}
+
 QList<QPoint> linePixels(QPoint p1, QPoint p2) {
     QList<QPoint> points;
     const int x2 = p2.x();

@@ -63,6 +63,11 @@ inline float rawToCelsius(uint16_t raw) {
 // keeps Celsius rather than making up a value.
 float celsiusToUnit(float fCelsius, int nTempUnit);
 
+// Temperature of a sensor pixel (kept inside the frame): corrected when a correction is given and
+// it can correct, else uncorrected; in the unit id.
+float temperatureAt(const uint8_t* pTempData, QPoint sensor, CorrectTemp* pCorrectTemp,
+                    int nTempUnit);
+
 // Pixel sets in sensor coordinates; each holds only pixels inside the frame, no duplicates.
 // Line: Bresenham walk from p1 to p2, both ends included.
 QList<QPoint> linePixels(QPoint p1, QPoint p2);

@@ -24,6 +24,62 @@
     </message>
 </context>
 <context>
+    <name>QVideoMenuDialog</name>
+    <message>
+        <source>拍照</source>
+        <translation>Zrób zdjęcie</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Nagrywaj</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Migawka ręczna</translation>
+    </message>
+    <message>
+        <source>切换测温档位</source>
+        <translation>Zmień zakres temperatur</translation>
+    </message>
+    <message>
+        <source>-20-
+150℃</source>
+        <translation>-20-
+150℃</translation>
+    </message>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+</context>
+<context>
+    <name>QVideoViewWidget</name>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>Kamera RV227</translation>
+    </message>
+    <message>
+        <source>添加对比素材</source>
+        <translation>Dodaj materiał do porównania</translation>
+    </message>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>1X</source>
+        <translation>1X</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Pełny ekran</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Analiza porównawcza</translation>
+    </message>
+</context>
+<context>
     <name>TipMessageBox</name>
     <message>
         <source>确定</source>

@@ -1,0 +1,177 @@
+// Recording the live view: the 40 ms tick driven by timer events, the menu's time and button, the
+// file left behind (or not), and the recorder's own failures.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimerEvent>
+
+#include <memory>
+
+#include "AppPaths.h"
+#include "AppSettings.h"
+#include "EventLoopWait.h"
+#include "QVideoMenuDialog.h"
+#include "QVideoPlayer.h"
+#include "QVideoViewWidget.h"
+#include "RecorderThread.h"
+#include "view_cell_support.h"
+#include "view_test_support.h"
+
+namespace {
+
+class Recording : public testing::Test {
+protected:
+    void SetUp() override {
+        ensureViewTestApp();
+        ASSERT_TRUE(m_root.isValid());
+        AppPaths::setRootDir(m_root.path());
+        EventLoopWait::setHook([](int) {});
+    }
+    void TearDown() override {
+        EventLoopWait::setHook({});
+        AppPaths::setRootDir(QString());
+        g_recordingState = RecordingState();
+    }
+    QStringList recordings() {
+        return QDir(AppPaths::photoDir()).entryList({"*.mp4"}, QDir::Files);
+    }
+    static void tick(QVideoViewWidget& cell) {
+        QTimerEvent event(cell.recordTimerId());
+        QCoreApplication::sendEvent(&cell, &event);
+    }
+
+    QTemporaryDir m_root;
+};
+
+TEST_F(Recording, TimerTicksDriveTheMenuAndTheFilePlaysBack) {
+    QVideoViewWidget cell(0, false, true);
+    cell.getStackedWidgetCameraView()->setCurrentIndex(1);
+    cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
+    QVideoMenuDialog* pMenu = cell.getVideoMenu();
+    ASSERT_NE(pMenu, nullptr);
+    auto* pRecordButton = pMenu->findChild<QPushButton*>(QStringLiteral("btnRecord"));
+    auto* pTime = pMenu->findChild<QLabel*>(QStringLiteral("labelRecordTime"));
+    auto* pTimeArea = pMenu->findChild<QWidget*>(QStringLiteral("widgetRecordTime"));
+    QSignalSpy finishSpy(&cell, &QVideoViewWidget::signal_recordFinish);
+
+    pMenu->slot_btnRecord_clicked();
+    ASSERT_TRUE(cell.isRecording());
+    ASSERT_NE(cell.recordTimerId(), 0);
+    EXPECT_TRUE(g_recordingState.bIsRecording);
+    EXPECT_TRUE(g_recordingState.sFilePath.startsWith(AppPaths::photoDir() + "/"));
+    EXPECT_TRUE(g_recordingState.sFilePath.endsWith(".mp4"));
+
+    // Tick k renders frame k; the recorded time before it is 40 (k - 1) ms.
+    for (int k = 1; k <= 75; ++k) {
+        tick(cell);
+        const int nRecorded = k * 40;  // after this tick
+        if (nRecorded <= 960) {
+            EXPECT_FALSE(pTimeArea->isVisibleTo(pMenu)) << k;
+        } else {
+            EXPECT_TRUE(pTimeArea->isVisibleTo(pMenu)) << k;
+        }
+        // "00:00:00" until the second second, then one second behind the recorded time; the
+        // button can stop the recording from two seconds on.
+        const int nShown = nRecorded < 2000 ? 0 : nRecorded / 1000 - 1;
+        EXPECT_EQ(pTime->text(), QVideoMenuDialog::formatTime(nShown)) << k;
+        EXPECT_EQ(pRecordButton->isEnabled(), nRecorded >= 2000) << k;
+    }
+    const QString sPath = g_recordingState.sFilePath;
+    pMenu->slot_btnRecord_clicked();
+    EXPECT_FALSE(cell.isRecording());
+    EXPECT_EQ(cell.recordTimerId(), 0);
+    EXPECT_FALSE(g_recordingState.bIsRecording);
+    ASSERT_EQ(finishSpy.count(), 1);
+    EXPECT_TRUE(finishSpy.at(0).at(0).toBool());
+
+    QVideoPlayer player(true);
+    QSignalSpy timeSpy(&player, &QVideoPlayer::signal_sendVideoTime);
+    ASSERT_TRUE(player.OpenVideo(sPath));
+    ASSERT_TRUE(player.InitPlayer(1));
+    ASSERT_TRUE(processEventsUntil([&] { return timeSpy.count() > 0; }));
+    EXPECT_EQ(timeSpy.at(0).at(0).value<int64_t>(), 3000000);  // 75 frames at 25 a second
+}
+
+TEST_F(Recording, ANewRecordingNeverReplacesAFile) {
+    QVideoViewWidget cell(0, false, true);
+    cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
+    QDir().mkpath(AppPaths::photoDir());
+    // Two recordings within one second want the same name.
+    cell.slot_record(true);
+    tick(cell);
+    const QString sFirst = g_recordingState.sFilePath;
+    cell.slot_record(false);
+    cell.slot_record(true);
+    tick(cell);
+    const QString sSecond = g_recordingState.sFilePath;
+    cell.slot_record(false);
+    EXPECT_NE(sFirst, sSecond);
+    EXPECT_EQ(recordings().size(), 2);
+}
+
+TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
+    QVideoViewWidget cell(0, false, true);
+    cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
+    QSignalSpy finishSpy(&cell, &QVideoViewWidget::signal_recordFinish);
+    QVideoMenuDialog* pMenu = cell.getVideoMenu();
+
+    // Stopped before its first frame: nothing to keep.
+    cell.slot_record(true);
+    ASSERT_TRUE(cell.isRecording());
+    cell.slot_record(false);
+    ASSERT_EQ(finishSpy.count(), 1);
+    EXPECT_FALSE(finishSpy.at(0).at(0).toBool());
+    EXPECT_TRUE(recordings().isEmpty());
+
+    // A folder that cannot take a file (here "Photo" is a plain file, which even a superuser
+    // cannot write into): false at once, flags cleared, the menu idle.
+    {
+        ASSERT_TRUE(QDir(AppPaths::photoDir()).removeRecursively());
+        QFile blocker(AppPaths::photoDir());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    pMenu->slot_btnRecord_clicked();
+    ASSERT_EQ(finishSpy.count(), 2);
+    EXPECT_FALSE(finishSpy.at(1).at(0).toBool());
+    EXPECT_FALSE(cell.isRecording());
+    EXPECT_EQ(cell.recordTimerId(), 0);
+    EXPECT_FALSE(g_recordingState.bIsRecording);
+    EXPECT_TRUE(g_recordingState.sFilePath.isEmpty());
+    EXPECT_FALSE(pMenu->isRecording());
+    EXPECT_TRUE(pMenu->findChild<QPushButton*>(QStringLiteral("btnRecord"))->isEnabled());
+}
+
+TEST(RecorderThreadFile, AFailedOrEmptyRecordingLeavesNoFile) {
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath("r.mp4");
+    RecorderThread recorder;
+    // Started and stopped with no frame: false, no file.
+    ASSERT_TRUE(recorder.StartRecord(sPath));
+    EXPECT_FALSE(recorder.StopRecord());
+    EXPECT_FALSE(QFile::exists(sPath));
+    // A failing write: false, no file.
+    ASSERT_TRUE(recorder.StartRecord(sPath));
+    QImage picture(240, 320, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    recorder.slot_encodeFrame(picture);
+    recorder.failWritesForTest();
+    for (int i = 0; i < 40; ++i) {
+        recorder.slot_encodeFrame(picture);
+    }
+    EXPECT_FALSE(recorder.StopRecord());
+    EXPECT_FALSE(QFile::exists(sPath));
+    // A good one after both.
+    ASSERT_TRUE(recorder.StartRecord(sPath));
+    recorder.slot_encodeFrame(picture);
+    EXPECT_TRUE(recorder.StopRecord());
+    EXPECT_GT(QFileInfo(sPath).size(), 0);
+}
+
+}  // namespace

@@ -8,6 +8,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -22,6 +25,7 @@
 #include "EventLoopWait.h"
 #include "FrameConverter.h"
 #include "QVideoMenuDialog.h"
+#include "QVideoPlayer.h"
 #include "QVideoViewWidget.h"
 #include "TempValueThread.h"
 #include "ThermalFrameMath.h"
@@ -635,6 +639,135 @@ TEST_F(ViewCell, PhotoOpenedDuringAnotherPhotosScanEndsWithItsOwnExtremes) {
     // Deleting the cell with a request outstanding joins the worker first.
     ASSERT_TRUE(w.showPhoto(path("a.png"), "a.png", nullptr));
     m_pCell.reset();
+}
+
+// ---- video and buttons ------------------------------------------------------------------------
+
+TEST_F(ViewCell, VideoPlaybackPauseSeekAndFinish) {
+    const QString sVideo = path("v.mp4");
+    {
+        QVideoPlayer recorder(false);
+        ASSERT_TRUE(recorder.StartRecord(sVideo));
+        for (int i = 0; i < 60; ++i) {
+            QImage picture(240, 320, QImage::Format_RGB32);
+            picture.fill(QColor(i * 4, 0, 0));
+            recorder.slot_encodeFrame(picture);
+        }
+        ASSERT_TRUE(recorder.StopRecord());
+    }
+    m_pCell = std::make_unique<QVideoViewWidget>(0, true, true);
+    QVideoViewWidget& w = *m_pCell;
+    w.getVideoPlayer()->PlayerThread()->SetBaseFrameIntervalMs(0);
+    auto* pPlay = w.findChild<QPushButton*>(QStringLiteral("btnPlay"));
+    auto* pSpeed = w.findChild<QPushButton*>(QStringLiteral("btnPlaySpeed"));
+    auto* pNext = w.findChild<QPushButton*>(QStringLiteral("btnPlayNext"));
+    auto* pSlider = w.findChild<QSlider*>(QStringLiteral("sliderVideoPlayer"));
+    auto* pTotal = w.findChild<QLabel*>(QStringLiteral("labelTimeTotal"));
+    QSignalSpy finishSpy(w.getVideoPlayer(), &QVideoPlayer::signal_sendPlayFinish);
+    QSignalSpy nextSpy(&w, &QVideoViewWidget::signal_playNext);
+
+    QImage first(240, 320, QImage::Format_RGB32);
+    first.fill(Qt::black);
+    w.showVideo(sVideo, "v.mp4", first);
+    EXPECT_EQ(w.getStackedWidgetCameraView()->currentIndex(), 2);
+    EXPECT_EQ(w.getVideoItemName(), "v.mp4");
+    EXPECT_TRUE(pPlay->isEnabled());
+    EXPECT_FALSE(pSlider->isEnabled());
+    ASSERT_TRUE(processEventsUntil([&] { return pTotal->text() == "00:00:02"; }));
+
+    // A speed chosen while stopped is kept for the next play.
+    QTest::mouseClick(pSpeed, Qt::LeftButton);
+    EXPECT_EQ(pSpeed->text(), "2X");
+    EXPECT_EQ(w.getPlayStatus(), 0);
+
+    // Paused by the play button, then the slider: releasing it resumes at its position.
+    w.getVideoPlayer()->PlayerThread()->SetBaseFrameIntervalMs(1000);
+    QTest::mouseClick(pPlay, Qt::LeftButton);
+    EXPECT_EQ(w.getPlayStatus(), 1);
+    EXPECT_TRUE(pSlider->isEnabled());
+    QTest::mouseClick(pPlay, Qt::LeftButton);
+    EXPECT_EQ(w.getPlayStatus(), 2);
+    w.slot_sliderMoved(1);
+    EXPECT_EQ(pSlider->value(), 1);
+    w.slot_sliderReleased();
+    EXPECT_EQ(w.getPlayStatus(), 1);
+
+    // A play click while the next button's click is still being handled does nothing.
+    EventLoopWait::setHook([&](int nMs) {
+        EXPECT_EQ(nMs, 20);
+        QTest::mouseClick(pPlay, Qt::LeftButton);
+    });
+    QTest::mouseClick(pNext, Qt::LeftButton);
+    EXPECT_EQ(nextSpy.count(), 1);
+    EXPECT_EQ(w.getPlayStatus(), 0);
+    EventLoopWait::setHook([](int) {});
+
+    // The page opens the next file; played to the end: stopped, slider off, ready again.
+    w.showVideo(sVideo, "v.mp4", first);
+    w.getVideoPlayer()->PlayerThread()->SetBaseFrameIntervalMs(0);
+    QTest::mouseClick(pPlay, Qt::LeftButton);
+    ASSERT_EQ(w.getPlayStatus(), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return finishSpy.count() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.getPlayStatus(), 0);
+    EXPECT_FALSE(pSlider->isEnabled());
+    w.stopVideo();
+}
+
+TEST_F(ViewCell, ButtonsAndTheEmptyPage) {
+    QVideoViewWidget& w = cell();
+    w.getStackedWidgetCameraView()->setCurrentIndex(0);
+    QSignalSpy selectSpy(&w, &QVideoViewWidget::signal_setSelectPhoto);
+    QSignalSpy leftSpy(&w, &QVideoViewWidget::signal_scaleLeft);
+    QSignalSpy rightSpy(&w, &QVideoViewWidget::signal_scaleRight);
+    QSignalSpy fullSpy(&w, &QVideoViewWidget::signal_fullScreen);
+    QSignalSpy closeSpy(&w, &QVideoViewWidget::signal_closeVideoView);
+    w.slot_addItem(1, Shape_Circle);
+    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("widgetNoCameraView")), Qt::LeftButton);
+    EXPECT_EQ(selectSpy.count(), 1);
+    EXPECT_EQ(w.getItemIndex(Shape_Circle), 1);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnScaleLeft")), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnScaleRight")), Qt::LeftButton);
+    ASSERT_EQ(leftSpy.count(), 1);
+    EXPECT_EQ(leftSpy.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(rightSpy.count(), 1);
+    w.setVideoItemName("x.png");
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnFullScreen")), Qt::LeftButton);
+    ASSERT_EQ(fullSpy.count(), 1);
+    EXPECT_EQ(fullSpy.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(fullSpy.at(0).at(1).toString(), "x.png");
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnCloseVideoView")),
+                      Qt::LeftButton);
+    EXPECT_EQ(closeSpy.count(), 1);
+    EXPECT_EQ(w.getVideoItemName(), QString::fromUtf8("对比分析"));
+
+    auto* pPrevious = w.findChild<QPushButton*>(QStringLiteral("btnPlayPrevious"));
+    auto* pNext = w.findChild<QPushButton*>(QStringLiteral("btnPlayNext"));
+    const std::tuple<int, bool, bool> states[] = {
+        {0, false, false}, {1, false, true}, {2, true, true}, {3, true, false}, {9, true, false}};
+    for (const auto& st : states) {
+        w.setPlayPreviousNextStatus(std::get<0>(st));
+        EXPECT_EQ(pPrevious->isEnabled(), std::get<1>(st)) << std::get<0>(st);
+        EXPECT_EQ(pNext->isEnabled(), std::get<2>(st)) << std::get<0>(st);
+    }
+}
+
+TEST_F(ViewCell, UnitConversions) {
+    struct Case {
+        int from;
+        int to;
+        float value;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 1, 25.0f, 298.15f}, {0, 2, 25.0f, 77.0f},   {1, 0, 300.0f, 26.85f},
+        {1, 2, 300.0f, 80.33f}, {2, 0, 212.0f, 100.0f}, {2, 1, 32.0f, 273.15f},
+        {2, 2, 50.0f, 50.0f},   {5, 0, 7.0f, 7.0f},     {0, 5, 7.0f, 7.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(QVideoViewWidget::convertTempUnit(c.from, c.to, c.value), c.expected, 1e-3)
+            << c.from << "->" << c.to;
+    }
 }
 
 }  // namespace

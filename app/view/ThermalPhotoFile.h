@@ -133,8 +133,8 @@ QByteArray buildPhotoBytes(const PhotoWriteInput& input);
 QByteArray encodePng(const QImage& image);
 
 enum class SaveMode {
-    ReplaceExisting,  // save in place / over a chosen file: a temporary file renamed over it
-    NewFile           // a new photo: never replaces a file, takes the next free "<name>_N"
+    ReplaceExisting,  // save in place: a temporary file renamed over the photo
+    NewFile           // live photo, save-as: never replaces a file, takes the next free "<name>_N"
 };
 
 // Writes a photo. ReplaceExisting writes through QSaveFile: on any failure the old file is left

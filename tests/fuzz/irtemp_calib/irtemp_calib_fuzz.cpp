@@ -1,5 +1,11 @@
 // Calibration records and tables as untrusted input: curve coefficients, KT/BT parameters,
 // calibration points and multi-point references taken from the fuzzer's bytes.
+//
+// The NUC tables the calibration works on come from a bank filled once from a few curves (linear,
+// steep, negative, huge and overflowing coefficients, in both gains): filling a table from wild
+// coefficients refills thousands of entries at each of its thousands of curve steps, and did so
+// for every input. The fill itself is fuzzed by irtemp_nuc_fill_fuzz.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +29,78 @@ struct Bytes {
     }
 };
 
+// One filled table with its 16384-entry form (each entry twice), as the second calibration takes.
+struct FilledTable {
+    std::vector<uint16_t> table;
+    std::vector<uint16_t> full;
+};
+
+// Curves of the bank, {c0, c1, c2}: those the corpus began with.
+constexpr std::array<nuc_factor, 7> kBankCurves = {{
+    {0, 0, 0},
+    {-16192, 0x04000000, 0},               // linear
+    {0x0007C0C0, 0x04000001, 0},           // linear, another offset
+    {-16192, 0x5F948400, 0x5F734B76},      // steep
+    {INT32_MIN, INT32_MAX, INT32_MIN},     // negative
+    {0x765F9484, 0x425F734B, 0x0F966D24},  // huge
+    {-16192, 0, 4},                        // quadratic
+}};
+
+// Factory arrays of the calibration: KT/BT of 1201 entries, their 3601-entry long forms, and the
+// correction table; none of them depends on the input.
+struct FactoryArrays {
+    std::vector<uint16_t> kt = std::vector<uint16_t>(IRTEMP_KTBT_LEN);
+    std::vector<int16_t> bt = std::vector<int16_t>(IRTEMP_KTBT_LEN);
+    std::vector<uint16_t> long_kt = std::vector<uint16_t>(IRTEMP_KTBT_LONG_LEN, 16384);
+    std::vector<int16_t> long_bt = std::vector<int16_t>(IRTEMP_KTBT_LONG_LEN, 0);
+    std::vector<uint16_t> correct = std::vector<uint16_t>(4088, 16384);
+    FactoryArrays() {
+        for (int i = 0; i < IRTEMP_KTBT_LEN; ++i) {
+            kt[i] = static_cast<uint16_t>(8000 + 20 * i);
+            bt[i] = static_cast<int16_t>(600 - i);
+            long_kt[i] = kt[i];
+            long_bt[i] = bt[i];
+        }
+    }
+};
+
+// Buffers every input writes, allocated once.
+struct Scratch {
+    std::vector<uint16_t> kt;
+    std::vector<int16_t> bt;
+    std::vector<uint16_t> table = std::vector<uint16_t>(IRTEMP_NUC_TABLE_LEN);
+    std::vector<uint16_t> full = std::vector<uint16_t>(IRTEMP_NUC_TABLE_FULL_LEN);
+    std::vector<uint16_t> rebuilt = std::vector<uint16_t>(IRTEMP_NUC_TABLE_LEN);
+    std::vector<uint16_t> new_kt = std::vector<uint16_t>(IRTEMP_KTBT_LEN);
+    std::vector<int16_t> new_bt = std::vector<int16_t>(IRTEMP_KTBT_LEN);
+    std::vector<uint16_t> result_kt = std::vector<uint16_t>(IRTEMP_KTBT_LONG_LEN);
+    std::vector<int16_t> result_bt = std::vector<int16_t>(IRTEMP_KTBT_LONG_LEN);
+};
+
+// [gain][curve]: gain 1 the low-gain fill, 0 the high-gain one.
+const std::vector<FilledTable>& bank(int gain) {
+    static const std::array<std::vector<FilledTable>, 2> tables = [] {
+        std::array<std::vector<FilledTable>, 2> out;
+        for (int g = 0; g < 2; ++g) {
+            for (const nuc_factor& curve : kBankCurves) {
+                FilledTable filled{std::vector<uint16_t>(IRTEMP_NUC_TABLE_LEN),
+                                   std::vector<uint16_t>(IRTEMP_NUC_TABLE_FULL_LEN)};
+                if (g == 1) {
+                    generate_low_gain_nuc_t(&curve, filled.table.data());
+                } else {
+                    generate_high_gain_nuc_t(&curve, filled.table.data());
+                }
+                for (size_t i = 0; i < filled.full.size(); ++i) {
+                    filled.full[i] = filled.table[i >> 1];
+                }
+                out[g].push_back(std::move(filled));
+            }
+        }
+        return out;
+    }();
+    return tables[gain];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,12 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     irtemp_log_register(2);
 
     const nuc_factor factor{in.take<int32_t>(), in.take<int32_t>(), in.take<int32_t>()};
-    std::vector<uint16_t> table(IRTEMP_NUC_TABLE_LEN);
-    if (in.take<uint8_t>() & 1) {
-        generate_low_gain_nuc_t(&factor, table.data());
-    } else {
-        generate_high_gain_nuc_t(&factor, table.data());
-    }
+    const uint8_t table_choice = in.take<uint8_t>();
+    const FilledTable& filled = bank(table_choice & 1)[(table_choice >> 1) % kBankCurves.size()];
+    static const FactoryArrays factory;
+    static Scratch scratch;
+    // Copies: the rebuilds take the tables through non-const pointers.
+    std::vector<uint16_t>& table = scratch.table;
+    table = filled.table;
     uint16_t out = 0;
     reverse_calc_NUC_with_nuc_t(table.data(), in.take<float>(), &out);
     calculate_nuc_with_nuc_factor(&factor, in.take<float>(), &out);
@@ -50,12 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     calculate_org_KE_and_BE_with_nuc_t(&quant, table.data(), gain, &env);
 
-    std::vector<uint16_t> kt(IRTEMP_KTBT_LEN);
-    std::vector<int16_t> bt(IRTEMP_KTBT_LEN);
-    for (int i = 0; i < IRTEMP_KTBT_LEN; ++i) {
-        kt[i] = static_cast<uint16_t>(8000 + 20 * i);
-        bt[i] = static_cast<int16_t>(600 - i);
-    }
+    // Copies again: the KT/BT record takes its arrays through non-const pointers.
+    std::vector<uint16_t>& kt = scratch.kt;
+    std::vector<int16_t>& bt = scratch.bt;
+    kt = factory.kt;
+    bt = factory.bt;
     const ktbt_param ktbt{in.take<int16_t>(), in.take<int16_t>(), in.take<uint16_t>(),
                           kt.data(),          bt.data(),          in.take<uint16_t>()};
     ktbt_correct_process(&ktbt, in.take<uint16_t>(), &out);
@@ -67,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p.output_nuc = in.take<uint16_t>();
         p.setting_nuc = in.take<uint16_t>();
     }
-    std::vector<uint16_t> rebuilt(IRTEMP_NUC_TABLE_LEN);
+    std::vector<uint16_t>& rebuilt = scratch.rebuilt;
     std::vector<multi_point_nuc> copy = points;
     multi_point_calc_new_nuc_table(table.data(), copy.data(), count, rebuilt.data());
     copy = points;
@@ -91,17 +169,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mp.point_vtemp[i] = in.take<uint16_t>();
         mp.point_temp[i] = in.take<float>();
     }
-    std::vector<uint16_t> new_kt(IRTEMP_KTBT_LEN);
-    std::vector<int16_t> new_bt(IRTEMP_KTBT_LEN);
-    multi_point_calc_new_kt_bt(&mp, kt.data(), bt.data(), new_kt.data(), new_bt.data());
+    multi_point_calc_new_kt_bt(&mp, kt.data(), bt.data(), scratch.new_kt.data(),
+                               scratch.new_bt.data());
 
     // Second calibration, lens change and user-defined points over a 16384-entry table (the
     // record chooses 8192 or 16384), 1201-entry factory arrays and 3601-entry new arrays.
-    std::vector<uint16_t> full(IRTEMP_NUC_TABLE_FULL_LEN);
-    for (size_t i = 0; i < full.size(); ++i) {
-        full[i] = table[i >> 1];
-    }
-    const std::vector<uint16_t> correct(4088, 16384);
+    std::vector<uint16_t>& full = scratch.full;
+    full = filled.full;
+    const std::vector<uint16_t>& correct = factory.correct;
     multi_point_param second{};
     auto take_env = [&in](env_param* env) {
         *env = env_param{in.take<float>(), in.take<float>(), in.take<float>(), in.take<float>(),
@@ -124,18 +199,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scp.target_low_celsius = in.take<float>();
     second.cur_vtemp = in.take<uint16_t>();
     const uint32_t mode = in.take<uint8_t>() % 10;
-    std::vector<uint16_t> long_kt(IRTEMP_KTBT_LONG_LEN, 16384);
-    std::vector<int16_t> long_bt(IRTEMP_KTBT_LONG_LEN, 0);
-    for (int i = 0; i < IRTEMP_KTBT_LEN; ++i) {
-        long_kt[i] = kt[i];
-        long_bt[i] = bt[i];
-    }
+    const std::vector<uint16_t>& long_kt = factory.long_kt;
+    const std::vector<int16_t>& long_bt = factory.long_bt;
     multi_point_calib_array tables{long_kt.data(), long_bt.data(), full.data(), correct.data(),
                                    static_cast<uint32_t>(correct.size())};
     // New arrays: the factory ones with their gains scaled by a factor from the input.
     const uint8_t scale = in.take<uint8_t>();
-    std::vector<uint16_t> result_kt(IRTEMP_KTBT_LONG_LEN);
-    std::vector<int16_t> result_bt = long_bt;
+    std::vector<uint16_t>& result_kt = scratch.result_kt;
+    std::vector<int16_t>& result_bt = scratch.result_bt;
+    result_bt = long_bt;
     for (int i = 0; i < IRTEMP_KTBT_LONG_LEN; ++i) {
         result_kt[i] = static_cast<uint16_t>(long_kt[i] * scale / 64);
     }

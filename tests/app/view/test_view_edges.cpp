@@ -427,4 +427,35 @@ TEST_F(ViewEdges, LabelsOfShapesAtTheEdgesAreWholeInThePicture) {
     }
 }
 
+TEST_F(ViewEdges, LabelsAwayFromTheEdgesKeepTheirPlaces) {
+    struct Case {
+        MeasureItemInfo shape;
+        QPointF first, second;
+    };
+    // Point (x + 10, y - 10); line (x1, y1 - 20), (x2 - 20, y2 - 20); rectangle and polygon
+    // (left, top - 20), (right - 20, top - 20); circle (cx - r, cy - r - 10), (cx + r / 2, ...).
+    const Case cases[] = {
+        {middleShape(Shape_Point), {154, 182}, {}},
+        {middleShape(Shape_Line), {120, 150}, {150, 190}},
+        {middleShape(Shape_Rectangle), {120, 150}, {150, 150}},
+        {middleShape(Shape_Circle), {124, 162}, {154, 162}},
+        {middleShape(Shape_Polygon), {120, 150}, {150, 150}},
+    };
+    const auto frame = makeFrame([](int, int) { return rawOfCelsius(112.5); });
+    for (const Case& c : cases) {
+        const HVItemShapeType eType = c.shape.eHVItemShapeType;
+        const auto view = newView();
+        addShape(*view, c.shape);
+        view->setTempFrame(frame.data());
+        view->slot_flashTempValue();
+        const MeasureItemInfo info = view->getItemInfos(eType)[0];
+        ASSERT_NE(info.pMaxTextItem, nullptr) << kindName(eType);
+        EXPECT_EQ(info.pMaxTextItem->pos(), c.first) << kindName(eType);
+        if (eType != Shape_Point) {
+            ASSERT_NE(info.pMinTextItem, nullptr) << kindName(eType);
+            EXPECT_EQ(info.pMinTextItem->pos(), c.second) << kindName(eType);
+        }
+    }
+}
+
 }  // namespace

@@ -340,15 +340,14 @@ ReadError readPhotoFile(const QString& sPath, PhotoFileContent& out) {
     if (!QFileInfo(sPath).isFile() || !file.open(QIODevice::ReadOnly)) {
         return ReadError::OpenFailed;
     }
-    if (file.size() > kMaxFileSize) {
+    const qint64 nSize = file.size();
+    if (nSize > kMaxFileSize) {
         return ReadError::FileTooLarge;
     }
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
+    // Exactly the size found (QIODevice::read reserves what it is asked for up front).
+    const QByteArray bytes = file.read(nSize);
+    if (file.error() != QFileDevice::NoError || bytes.size() != nSize) {
         return ReadError::OpenFailed;
-    }
-    if (bytes.size() > kMaxFileSize) {
-        return ReadError::FileTooLarge;
     }
     return parsePhotoBytes(bytes, out);
 }

@@ -1088,12 +1088,128 @@ int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* handle, uint8_t re
     return r;
 }
 
-int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle*, unsigned char, unsigned char*, int,
-                                     int* transferred, unsigned int) {
+namespace {
+
+void LIBUSB_CALL sync_transfer_done(libusb_transfer* transfer) {
+    // Under the bus lock, so that an event handler about to wait for `completed` sees it.
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    *static_cast<int*>(transfer->user_data) = 1;
+    b.wake.notify_all();
+}
+
+// A synchronous transfer as libusb makes it: an asynchronous one, with events handled until it
+// completes, cancelled when its time-out (0: none) runs out.
+int sync_transfer(libusb_device_handle* handle, unsigned char endpoint, std::uint8_t type,
+                  unsigned char* data, int length, int* transferred, unsigned int timeout_ms) {
     if (transferred != nullptr) {
         *transferred = 0;
     }
-    return LIBUSB_ERROR_NOT_SUPPORTED;
+    if (handle == nullptr || length < 0 || (data == nullptr && length > 0)) {
+        return LIBUSB_ERROR_INVALID_PARAM;
+    }
+    {
+        Bus& b = bus();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        if (!handle->dev->sim->attached) {
+            return LIBUSB_ERROR_NO_DEVICE;
+        }
+        const libusb_endpoint_descriptor* ep = handle->dev->sim->find_endpoint(endpoint);
+        if (ep == nullptr || (ep->bmAttributes & 0x03) != type) {
+            return LIBUSB_ERROR_IO;  // as the kernel refuses an endpoint the device lacks
+        }
+    }
+    libusb_context* ctx = handle->dev->ctx;
+    if (ctx == nullptr) {
+        return LIBUSB_ERROR_INVALID_PARAM;  // the handle outlived its context
+    }
+    libusb_transfer* transfer = libusb_alloc_transfer(0);
+    if (transfer == nullptr) {
+        return LIBUSB_ERROR_NO_MEM;
+    }
+    int completed = 0;
+    libusb_fill_bulk_transfer(transfer, handle, endpoint, data, length, &sync_transfer_done,
+                              &completed, timeout_ms);
+    transfer->type = type;
+    int r = libusb_submit_transfer(transfer);
+    if (r != 0) {
+        libusb_free_transfer(transfer);
+        return r;
+    }
+    const std::uint64_t deadline =
+        timeout_ms != 0 ? steady_us() + std::uint64_t{timeout_ms} * 1000u : ~std::uint64_t{0};
+    bool timed_out = false;
+    for (;;) {
+        {
+            Bus& b = bus();
+            std::lock_guard<std::mutex> lock(b.mutex);
+            if (completed != 0) {
+                break;
+            }
+        }
+        const std::uint64_t now = steady_us();
+        if (!timed_out && now >= deadline) {
+            // Cancelled as the time-out ends it, without the stop of a stream that the host's
+            // own cancel of a stream transfer means.
+            Bus& b = bus();
+            std::lock_guard<std::mutex> lock(b.mutex);
+            for (Pending& p : b.pending) {
+                if (p.transfer == transfer && !p.cancelled) {
+                    p.cancelled = true;
+                    timed_out = true;
+                }
+            }
+        }
+        const std::uint64_t left = timed_out || deadline == ~std::uint64_t{0}
+                                       ? 1'000'000u
+                                       : std::min<std::uint64_t>(deadline - now, 1'000'000u);
+        timeval tv{0, static_cast<suseconds_t>(left)};
+        libusb_handle_events_timeout_completed(ctx, &tv, &completed);
+    }
+    if (transferred != nullptr) {
+        *transferred = transfer->actual_length;
+    }
+    switch (transfer->status) {
+        case LIBUSB_TRANSFER_COMPLETED:
+            r = 0;
+            break;
+        case LIBUSB_TRANSFER_CANCELLED:
+            r = timed_out ? LIBUSB_ERROR_TIMEOUT : LIBUSB_ERROR_INTERRUPTED;
+            break;
+        case LIBUSB_TRANSFER_TIMED_OUT:
+            r = LIBUSB_ERROR_TIMEOUT;
+            break;
+        case LIBUSB_TRANSFER_STALL:
+            r = LIBUSB_ERROR_PIPE;
+            break;
+        case LIBUSB_TRANSFER_NO_DEVICE:
+            r = LIBUSB_ERROR_NO_DEVICE;
+            break;
+        case LIBUSB_TRANSFER_OVERFLOW:
+            r = LIBUSB_ERROR_OVERFLOW;
+            break;
+        default:
+            r = LIBUSB_ERROR_IO;
+            break;
+    }
+    libusb_free_transfer(transfer);
+    return r;
+}
+
+}  // namespace
+
+int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint,
+                                     unsigned char* data, int length, int* transferred,
+                                     unsigned int timeout) {
+    return sync_transfer(handle, endpoint, LIBUSB_TRANSFER_TYPE_BULK, data, length, transferred,
+                         timeout);
+}
+
+int LIBUSB_CALL libusb_interrupt_transfer(libusb_device_handle* handle, unsigned char endpoint,
+                                          unsigned char* data, int length, int* transferred,
+                                          unsigned int timeout) {
+    return sync_transfer(handle, endpoint, LIBUSB_TRANSFER_TYPE_INTERRUPT, data, length,
+                         transferred, timeout);
 }
 
 struct libusb_transfer* LIBUSB_CALL libusb_alloc_transfer(int iso_packets) {
@@ -1399,17 +1515,8 @@ void LIBUSB_CALL libusb_free_container_id_descriptor(struct libusb_container_id_
 void LIBUSB_CALL
 libusb_free_ss_endpoint_companion_descriptor(struct libusb_ss_endpoint_companion_descriptor*) {}
 
-// Synchronous interrupt transfers are not carried, like synchronous bulk ones; neither are
-// SuperSpeed bulk streams, device memory for zero-copy transfers, or wrapping a file descriptor
-// of a real device.
-int LIBUSB_CALL libusb_interrupt_transfer(libusb_device_handle*, unsigned char, unsigned char*, int,
-                                          int* transferred, unsigned int) {
-    if (transferred != nullptr) {
-        *transferred = 0;
-    }
-    return LIBUSB_ERROR_NOT_SUPPORTED;
-}
-
+// No SuperSpeed bulk streams, no device memory for zero-copy transfers, no file descriptor of a
+// real device to wrap.
 int LIBUSB_CALL libusb_alloc_streams(libusb_device_handle*, uint32_t, unsigned char*, int) {
     return LIBUSB_ERROR_NOT_SUPPORTED;
 }

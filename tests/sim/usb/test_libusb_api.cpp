@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "usb_host.h"
 #include "usb_sim.h"
@@ -43,12 +44,62 @@ TEST_F(UsbHost, TopologyAndPacketSizes) {
     EXPECT_EQ(bos, nullptr);
 }
 
-TEST_F(UsbHost, WhatTheBusCannotDoIsNotSupported) {
-    unsigned char data[16] = {};
+// Synchronous transfers are asynchronous ones run to their end or their time-out: a bulk read
+// takes one payload of a committed stream, and a time-out neither loses nor stops the stream.
+TEST_F(UsbHost, SynchronousTransfers) {
+    std::vector<unsigned char> data(0x8000);
+    const int size = static_cast<int>(data.size());
     int moved = -1;
-    EXPECT_EQ(libusb_interrupt_transfer(handle_, USBSIM_STATUS_ENDPOINT, data, 16, &moved, 10),
-              LIBUSB_ERROR_NOT_SUPPORTED);
+    // Before the host commits a stream, the module sends nothing.
+    EXPECT_EQ(libusb_bulk_transfer(handle_, USBSIM_STREAM_ENDPOINT, data.data(), size, &moved, 1),
+              LIBUSB_ERROR_TIMEOUT);
     EXPECT_EQ(moved, 0);
+
+    usbsim_stream_set_interval_us(1, 0);
+    usbsim_stream_set_budget(1, 1);
+    ASSERT_EQ(libusb_claim_interface(handle_, USBSIM_STREAM_INTERFACE), 0);
+    unsigned char probe[26] = {};
+    ASSERT_EQ(
+        libusb_control_transfer(handle_, LIBUSB_REQUEST_TYPE_CLASS | LIBUSB_RECIPIENT_INTERFACE,
+                                0x01 /* SET_CUR */, 0x0200 /* commit */, USBSIM_STREAM_INTERFACE,
+                                probe, sizeof(probe), 1000),
+        static_cast<int>(sizeof(probe)));
+    // One frame of payloads, each with its header; then the spent budget lets the next read
+    // time out.
+    int payloads = 0;
+    int r = 0;
+    std::uint8_t last_header = 0;
+    while (payloads < 20 && (r = libusb_bulk_transfer(handle_, USBSIM_STREAM_ENDPOINT, data.data(),
+                                                      size, &moved, 1)) == 0) {
+        ++payloads;
+        EXPECT_EQ(data[0], 12);
+        EXPECT_NE(data[1] & 0x80, 0);  // end of header
+        last_header = data[1];
+    }
+    EXPECT_EQ(r, LIBUSB_ERROR_TIMEOUT);
+    EXPECT_EQ(payloads, 7);            // 0x30400 bytes in payloads of 0x8000 - 12
+    EXPECT_NE(last_header & 0x02, 0);  // end of frame
+    EXPECT_EQ(usbsim_stream_frames_sent(1), 1u);
+    usbsim_stream_set_budget(1, -1);
+    ASSERT_EQ(
+        libusb_bulk_transfer(handle_, USBSIM_STREAM_ENDPOINT, data.data(), size, &moved, 1000), 0);
+    EXPECT_EQ(moved, size);
+    EXPECT_NE((data[1] ^ last_header) & 0x01, 0);  // the next frame, its frame id toggled
+
+    // The status endpoint has nothing to report; endpoints of another type or none are refused.
+    EXPECT_EQ(
+        libusb_interrupt_transfer(handle_, USBSIM_STATUS_ENDPOINT, data.data(), 16, &moved, 1),
+        LIBUSB_ERROR_TIMEOUT);
+    EXPECT_EQ(
+        libusb_interrupt_transfer(handle_, USBSIM_STREAM_ENDPOINT, data.data(), 16, &moved, 1),
+        LIBUSB_ERROR_IO);
+    EXPECT_EQ(libusb_bulk_transfer(handle_, 0x02, data.data(), 16, &moved, 1), LIBUSB_ERROR_IO);
+    ASSERT_EQ(usbsim_device_remove(1), 0);
+    EXPECT_EQ(libusb_bulk_transfer(handle_, USBSIM_STREAM_ENDPOINT, data.data(), size, &moved, 0),
+              LIBUSB_ERROR_NO_DEVICE);
+}
+
+TEST_F(UsbHost, WhatTheBusCannotDoIsNotSupported) {
     unsigned char endpoint = USBSIM_STREAM_ENDPOINT;
     EXPECT_EQ(libusb_alloc_streams(handle_, 2, &endpoint, 1), LIBUSB_ERROR_NOT_SUPPORTED);
     EXPECT_EQ(libusb_dev_mem_alloc(handle_, 4096), nullptr);

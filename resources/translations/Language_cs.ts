@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>Bílá horká</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>Duha</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>Džungle</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>Černá horká</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>Červená horká</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>Arktida</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>Zlatočervená</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>Železitá červená</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>Třpyt</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>Lékařská</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>Kamera RV227</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>Emisivita</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Teplota okolí</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Vzdálenost</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>Vlastní</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>Lidská kůže</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>Plošný spoj</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>Beton</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>Keramika</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>Pryž</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>Barva</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>Dřevo</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>Asfalt</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>Cihla</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>Písek</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>Půda</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>Bavlna</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>Papír</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Voda</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>Vlastní emisivita</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Teplota okolí</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Vzdálenost</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>Zadejte hodnotu od 0.01 do 1</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>Zadejte hodnotu od 0.3 m do 5 m</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>Zadejte hodnotu od %1%2 do %3%4</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>Parametry měření</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Aktualizace</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Jednotka teploty</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>O aplikaci</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>Je k dispozici nová verze. Stáhněte si ji z oficiálního webu!</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>Software je aktuální. Aktualizace není potřeba!</translation>
     </message>
 </context>
 <context>

@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>White hot</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>Rainbow</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>Jungle</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>Black hot</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>Red hot</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>Arctic</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>Golden red</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>Iron red</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>Shimmer</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>Medical</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>RV227 Camera</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Ambient temp.</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>Human skin</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>Circuit board</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>Concrete</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>Ceramic</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>Rubber</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>Wood</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>Asphalt</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>Brick</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>Sand</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>Soil</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>Cotton</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Water</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>Custom emissivity</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Ambient temperature</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>Enter a value from 0.01 to 1</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>Enter a value from 0.3 m to 5 m</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>Enter a value from %1%2 to %3%4</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>Measurement</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Software update</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Temperature unit</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>A new version is available. Please download it from the official website!</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>This software is up to date. No update is needed!</translation>
     </message>
 </context>
 <context>

@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>Blanco caliente</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>Arcoíris</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>Jungla</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>Negro caliente</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>Rojo caliente</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>Ártico</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>Rojo dorado</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>Rojo hierro</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>Destello</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>Médico</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>Cámara RV227</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>Emisividad</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Temp. ambiente</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distancia</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>Piel humana</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>Placa de circuito</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>Hormigón</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>Cerámica</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>Caucho</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>Pintura</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>Madera</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>Asfalto</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>Ladrillo</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>Arena</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>Suelo</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>Algodón</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>Papel</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Agua</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>Emisividad personalizada</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Temperatura ambiente</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distancia</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>Introduzca un valor entre 0.01 y 1</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>Introduzca un valor entre 0.3 m y 5 m</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>Introduzca un valor entre %1%2 y %3%4</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>Parámetros</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Actualización</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Unidad de temperatura</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>Hay una nueva versión disponible. ¡Descárguela del sitio web oficial!</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>El software está actualizado. ¡No es necesario actualizar!</translation>
     </message>
 </context>
 <context>

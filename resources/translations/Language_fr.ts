@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>Blanc chaud</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>Arc-en-ciel</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>Jungle</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>Noir chaud</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>Rouge chaud</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>Arctique</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>Rouge doré</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>Rouge fer</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>Miroitement</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>Médical</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>Caméra RV227</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>Émissivité</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Temp. ambiante</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>Personnalisé</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>Peau humaine</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>Circuit imprimé</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>Béton</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>Céramique</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>Caoutchouc</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>Peinture</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>Bois</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>Asphalte</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>Brique</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>Sable</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>Sol</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>Coton</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>Papier</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Eau</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>Émissivité personnalisée</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Température ambiante</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>Saisissez une valeur entre 0.01 et 1</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>Saisissez une valeur entre 0.3 m et 5 m</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>Saisissez une valeur entre %1%2 et %3%4</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Mise à jour</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Unité de température</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>Une nouvelle version est disponible. Téléchargez-la sur le site officiel !</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>Le logiciel est à jour. Aucune mise à jour n'est nécessaire !</translation>
     </message>
 </context>
 <context>

@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>Bianco caldo</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>Arcobaleno</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>Giungla</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>Nero caldo</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>Rosso caldo</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>Artico</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>Rosso dorato</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>Rosso ferro</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>Luccichio</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>Medico</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>Fotocamera RV227</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>Emissività</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Temp. ambiente</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distanza</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>Personalizzato</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>Pelle umana</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>Circuito stampato</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>Calcestruzzo</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>Ceramica</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>Gomma</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>Vernice</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>Legno</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>Asfalto</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>Mattone</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>Sabbia</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>Terreno</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>Cotone</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>Carta</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Acqua</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>Emissività personalizzata</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Temperatura ambiente</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>Inserisci un valore tra 0.01 e 1</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>Inserisci un valore tra 0.3 m e 5 m</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>Inserisci un valore tra %1%2 e %3%4</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>Parametri misura</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Aggiornamento</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Lingua</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Unità di temperatura</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>Informazioni</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>È disponibile una nuova versione. Scaricala dal sito ufficiale!</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>Il software è aggiornato. Nessun aggiornamento necessario!</translation>
     </message>
 </context>
 <context>

@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>ホワイトホット</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>レインボー</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>ジャングル</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>ブラックホット</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>レッドホット</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>アークティック</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>ゴールデンレッド</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>アイアンレッド</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>シマー</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>メディカル</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>RV227 カメラ</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>放射率</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>環境温度</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>距離</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>カスタム</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>人の皮膚</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>プリント基板</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>コンクリート</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>セラミック</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>ゴム</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>塗料</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>木材</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>アスファルト</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>レンガ</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>砂</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>土壌</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>綿布</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>紙</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>水</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>カスタム放射率</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>環境温度</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>0.01～1の値を入力してください</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>0.3m～5mの値を入力してください</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>%1%2～%3%4の値を入力してください</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>測定パラメータ</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>ソフトウェア更新</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>言語</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>温度単位</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>バージョン情報</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>新しいバージョンがあります。公式サイトから最新版をダウンロードしてください！</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>このソフトウェアは最新バージョンです。更新の必要はありません！</translation>
     </message>
 </context>
 <context>

@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>Wit heet</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>Regenboog</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>Jungle</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>Zwart heet</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>Rood heet</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>Arctisch</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>Goudrood</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>IJzerrood</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>Glinstering</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>Medisch</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>RV227 Camera</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>Emissiviteit</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Omgevingstemp.</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Afstand</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>Aangepast</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>Menselijke huid</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>Printplaat</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>Beton</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>Keramiek</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>Rubber</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>Verf</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>Hout</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>Asfalt</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>Baksteen</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>Zand</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>Aarde</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>Katoen</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>Papier</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Water</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>Aangepaste emissiviteit</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Omgevingstemperatuur</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Afstand</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>Voer een waarde in van 0.01 tot 1</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>Voer een waarde in van 0.3 m tot 5 m</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>Voer een waarde in van %1%2 tot %3%4</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>Meetparameters</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Software-update</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Taal</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Temperatuureenheid</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>Over</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>Er is een nieuwe versie beschikbaar. Download deze van de officiële website!</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>De software is up-to-date. Er is geen update nodig!</translation>
     </message>
 </context>
 <context>

@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>Biały gorący</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>Tęcza</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>Dżungla</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>Czarny gorący</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>Czerwony gorący</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>Arktyka</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>Złotoczerwony</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>Żelazna czerwień</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>Migotanie</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>Medyczny</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>Kamera RV227</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>Emisyjność</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Temp. otoczenia</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Odległość</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>Własny</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>Skóra ludzka</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>Płytka drukowana</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>Beton</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>Ceramika</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>Guma</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>Farba</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>Drewno</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>Asfalt</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>Cegła</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>Piasek</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>Gleba</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>Bawełna</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>Papier</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Woda</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>Własna emisyjność</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Temperatura otoczenia</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Odległość</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>Wpisz wartość od 0.01 do 1</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>Wpisz wartość od 0.3 m do 5 m</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>Wpisz wartość od %1%2 do %3%4</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>Parametry pomiaru</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Aktualizacja</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Język</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Jednostka temperatury</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>O programie</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>Dostępna jest nowa wersja. Pobierz ją z oficjalnej strony!</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>Oprogramowanie jest aktualne. Aktualizacja nie jest potrzebna!</translation>
     </message>
 </context>
 <context>

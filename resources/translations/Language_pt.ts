@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>Branco quente</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>Arco-íris</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>Selva</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>Preto quente</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>Vermelho quente</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>Ártico</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>Vermelho dourado</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>Vermelho ferro</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>Cintilação</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>Médico</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>Câmera RV227</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>Emissividade</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Temp. ambiente</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distância</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>Pele humana</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>Placa de circuito</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>Betão</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>Cerâmica</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>Borracha</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>Tinta</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>Madeira</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>Asfalto</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>Tijolo</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>Areia</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>Solo</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>Algodão</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>Papel</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Água</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>Emissividade personalizada</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Temperatura ambiente</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distância</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>Introduza um valor entre 0.01 e 1</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>Introduza um valor entre 0.3 m e 5 m</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>Introduza um valor entre %1%2 e %3%4</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>Parâmetros</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Atualização</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Unidade de temp.</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>Sobre</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>Há uma nova versão disponível. Transfira-a do site oficial!</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>O software está atualizado. Não é necessária nenhuma atualização!</translation>
     </message>
 </context>
 <context>

@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>Белый горячий</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>Радуга</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>Джунгли</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>Чёрный горячий</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>Красный горячий</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>Арктика</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>Золотисто-красный</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>Железно-красный</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>Мерцание</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>Медицинский</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>Камера RV227</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>Коэф. излучения</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Темп. среды</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Расстояние</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>Свой</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>Кожа человека</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>Печатная плата</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>Бетон</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>Керамика</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>Резина</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>Краска</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>Дерево</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>Асфальт</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>Кирпич</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>Песок</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>Почва</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>Хлопок</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>Бумага</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Вода</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>Свой коэффициент излучения</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Температура среды</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Расстояние</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>Введите значение от 0.01 до 1</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>Введите значение от 0.3 м до 5 м</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>Введите значение от %1%2 до %3%4</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>Параметры замера</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Обновление ПО</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Единица температуры</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>Доступна новая версия. Загрузите её с официального сайта!</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>У вас последняя версия. Обновление не требуется!</translation>
     </message>
 </context>
 <context>

@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>Білий гарячий</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>Веселка</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>Джунглі</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>Чорний гарячий</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>Червоний гарячий</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>Арктика</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>Золотисто-червоний</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>Залізно-червоний</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>Мерехтіння</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>Медичний</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>Камера RV227</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>Коеф. випромін.</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Темп. середовища</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Відстань</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>Власний</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>Шкіра людини</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>Друкована плата</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>Бетон</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>Кераміка</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>Гума</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>Фарба</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>Деревина</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>Асфальт</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>Цегла</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>Пісок</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>Ґрунт</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>Бавовна</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>Папір</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Вода</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>Власний коефіцієнт випромінювання</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Температура середовища</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Відстань</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>Введіть значення від 0.01 до 1</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>Введіть значення від 0.3 м до 5 м</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>Введіть значення від %1%2 до %3%4</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Скасувати</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>Параметри виміру</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Оновлення ПЗ</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Мова</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>Одиниця температури</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>Про програму</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>Доступна нова версія. Завантажте її з офіційного сайту!</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>У вас остання версія. Оновлення не потрібне!</translation>
     </message>
 </context>
 <context>

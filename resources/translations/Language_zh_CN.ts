@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>白热</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>彩虹</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>丛林</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>黑热</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>红热</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>极光</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>金光</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>铁红</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>微光</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>医疗</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>RV227 Camera</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>发射率</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>环境温度</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>距离</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>人体皮肤</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>印刷电路板</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>水泥混凝土</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>陶瓷</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>橡胶</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>油漆</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>木材</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>沥青</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>砖</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>沙</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>土壤</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>棉布</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>纸</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>水</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>自定义发射率</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>环境温度</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>请输入0.01～1的区间</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>请输入0.3m~5m的区间</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>请输入%1%2～%3%4的区间</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>测量参数</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>软件更新</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>温度单位</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>当前软件有新版本，请到官网下载最新版本！</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>当前软件是最新版本，无需更新！</translation>
     </message>
 </context>
 <context>

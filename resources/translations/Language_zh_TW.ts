@@ -17,10 +17,197 @@
     </message>
 </context>
 <context>
+    <name>QColorizeDialog</name>
+    <message>
+        <source>白热</source>
+        <translation>白熱</translation>
+    </message>
+    <message>
+        <source>彩虹</source>
+        <translation>彩虹</translation>
+    </message>
+    <message>
+        <source>丛林</source>
+        <translation>叢林</translation>
+    </message>
+    <message>
+        <source>黑热</source>
+        <translation>黑熱</translation>
+    </message>
+    <message>
+        <source>红热</source>
+        <translation>紅熱</translation>
+    </message>
+    <message>
+        <source>极光</source>
+        <translation>極光</translation>
+    </message>
+    <message>
+        <source>金光</source>
+        <translation>金光</translation>
+    </message>
+    <message>
+        <source>铁红</source>
+        <translation>鐵紅</translation>
+    </message>
+    <message>
+        <source>微光</source>
+        <translation>微光</translation>
+    </message>
+    <message>
+        <source>医疗</source>
+        <translation>醫療</translation>
+    </message>
+</context>
+<context>
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
         <translation>RV227 Camera</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureMenuItemWidget</name>
+    <message>
+        <source>发射率</source>
+        <translation>發射率</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>環境溫度</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>距離</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamDialog</name>
+    <message>
+        <source>自定义</source>
+        <translation>自訂</translation>
+    </message>
+    <message>
+        <source>人体皮肤</source>
+        <translation>人體皮膚</translation>
+    </message>
+    <message>
+        <source>印刷电路板</source>
+        <translation>印刷電路板</translation>
+    </message>
+    <message>
+        <source>水泥混凝土</source>
+        <translation>水泥混凝土</translation>
+    </message>
+    <message>
+        <source>陶瓷</source>
+        <translation>陶瓷</translation>
+    </message>
+    <message>
+        <source>橡胶</source>
+        <translation>橡膠</translation>
+    </message>
+    <message>
+        <source>油漆</source>
+        <translation>油漆</translation>
+    </message>
+    <message>
+        <source>木材</source>
+        <translation>木材</translation>
+    </message>
+    <message>
+        <source>沥青</source>
+        <translation>瀝青</translation>
+    </message>
+    <message>
+        <source>砖</source>
+        <translation>磚</translation>
+    </message>
+    <message>
+        <source>沙</source>
+        <translation>沙</translation>
+    </message>
+    <message>
+        <source>土壤</source>
+        <translation>土壤</translation>
+    </message>
+    <message>
+        <source>棉布</source>
+        <translation>棉布</translation>
+    </message>
+    <message>
+        <source>纸</source>
+        <translation>紙</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>水</translation>
+    </message>
+</context>
+<context>
+    <name>QMeasureParamEditDialog</name>
+    <message>
+        <source>自定义发射率</source>
+        <translation>自訂發射率</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>環境溫度</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>请输入0.01～1的区间</source>
+        <translation>請輸入0.01～1的區間</translation>
+    </message>
+    <message>
+        <source>请输入0.3m~5m的区间</source>
+        <translation>請輸入0.3m~5m的區間</translation>
+    </message>
+    <message>
+        <source>请输入%1%2～%3%4的区间</source>
+        <translation>請輸入%1%2～%3%4的區間</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>QSettingDialog</name>
+    <message>
+        <source>测量参数</source>
+        <translation>測量參數</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>軟體更新</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>語言</translation>
+    </message>
+    <message>
+        <source>温度单位</source>
+        <translation>溫度單位</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>当前软件有新版本，请到官网下载最新版本！</source>
+        <translation>目前軟體有新版本，請到官網下載最新版本！</translation>
+    </message>
+    <message>
+        <source>当前软件是最新版本，无需更新！</source>
+        <translation>目前軟體是最新版本，無需更新！</translation>
     </message>
 </context>
 <context>

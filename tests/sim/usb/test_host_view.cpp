@@ -167,10 +167,11 @@ TEST(HostView, LsusbListsTheModuleAsARealOne) {
     };
     std::size_t at = 0;
     for (const std::string& want : expected) {
-        // Names of classes come from the system's hardware database: a line may end without them.
+        // Names come from the system's hardware database and its USB devices in sysfs: a line
+        // may lack the name of a class, and the device line may carry names after the ids.
         auto matches = [&want](const std::string& line) {
-            return line == want || (line.size() < want.size() && want.rfind(line + " ", 0) == 0 &&
-                                    line.find(' ') != std::string::npos);
+            return line == want || line.rfind(want + " ", 0) == 0 ||
+                   (line.find(' ') != std::string::npos && want.rfind(line + " ", 0) == 0);
         };
         std::size_t i = at;
         while (i < lines.size() && !matches(lines[i])) {

@@ -1,0 +1,331 @@
+#include "QMeasureParamEditDialog.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <cmath>
+
+#include "AppSettings.h"
+#include "MaskLayerDialog.h"
+#include "QCustomDoubleValidator.h"
+#include "QCustomIntValidator.h"
+#include "SettingsDialogCommon.h"
+
+namespace {
+
+// %1: the font's pixel size.
+const char* const kButtonStyle =
+    "QPushButton{font-family:\"MiSans\";font-size:%1px;color:#FFFFFF;background-color:#505050;"
+    "border:none;border-radius:8px;}"
+    "QPushButton:hover,QPushButton:pressed,QPushButton:focus{background-color:#005FFC;}";
+constexpr int kButtonFontPixels = 20;
+
+// Sets the button's text, shrinking its font when a translation would not fit the button.
+void setButtonText(QPushButton* pButton, const QString& sText) {
+    QFont font(QStringLiteral("MiSans"));
+    int nPixels = kButtonFontPixels;
+    for (; nPixels > 12; --nPixels) {
+        font.setPixelSize(nPixels);
+        if (QFontMetrics(font).horizontalAdvance(sText) <= pButton->width() - 8) {
+            break;
+        }
+    }
+    pButton->setStyleSheet(QString::fromLatin1(kButtonStyle).arg(nPixels));
+    pButton->setText(sText);
+}
+const char* const kTitleStyle =
+    "font-family:\"MiSans\";font-size:24px;font-weight:500;color:#FFFFFF;";
+const char* const kEditStyle =
+    "QLineEdit{font-family:\"MiSans\";font-size:16px;color:#FFFFFF;background:transparent;"
+    "border:none;}";
+const char* const kErrorStyle = "font-family:\"MiSans\";font-size:14px;color:#FF2727;";
+
+// The ambient range of each unit: -10 to 50 degrees Celsius.
+struct AmbientRange {
+    float fMin;
+    float fMax;
+};
+AmbientRange ambientRange(int nTempUnit) {
+    switch (nTempUnit) {
+        case PublicDefsData::TempUnit_Kelvin:
+            return {263.15f, 323.15f};
+        case PublicDefsData::TempUnit_Fahrenheit:
+            return {14.0f, 122.0f};
+        default:
+            return {-10.0f, 50.0f};
+    }
+}
+
+}  // namespace
+
+QMeasureParamEditDialog::QMeasureParamEditDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("QMeasureParamEditDialog"));
+    resize(571, 250);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    m_pStackedWidget = new QStackedWidget(this);
+    m_pStackedWidget->setObjectName(QStringLiteral("stackedWidgetMeasureParamEdit"));
+    m_pStackedWidget->setGeometry(0, 0, 571, 250);
+    m_pStackedWidget->setStyleSheet(QStringLiteral(
+        "#stackedWidgetMeasureParamEdit{background-color:#212121;border-radius:8px;}"));
+    m_pageEmissivity =
+        makePage({"pageEmissivityParamEdit", "labelEmissivityTitle", "lineEditEmissivity", 25,
+                  "labelEmissivityErrorInfo", "btnCancelEmissivity", "btnYesEmissivity"});
+    m_pageAtmosphericTemp = makePage(
+        {"pageAtmosphericTempParamEdit", "labelAtmosphericTempTitle", "lineEditAtmosphericTemp", 25,
+         "labelAtmosphericTempErrorInfo", "btnCancelAtmosphericTemp", "btnYesAtmosphericTemp"});
+    m_pageDistance =
+        makePage({"pageDistanceParamEdit", "labelDistanceTitle", "lineEditDistance", 24,
+                  "labelDistanceErrorInfo", "btnCancelDistance", "btnYesDistance"});
+    m_pageEmissivity.pLineEdit->setMaxLength(4);
+    m_pageAtmosphericTemp.pLineEdit->setMaxLength(3);
+    m_pageDistance.pLineEdit->setMaxLength(3);
+
+    m_pTimer = new QTimer(this);
+    connect(m_pTimer, &QTimer::timeout, this, &QMeasureParamEditDialog::slot_timerTimeout);
+
+    auto* pEmissivityValidator = new QCustomDoubleValidator(0.0, 1.0, 2, this);
+    pEmissivityValidator->setNotation(QDoubleValidator::StandardNotation);
+    pEmissivityValidator->setMeasureMenuItemType(PublicDefsData::MeasureMenu_Emissivity, false);
+    m_pageEmissivity.pLineEdit->setValidator(pEmissivityValidator);
+    connect(pEmissivityValidator, &QCustomDoubleValidator::signal_cueChanged, this,
+            &QMeasureParamEditDialog::slot_cueChanged);
+
+    auto* pDistanceValidator = new QCustomDoubleValidator(0.3, 5.0, 1, this);
+    pDistanceValidator->setNotation(QDoubleValidator::StandardNotation);
+    pDistanceValidator->setMeasureMenuItemType(PublicDefsData::MeasureMenu_Distance, false);
+    m_pageDistance.pLineEdit->setValidator(pDistanceValidator);
+    connect(pDistanceValidator, &QCustomDoubleValidator::signal_cueChanged, this,
+            &QMeasureParamEditDialog::slot_cueChanged);
+
+    m_nTempUnitType = g_nTempUnitType;
+    const AmbientRange range = ambientRange(m_nTempUnitType);
+    m_fAtmosphericTempMin = range.fMin;
+    m_fAtmosphericTempMax = range.fMax;
+    auto* pAmbientValidator =
+        new QCustomIntValidator(static_cast<int>(range.fMin), static_cast<int>(range.fMax), this);
+    pAmbientValidator->setMeasureMenuItemType(PublicDefsData::MeasureMenu_AtmosphericTemp,
+                                              m_nTempUnitType == PublicDefsData::TempUnit_Celsius);
+    m_pageAtmosphericTemp.pLineEdit->setValidator(pAmbientValidator);
+    connect(pAmbientValidator, &QCustomIntValidator::signal_cueChanged, this,
+            &QMeasureParamEditDialog::slot_cueChanged);
+
+    retranslateUi();
+    for (const Page* pPage : {&m_pageEmissivity, &m_pageAtmosphericTemp, &m_pageDistance}) {
+        pPage->pError->hide();
+    }
+    m_pStackedWidget->setCurrentIndex(0);
+    QMetaObject::connectSlotsByName(this);
+}
+
+QMeasureParamEditDialog::Page QMeasureParamEditDialog::makePage(const PageNames& names) {
+    using SettingsDialogCommon::makeLabel;
+    auto* pPageWidget = new QWidget(m_pStackedWidget);
+    pPageWidget->setObjectName(QLatin1String(names.page));
+    Page page;
+    page.pTitle = makeLabel(pPageWidget, names.title, QRect(24, 24, 512, 32));
+    page.pTitle->setStyleSheet(QLatin1String(kTitleStyle));
+
+    page.pLineEdit = new QLineEdit(pPageWidget);
+    page.pLineEdit->setObjectName(QLatin1String(names.edit));
+    page.pLineEdit->setGeometry(names.nEditX, 72, 521, 24);
+    page.pLineEdit->setStyleSheet(QLatin1String(kEditStyle));
+    QPalette palette = page.pLineEdit->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(0x7A, 0x7A, 0x7A));
+    page.pLineEdit->setPalette(palette);
+
+    auto* pLine = new QWidget(pPageWidget);
+    pLine->setGeometry(25, 114, 521, 2);
+    pLine->setAttribute(Qt::WA_StyledBackground);
+    pLine->setStyleSheet(QStringLiteral("background-color:#3F3F3F;"));
+
+    page.pError = makeLabel(pPageWidget, names.error, QRect(25, 127, 521, 24));
+    page.pError->setStyleSheet(QLatin1String(kErrorStyle));
+
+    auto makeButton = [pPageWidget](const char* objectName, int nX) {
+        auto* pButton = new QPushButton(pPageWidget);
+        pButton->setObjectName(QLatin1String(objectName));
+        pButton->setGeometry(nX, 170, 88, 56);
+        return pButton;
+    };
+    page.pCancel = makeButton(names.cancel, 355);
+    page.pYes = makeButton(names.yes, 459);
+    // Return in the entry means Yes.
+    page.pCancel->setAutoDefault(false);
+    page.pYes->setDefault(true);
+    m_pStackedWidget->addWidget(pPageWidget);
+    return page;
+}
+
+void QMeasureParamEditDialog::retranslateUi() {
+    m_pageEmissivity.pTitle->setText(tr("自定义发射率"));
+    m_pageAtmosphericTemp.pTitle->setText(tr("环境温度"));
+    m_pageDistance.pTitle->setText(tr("距离"));
+    for (const Page* pPage : {&m_pageEmissivity, &m_pageAtmosphericTemp, &m_pageDistance}) {
+        setButtonText(pPage->pCancel, tr("取消"));
+        setButtonText(pPage->pYes, tr("确定"));
+    }
+    const QString sEmissivityHint = tr("请输入0.01～1的区间");
+    m_pageEmissivity.pLineEdit->setPlaceholderText(sEmissivityHint);
+    m_pageEmissivity.pError->setText(sEmissivityHint);
+    const QString sDistanceHint = tr("请输入0.3m~5m的区间");
+    m_pageDistance.pLineEdit->setPlaceholderText(sDistanceHint);
+    m_pageDistance.pError->setText(sDistanceHint);
+    const QString sSymbol = SettingsDialogCommon::tempUnitSymbol(m_nTempUnitType);
+    const QString sAmbientHint = tr("请输入%1%2～%3%4的区间")
+                                     .arg(static_cast<int>(m_fAtmosphericTempMin))
+                                     .arg(sSymbol)
+                                     .arg(static_cast<int>(m_fAtmosphericTempMax))
+                                     .arg(sSymbol);
+    m_pageAtmosphericTemp.pLineEdit->setPlaceholderText(sAmbientHint);
+    m_pageAtmosphericTemp.pError->setText(sAmbientHint);
+}
+
+void QMeasureParamEditDialog::setMeasureMenuItemType(PublicDefsData::MeasureMenuItemType eType) {
+    m_nMeasureMenuItemType = eType;
+    const Page* pPage = nullptr;
+    switch (eType) {
+        case PublicDefsData::MeasureMenu_Emissivity:
+            m_pStackedWidget->setCurrentIndex(0);
+            pPage = &m_pageEmissivity;
+            pPage->pLineEdit->setText(QString::asprintf("%.2f", double(g_fEmissivityCustom)));
+            break;
+        case PublicDefsData::MeasureMenu_AtmosphericTemp:
+            m_pStackedWidget->setCurrentIndex(1);
+            pPage = &m_pageAtmosphericTemp;
+            pPage->pLineEdit->setText(QString::number(
+                SettingsDialogCommon::ambientDisplayValue(g_fAtmosphericTemp, m_nTempUnitType)));
+            break;
+        case PublicDefsData::MeasureMenu_Distance:
+            m_pStackedWidget->setCurrentIndex(2);
+            pPage = &m_pageDistance;
+            pPage->pLineEdit->setText(QString::number(double(g_fDistance), 'g', 6));
+            break;
+        default:
+            return;
+    }
+    pPage->pLineEdit->selectAll();
+    pPage->pLineEdit->setFocus();
+}
+
+bool QMeasureParamEditDialog::readValue(const QLineEdit* pLineEdit, float* pValue) {
+    bool bOk = false;
+    const float fValue = pLineEdit->text().toFloat(&bOk);
+    if (!bOk || !std::isfinite(fValue)) {
+        return false;
+    }
+    *pValue = fValue;
+    return true;
+}
+
+void QMeasureParamEditDialog::on_btnYesEmissivity_clicked() {
+    float fValue = 0.0f;
+    if (!readValue(m_pageEmissivity.pLineEdit, &fValue) || fValue < 0.01f || fValue > 1.0f) {
+        showCue(PublicDefsData::MeasureMenu_Emissivity);
+        return;
+    }
+    m_fEmissivity = fValue;
+    accept();
+}
+
+void QMeasureParamEditDialog::on_btnCancelEmissivity_clicked() {
+    reject();
+}
+
+void QMeasureParamEditDialog::on_btnYesAtmosphericTemp_clicked() {
+    float fValue = 0.0f;
+    if (!readValue(m_pageAtmosphericTemp.pLineEdit, &fValue) || fValue < m_fAtmosphericTempMin ||
+        fValue > m_fAtmosphericTempMax) {
+        showCue(PublicDefsData::MeasureMenu_AtmosphericTemp);
+        return;
+    }
+    m_fAtmosphericTemp =
+        static_cast<float>(SettingsDialogCommon::unitToCelsius(fValue, m_nTempUnitType));
+    accept();
+}
+
+void QMeasureParamEditDialog::on_btnCancelAtmosphericTemp_clicked() {
+    reject();
+}
+
+void QMeasureParamEditDialog::on_btnYesDistance_clicked() {
+    float fValue = 0.0f;
+    if (!readValue(m_pageDistance.pLineEdit, &fValue) || fValue < 0.3f || fValue > 5.0f) {
+        showCue(PublicDefsData::MeasureMenu_Distance);
+        return;
+    }
+    m_fDistance = fValue;
+    accept();
+}
+
+void QMeasureParamEditDialog::on_btnCancelDistance_clicked() {
+    reject();
+}
+
+QLabel* QMeasureParamEditDialog::errorLabel(int nType) const {
+    switch (nType) {
+        case PublicDefsData::MeasureMenu_Emissivity:
+            return m_pageEmissivity.pError;
+        case PublicDefsData::MeasureMenu_AtmosphericTemp:
+            return m_pageAtmosphericTemp.pError;
+        case PublicDefsData::MeasureMenu_Distance:
+            return m_pageDistance.pError;
+        default:
+            return nullptr;
+    }
+}
+
+void QMeasureParamEditDialog::showCue(PublicDefsData::MeasureMenuItemType eType) {
+    m_pTimer->stop();
+    m_pTimer->start(kCueMilliseconds);
+    if (QLabel* pError = errorLabel(eType)) {
+        pError->show();
+    }
+}
+
+void QMeasureParamEditDialog::slot_cueChanged(PublicDefsData::MeasureMenuItemType eType) {
+    showCue(eType);
+}
+
+void QMeasureParamEditDialog::slot_timerTimeout() {
+    m_pTimer->stop();
+    if (QLabel* pError = errorLabel(m_nMeasureMenuItemType)) {
+        pError->hide();
+    }
+}
+
+bool QMeasureParamEditDialog::runEntry(QWidget* pOwner, QWidget* pMainWindow,
+                                       PublicDefsData::MeasureMenuItemType eType, float* pValue) {
+    QPointer<QWidget> owner(pOwner);
+    QPointer<MaskLayerDialog> mask(new MaskLayerDialog(pOwner));
+    SettingsDialogCommon::showMaskOver(mask, pMainWindow);
+    QPointer<QMeasureParamEditDialog> edit(new QMeasureParamEditDialog(pOwner));
+    edit->setMeasureMenuItemType(eType);
+    SettingsDialogCommon::centreOnScreenOf(edit, pOwner);
+    const int nResult = edit->exec();
+    bool bAccepted = false;
+    if (owner && edit && nResult == QDialog::Accepted) {
+        bAccepted = true;
+        switch (eType) {
+            case PublicDefsData::MeasureMenu_Emissivity:
+                *pValue = edit->getEmissivity();
+                break;
+            case PublicDefsData::MeasureMenu_AtmosphericTemp:
+                *pValue = edit->getAtmosphericTemp();
+                break;
+            default:
+                *pValue = edit->getDistance();
+                break;
+        }
+    }
+    delete edit;
+    delete mask;
+    return bAccepted && owner;
+}

@@ -224,11 +224,9 @@ Device::Device(int id, const usbsim_device_config& config) : id_(id) {
                        : module_stream_extra();
     stream.endpoints.push_back(endpoint(USBSIM_STREAM_ENDPOINT, LIBUSB_TRANSFER_TYPE_BULK, 512, 0));
     // The two interfaces form one function (the device class 0xEF/2/1 announces the association).
-    association_ = {
-        8,           kDtInterfaceAssociation,
-        0,           2,
-        control.cls, static_cast<std::uint8_t>(control.cls == 14 ? 3 : control.subclass),
-        0,           descriptor_.iProduct};
+    const std::uint8_t function_subclass = control.cls == 14 ? 3 : control.subclass;
+    association_ = {8,           kDtInterfaceAssociation, 0, 2,
+                    control.cls, function_subclass,       0, descriptor_.iProduct};
     interfaces_.push_back(std::move(control));
     interfaces_.push_back(std::move(stream));
 

@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>Není k dispozici žádný sériový port</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Sériový port se nepodařilo otevřít</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>Chyba při otevírání sériového portu</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>Odeslání identifikačního dotazu selhalo</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>Na identifikační dotaz nepřišla odpověď</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>Chybná odpověď na identifikační dotaz</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>Odeslání příkazu palety selhalo</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>Odeslání příkazu závěrky selhalo</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>Odeslání příkazu teplotního rozsahu selhalo</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>Keine serielle Schnittstelle verfügbar</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Serielle Schnittstelle konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>Öffnen der seriellen Schnittstelle fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>Senden der Kennungsabfrage fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>Keine Antwort auf die Kennungsabfrage erhalten</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>Falsche Antwort auf die Kennungsabfrage</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>Senden des Palettenbefehls fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>Senden des Verschlussbefehls fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>Senden des Temperaturbereichsbefehls fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

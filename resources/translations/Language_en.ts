@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>No serial port available</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Failed to open serial port</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>open serial fail</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>CheckSerial send fail</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>CheckSerial not received data</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>CheckSerial get fail</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>ChangeColorizeType send fail</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>OpenShutter send fail</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>SwitchTempRange send fail</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>No hay ningún puerto serie disponible</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>No se pudo abrir el puerto serie</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>Error al abrir el puerto serie</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>No se pudo enviar la consulta de identificación</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>No se recibió respuesta a la identificación</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>Respuesta de identificación incorrecta</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>No se pudo enviar el comando de paleta</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>No se pudo enviar el comando de obturador</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>No se pudo enviar el comando de rango de temperatura</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

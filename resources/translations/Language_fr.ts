@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>Aucun port série disponible</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Impossible d'ouvrir le port série</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>Échec de l'ouverture du port série</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>Échec de l'envoi de la requête d'identification</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>Aucune réponse à la requête d'identification</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>Réponse d'identification incorrecte</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>Échec de l'envoi de la commande de palette</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>Échec de l'envoi de la commande d'obturateur</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>Échec de l'envoi de la commande de plage de température</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>Nessuna porta seriale disponibile</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Impossibile aprire la porta seriale</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>Apertura della porta seriale non riuscita</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>Invio della richiesta di identificazione non riuscito</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>Nessuna risposta alla richiesta di identificazione</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>Risposta di identificazione errata</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>Invio del comando tavolozza non riuscito</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>Invio del comando otturatore non riuscito</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>Invio del comando intervallo di temperatura non riuscito</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>使用可能なシリアルポートがありません</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>シリアルポートを開けませんでした</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>シリアルポートのオープンに失敗しました</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>識別コマンドの送信に失敗しました</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>識別の応答を受信しませんでした</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>識別の応答が正しくありません</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>パレットコマンドの送信に失敗しました</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>シャッターコマンドの送信に失敗しました</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>温度範囲コマンドの送信に失敗しました</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>Geen seriële poort beschikbaar</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Seriële poort openen mislukt</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>Fout bij openen van seriële poort</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>Verzenden van identificatieverzoek mislukt</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>Geen antwoord op identificatieverzoek ontvangen</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>Onjuist antwoord op identificatieverzoek</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>Verzenden van paletopdracht mislukt</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>Verzenden van sluiteropdracht mislukt</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>Verzenden van temperatuurbereikopdracht mislukt</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>Brak dostępnego portu szeregowego</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Nie udało się otworzyć portu szeregowego</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>Błąd otwarcia portu szeregowego</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>Nie udało się wysłać zapytania identyfikacyjnego</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>Nie otrzymano odpowiedzi na zapytanie identyfikacyjne</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>Nieprawidłowa odpowiedź identyfikacyjna</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>Nie udało się wysłać polecenia palety</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>Nie udało się wysłać polecenia migawki</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>Nie udało się wysłać polecenia zakresu temperatur</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>Nenhuma porta serial disponível</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Falha ao abrir a porta serial</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>Erro ao abrir a porta serial</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>Falha ao enviar a consulta de identificação</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>Nenhuma resposta à identificação recebida</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>Resposta de identificação incorreta</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>Falha ao enviar o comando de paleta</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>Falha ao enviar o comando do obturador</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>Falha ao enviar o comando de faixa de temperatura</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>Нет доступного последовательного порта</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Не удалось открыть последовательный порт</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>Ошибка открытия последовательного порта</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>Не удалось отправить запрос идентификации</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>Ответ на запрос идентификации не получен</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>Неверный ответ на запрос идентификации</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>Не удалось отправить команду палитры</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>Не удалось отправить команду затвора</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>Не удалось отправить команду диапазона температур</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

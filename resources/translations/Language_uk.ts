@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>Немає доступного послідовного порту</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>Не вдалося відкрити послідовний порт</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>Помилка відкриття послідовного порту</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>Не вдалося надіслати запит ідентифікації</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>Відповідь на запит ідентифікації не отримано</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>Неправильна відповідь ідентифікації</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>Не вдалося надіслати команду палітри</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>Не вдалося надіслати команду затвора</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>Не вдалося надіслати команду діапазону температур</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

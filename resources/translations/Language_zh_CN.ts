@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>没有可用的串口</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>打开串口失败</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>串口打开失败</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>识别指令发送失败</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>识别未收到数据</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>识别应答错误</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>伪彩指令发送失败</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>快门指令发送失败</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>温度范围指令发送失败</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

@@ -180,6 +180,45 @@
     </message>
 </context>
 <context>
+    <name>QSerialUser</name>
+    <message>
+        <source>没有可用的串口</source>
+        <translation>沒有可用的序列埠</translation>
+    </message>
+    <message>
+        <source>打开串口失败</source>
+        <translation>開啟序列埠失敗</translation>
+    </message>
+    <message>
+        <source>串口打开失败</source>
+        <translation>序列埠開啟失敗</translation>
+    </message>
+    <message>
+        <source>识别指令发送失败</source>
+        <translation>識別指令傳送失敗</translation>
+    </message>
+    <message>
+        <source>识别未收到数据</source>
+        <translation>識別未收到資料</translation>
+    </message>
+    <message>
+        <source>识别应答错误</source>
+        <translation>識別應答錯誤</translation>
+    </message>
+    <message>
+        <source>伪彩指令发送失败</source>
+        <translation>偽彩指令傳送失敗</translation>
+    </message>
+    <message>
+        <source>快门指令发送失败</source>
+        <translation>快門指令傳送失敗</translation>
+    </message>
+    <message>
+        <source>温度范围指令发送失败</source>
+        <translation>溫度範圍指令傳送失敗</translation>
+    </message>
+</context>
+<context>
     <name>QSettingDialog</name>
     <message>
         <source>测量参数</source>

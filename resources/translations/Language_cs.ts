@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Připojte zařízení a vyberte složku galerie, např. „DCIM“</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>položek</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Knihovna</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>Zatím zde nejsou žádné soubory</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Zatím žádné materiály. Připojte zařízení a vyberte složku galerie, např. „DCIM“</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Importovat soubory</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Analyzovat</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Obnovit</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Přejmenovat</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Smazat</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Vybrat vše</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Seřadit</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Cesta: %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>Položek: %1, vybráno: %2</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>Položek: %1</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>Tato cesta neexistuje</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Vyberte složku</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>Složka už je v seznamu</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>Cesta k souboru neexistuje, obnovte seznam</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Obnoveno</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Obnovení se nezdařilo</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>Smazání se nezdařilo: %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>soubor se právě nahrává; před smazáním zastavte nahrávání</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>soubor je otevřen v offline analýze; před smazáním jej z ní odeberte</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Smazáno</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>Přejmenování se nezdařilo: soubor se právě nahrává; před přejmenováním zastavte nahrávání</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>Tento název se již používá</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>Podle názvu</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>Podle typu</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>Podle velikosti</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>Podle data změny</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>Vzestupně</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Sestupně</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Verbinden Sie das Gerät und wählen Sie seinen Galerieordner, z. B. „DCIM“</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>Elemente</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Bibliothek</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>Hier sind noch keine Dateien</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Noch keine Medien. Verbinden Sie das Gerät und wählen Sie seinen Galerieordner, z. B. „DCIM“</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Dateien importieren</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Analysieren</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sortieren</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Pfad: %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>%1 Elemente, %2 ausgewählt</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>%1 Elemente</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>Dieser Pfad existiert nicht</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Ordner auswählen</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>Der Ordner ist bereits aufgeführt</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>Der Dateipfad existiert nicht, bitte aktualisieren Sie die Liste</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Aktualisiert</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Aktualisierung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>Löschen fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>die Datei wird gerade aufgenommen; beenden Sie die Aufnahme vor dem Löschen</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>die Datei ist in der Offline-Analyse geöffnet; entfernen Sie sie dort vor dem Löschen</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>Umbenennen fehlgeschlagen: Die Datei wird gerade aufgenommen; beenden Sie die Aufnahme vor dem Umbenennen</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>Dieser Name wird bereits verwendet</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>Nach Name</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>Nach Typ</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>Nach Größe</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>Nach Änderungsdatum</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>Aufsteigend</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Absteigend</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

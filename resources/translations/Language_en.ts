@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Connect the device and choose its gallery folder, e.g. “DCIM”</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>items</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>No files here yet</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>No media yet. Connect the device and choose its gallery folder, e.g. “DCIM”</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Import files</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Path: %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>%1 items, %2 selected</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>%1 items</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>This path does not exist</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>The folder is already listed</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>The file path does not exist, please refresh the list</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Refreshed</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Refresh failed</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>Delete failed: %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>the file is being recorded; stop the recording before deleting it</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>the file is open in offline analysis; remove it from offline analysis before deleting it</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>Rename failed: the file is being recorded; stop the recording before renaming it</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>This name is already in use</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>By name</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>By type</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>By size</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>By date modified</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>Ascending</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Descending</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Conecte el dispositivo y elija su carpeta de galería, p. ej. «DCIM»</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>elementos</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Biblioteca</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>Aún no hay archivos aquí</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Aún no hay material. Conecte el dispositivo y elija su carpeta de galería, p. ej. «DCIM»</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Importar archivos</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Analizar</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Cambiar nombre</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Ordenar</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Ruta: %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>%1 elementos, %2 seleccionados</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>%1 elementos</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>Esta ruta no existe</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Elegir carpeta</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>La carpeta ya está en la lista</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>La ruta del archivo no existe; actualice la lista</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Actualizado</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>No se pudo actualizar</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>No se pudo eliminar: %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>el archivo se está grabando; detenga la grabación antes de eliminarlo</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>el archivo está en el análisis sin conexión; quítelo de allí antes de eliminarlo</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Eliminado</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>No se pudo cambiar el nombre: el archivo se está grabando; detenga la grabación antes</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>Este nombre ya está en uso</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>Por nombre</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>Por tipo</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>Por tamaño</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>Por fecha de modificación</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>Ascendente</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Descendente</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

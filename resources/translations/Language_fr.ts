@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Connectez l'appareil et choisissez son dossier de galerie, par ex. « DCIM »</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>éléments</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Bibliothèque</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>Aucun fichier ici pour l'instant</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Aucun média pour l'instant. Connectez l'appareil et choisissez son dossier de galerie, par ex. « DCIM »</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Importer des fichiers</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Analyser</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Trier</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Chemin : %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>%1 éléments, %2 sélectionnés</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>%1 éléments</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>Ce chemin n'existe pas</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Choisir un dossier</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>Le dossier figure déjà dans la liste</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>Le chemin du fichier n'existe pas, veuillez actualiser la liste</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Actualisé</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Échec de l'actualisation</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>Échec de la suppression : %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>le fichier est en cours d'enregistrement ; arrêtez l'enregistrement avant de le supprimer</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>le fichier est ouvert dans l'analyse hors ligne ; retirez-le avant de le supprimer</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Supprimé</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>Échec du renommage : le fichier est en cours d'enregistrement ; arrêtez l'enregistrement avant de le renommer</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>Ce nom est déjà utilisé</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>Par nom</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>Par type</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>Par taille</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>Par date de modification</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>Croissant</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Décroissant</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

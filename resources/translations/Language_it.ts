@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Collegare il dispositivo e scegliere la cartella della galleria, ad es. “DCIM”</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>elementi</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Libreria</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>Ancora nessun file qui</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Nessun materiale. Collegare il dispositivo e scegliere la cartella della galleria, ad es. “DCIM”</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Importa file</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Analizza</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Aggiorna</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rinomina</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Ordina</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Percorso: %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>%1 elementi, %2 selezionati</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>%1 elementi</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>Questo percorso non esiste</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Scegli una cartella</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>La cartella è già nell'elenco</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>Il percorso del file non esiste, aggiornare l'elenco</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Aggiornato</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Aggiornamento non riuscito</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>Eliminazione non riuscita: %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>il file è in registrazione; interrompere la registrazione prima di eliminarlo</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>il file è aperto nell'analisi offline; rimuoverlo da lì prima di eliminarlo</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Eliminato</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>Ridenominazione non riuscita: il file è in registrazione; interrompere la registrazione prima</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>Questo nome è già in uso</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>Per nome</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>Per tipo</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>Per dimensione</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>Per data di modifica</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>Crescente</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Decrescente</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

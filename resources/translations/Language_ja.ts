@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>デバイスを接続し、ギャラリーフォルダ（例：「DCIM」）を選択してください</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>項目</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>ライブラリ</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>ここにはまだファイルがありません</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>素材がありません。デバイスを接続し、ギャラリーフォルダ（例：「DCIM」）を選択してください</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>ファイルをインポート</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>分析に送る</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>名前を変更</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>すべて選択</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>並べ替え</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>パス：%1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>%1 項目　%2 項目を選択</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>%1 項目</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>このパスは存在しません</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>フォルダを選択</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>フォルダは既に追加されています</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>ファイルパスが存在しません。一覧を更新してください</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>更新しました</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>更新に失敗しました</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>削除に失敗しました：%1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>録画中のためファイルは使用中です。録画を停止してから削除してください</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>ファイルはオフライン分析で使用中です。オフライン分析から外してから削除してください</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>削除しました</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>名前の変更に失敗しました：録画中のためファイルは使用中です。録画を停止してから名前を変更してください</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>この名前は既に使用されています</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>名前順</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>種類順</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>サイズ順</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>更新日時順</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>昇順</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>降順</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

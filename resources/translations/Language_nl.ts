@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Sluit het apparaat aan en kies de galerijmap, bijv. ‘DCIM’</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>items</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Bibliotheek</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>Hier zijn nog geen bestanden</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Nog geen media. Sluit het apparaat aan en kies de galerijmap, bijv. ‘DCIM’</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Bestanden importeren</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Analyseren</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Vernieuwen</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Naam wijzigen</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Verwijderen</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Alles selecteren</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sorteren</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Pad: %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>%1 items, %2 geselecteerd</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>%1 items</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>Dit pad bestaat niet</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Map kiezen</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>De map staat al in de lijst</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>Het bestandspad bestaat niet, vernieuw de lijst</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Vernieuwd</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Vernieuwen mislukt</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>Verwijderen mislukt: %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>het bestand wordt opgenomen; stop de opname voordat u het verwijdert</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>het bestand is geopend in de offline-analyse; haal het daar weg voordat u het verwijdert</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Verwijderd</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>Naam wijzigen mislukt: het bestand wordt opgenomen; stop de opname eerst</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>Deze naam is al in gebruik</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>Op naam</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>Op type</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>Op grootte</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>Op wijzigingsdatum</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>Oplopend</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Aflopend</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Podłącz urządzenie i wybierz jego folder galerii, np. „DCIM”</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>elementów</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Biblioteka</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>Nie ma tu jeszcze plików</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Brak materiałów. Podłącz urządzenie i wybierz jego folder galerii, np. „DCIM”</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Importuj pliki</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Analizuj</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Odśwież</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Zmień nazwę</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Usuń</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Zaznacz wszystko</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sortuj</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Ścieżka: %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>Elementy: %1, zaznaczone: %2</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>Elementy: %1</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>Ta ścieżka nie istnieje</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Wybierz folder</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>Folder jest już na liście</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>Ścieżka pliku nie istnieje, odśwież listę</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Odświeżono</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Odświeżanie nie powiodło się</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>Usuwanie nie powiodło się: %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>plik jest nagrywany; zatrzymaj nagrywanie przed usunięciem</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>plik jest otwarty w analizie offline; usuń go z analizy przed usunięciem</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Usunięto</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>Zmiana nazwy nie powiodła się: plik jest nagrywany; zatrzymaj nagrywanie przed zmianą nazwy</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>Ta nazwa jest już używana</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>Według nazwy</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>Według typu</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>Według rozmiaru</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>Według daty modyfikacji</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>Rosnąco</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Malejąco</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

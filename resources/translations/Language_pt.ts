@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Conecte o dispositivo e escolha a pasta da galeria, p. ex. “DCIM”</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>itens</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Biblioteca</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>Ainda não há arquivos aqui</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Ainda não há material. Conecte o dispositivo e escolha a pasta da galeria, p. ex. “DCIM”</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Importar arquivos</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Analisar</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Atualizar</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Renomear</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Excluir</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Ordenar</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Caminho: %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>%1 itens, %2 selecionados</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>%1 itens</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>Este caminho não existe</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Escolher pasta</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>A pasta já está na lista</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>O caminho do arquivo não existe; atualize a lista</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Atualizado</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Falha ao atualizar</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>Falha ao excluir: %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>o arquivo está sendo gravado; pare a gravação antes de excluí-lo</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>o arquivo está na análise offline; remova-o de lá antes de excluí-lo</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Excluído</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>Falha ao renomear: o arquivo está sendo gravado; pare a gravação antes de renomeá-lo</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>Este nome já está em uso</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>Por nome</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>Por tipo</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>Por tamanho</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>Por data de modificação</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>Crescente</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>Decrescente</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Подключите устройство и выберите папку галереи, например «DCIM»</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>элементов</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Библиотека</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>Здесь пока нет файлов</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Материалов пока нет. Подключите устройство и выберите папку галереи, например «DCIM»</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Импорт файлов</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Анализировать</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Сортировка</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Путь: %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>Элементов: %1, выбрано: %2</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>Элементов: %1</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>Этот путь не существует</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Выберите папку</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>Папка уже добавлена</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>Путь к файлу не существует, обновите список</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Обновлено</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Не удалось обновить</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>Не удалось удалить: %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>идёт запись, файл занят; остановите запись перед удалением</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>файл открыт в офлайн-анализе; уберите его из анализа перед удалением</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Удалено</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>Не удалось переименовать: идёт запись, файл занят; остановите запись перед переименованием</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>Это имя уже используется</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>По имени</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>По типу</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>По размеру</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>По дате изменения</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>По возрастанию</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>По убыванию</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Під'єднайте пристрій і виберіть теку галереї, наприклад «DCIM»</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>елементів</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>Бібліотека</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>Тут ще немає файлів</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>Матеріалів поки немає. Під'єднайте пристрій і виберіть теку галереї, наприклад «DCIM»</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Імпорт файлів</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>Аналізувати</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Оновити</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Перейменувати</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Видалити</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Вибрати все</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Сортування</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>Шлях: %1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>Елементів: %1, вибрано: %2</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>Елементів: %1</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>Цей шлях не існує</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Виберіть теку</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>Теку вже додано</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>Шлях до файлу не існує, оновіть список</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Оновлено</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Не вдалося оновити</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>Не вдалося видалити: %1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>файл записується; зупиніть запис перед видаленням</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>файл відкрито в офлайн-аналізі; приберіть його звідти перед видаленням</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>Видалено</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>Не вдалося перейменувати: файл записується; зупиніть запис перед перейменуванням</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>Ця назва вже використовується</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>За назвою</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>За типом</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>За розміром</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>За датою зміни</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>За зростанням</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>За спаданням</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>请连接设备，并选择设备图库文件夹例如“DCIM”</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>个项目</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>素材库</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>这里还没有文件</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>导入文件</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>导入分析</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>排序</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>路径：%1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>%1个项目 选中%2个项目</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>%1个项目</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>该路径不存在</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>文件夹已存在</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>文件路径不存在，请刷新列表</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>刷新成功</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>刷新失败</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>删除失败，%1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>正在录像中，文件被占用，请停止录像后再删除</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>文件正在离线分析，请将文件移出离线分析后再删除</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>删除成功</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>这个名称已被使用</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>按文件名</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>按文件类型</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>按大小</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>按修改时间</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>升序</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>降序</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

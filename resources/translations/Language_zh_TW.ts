@@ -67,6 +67,147 @@
     </message>
 </context>
 <context>
+    <name>QDocumentImportTip</name>
+    <message>
+        <source>请连接设备，并选择设备图库文件夹例如“DCIM”</source>
+        <translation>請連接裝置，並選擇裝置圖庫資料夾例如「DCIM」</translation>
+    </message>
+</context>
+<context>
+    <name>QDocumentWidget</name>
+    <message>
+        <source>个项目</source>
+        <translation>個項目</translation>
+    </message>
+    <message>
+        <source>素材库</source>
+        <translation>素材庫</translation>
+    </message>
+    <message>
+        <source>这里还没有文件</source>
+        <translation>這裡還沒有檔案</translation>
+    </message>
+    <message>
+        <source>暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”</source>
+        <translation>暫無素材，請連接裝置並選擇裝置圖庫資料夾例如「DCIM」</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>匯入檔案</translation>
+    </message>
+    <message>
+        <source>导入分析</source>
+        <translation>匯入分析</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>重新整理</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>重新命名</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>排序</translation>
+    </message>
+    <message>
+        <source>路径：%1</source>
+        <translation>路徑：%1</translation>
+    </message>
+    <message>
+        <source>%1个项目 选中%2个项目</source>
+        <translation>%1個項目 選取%2個項目</translation>
+    </message>
+    <message>
+        <source>%1个项目</source>
+        <translation>%1個項目</translation>
+    </message>
+    <message>
+        <source>该路径不存在</source>
+        <translation>該路徑不存在</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>選擇資料夾</translation>
+    </message>
+    <message>
+        <source>文件夹已存在</source>
+        <translation>資料夾已存在</translation>
+    </message>
+    <message>
+        <source>文件路径不存在，请刷新列表</source>
+        <translation>檔案路徑不存在，請重新整理清單</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>重新整理成功</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>重新整理失敗</translation>
+    </message>
+    <message>
+        <source>删除失败，%1</source>
+        <translation>刪除失敗，%1</translation>
+    </message>
+    <message>
+        <source>正在录像中，文件被占用，请停止录像后再删除</source>
+        <translation>正在錄影中，檔案被佔用，請停止錄影後再刪除</translation>
+    </message>
+    <message>
+        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
+        <translation>檔案正在離線分析，請將檔案移出離線分析後再刪除</translation>
+    </message>
+    <message>
+        <source>删除成功</source>
+        <translation>刪除成功</translation>
+    </message>
+    <message>
+        <source>重命名失败，正在录像中，文件被占用，请停止录像后再重命名</source>
+        <translation>重新命名失敗，正在錄影中，檔案被佔用，請停止錄影後再重新命名</translation>
+    </message>
+    <message>
+        <source>这个名称已被使用</source>
+        <translation>這個名稱已被使用</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSortDialog</name>
+    <message>
+        <source>按文件名</source>
+        <translation>依檔名</translation>
+    </message>
+    <message>
+        <source>按文件类型</source>
+        <translation>依檔案類型</translation>
+    </message>
+    <message>
+        <source>按大小</source>
+        <translation>依大小</translation>
+    </message>
+    <message>
+        <source>按修改时间</source>
+        <translation>依修改時間</translation>
+    </message>
+    <message>
+        <source>升序</source>
+        <translation>升冪</translation>
+    </message>
+    <message>
+        <source>降序</source>
+        <translation>降冪</translation>
+    </message>
+</context>
+<context>
     <name>QMeasureMenuItemWidget</name>
     <message>
         <source>发射率</source>

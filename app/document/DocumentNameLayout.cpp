@@ -1,0 +1,92 @@
+#include "DocumentNameLayout.h"
+
+namespace DocumentNameLayout {
+
+namespace {
+
+const QString kEllipsis = QStringLiteral("...");
+
+// Advance of `sText` plus a spacing allowance of 1.5 px for each of `nCount` characters (the
+// half pixels rounded down).
+int allowanceWidth(const QFontMetrics& metrics, const QString& sText, int nCount) {
+    return metrics.horizontalAdvance(sText) + nCount + nCount / 2;
+}
+
+// Drops characters from the end of `sText` (at least one) until it fits `nWidth` with "..." and
+// the allowance of one more character than it keeps.
+QString chopUntilFits(const QFontMetrics& metrics, const QString& sText, int nWidth) {
+    QString sCut = sText;
+    int nCutWidth = 0;
+    do {
+        sCut.chop(1);
+        const int nLength = sCut.size();
+        nCutWidth = metrics.horizontalAdvance(sCut + kEllipsis) + (nLength + 1) + nLength / 2;
+    } while (nCutWidth > nWidth && !sCut.isEmpty());
+    return sCut;
+}
+
+}  // namespace
+
+TwoLines splitNewName(const QFontMetrics& metrics, int nWidth1, int nWidth2, const QString& sName) {
+    TwoLines lines;
+    for (int k = 1; k <= sName.size(); ++k) {
+        if (allowanceWidth(metrics, sName.left(k), k) > nWidth1) {
+            lines.sLine1 = sName.left(k - 1);
+            break;
+        }
+    }
+    if (lines.sLine1.isEmpty()) {
+        lines.sLine1 = sName;
+        return lines;
+    }
+    const QString sRest = sName.mid(lines.sLine1.size());
+    if (allowanceWidth(metrics, sRest, sRest.size()) <= nWidth2) {
+        lines.sLine2 = sRest;
+        return lines;
+    }
+    lines.sLine2 = chopUntilFits(metrics, sRest, nWidth2) + kEllipsis;
+    return lines;
+}
+
+TwoLines splitRenamedName(const QFontMetrics& metrics, int nWidth1, int nWidth2,
+                          const QString& sName) {
+    TwoLines lines;
+    int nAdvance = 0;
+    bool bCut = false;
+    for (int k = 1; k <= sName.size(); ++k) {
+        nAdvance = metrics.horizontalAdvance(sName.left(k));
+        if (nAdvance >= nWidth1) {
+            lines.sLine1 = sName.left(k - 1);
+            bCut = nAdvance > nWidth1;
+            break;
+        }
+    }
+    lines.nLine1Width = (bCut || nAdvance > 120) ? 140 : nAdvance;
+    if (lines.sLine1.isEmpty()) {
+        lines.sLine1 = sName;
+        return lines;
+    }
+    const QString sRest = sName.mid(lines.sLine1.size());
+    if (metrics.horizontalAdvance(sRest) <= nWidth2) {
+        lines.sLine2 = sRest;
+        return lines;
+    }
+    QString sCut = sRest;
+    do {
+        sCut.chop(1);
+    } while (metrics.horizontalAdvance(sCut + kEllipsis) + 12 > nWidth2 && !sCut.isEmpty());
+    sCut.chop(1);
+    lines.sLine2 = sCut + kEllipsis;
+    return lines;
+}
+
+QString elideFileName(const QFontMetrics& metrics, int nWidth, const QString& sName) {
+    if (allowanceWidth(metrics, sName, sName.size()) <= nWidth) {
+        return sName;
+    }
+    QString sCut = chopUntilFits(metrics, sName, nWidth);
+    sCut.chop(1);
+    return sCut + kEllipsis;
+}
+
+}  // namespace DocumentNameLayout

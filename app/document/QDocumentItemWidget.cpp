@@ -1,0 +1,191 @@
+#include "QDocumentItemWidget.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QSpacerItem>
+
+#include "DocumentMedia.h"
+#include "DocumentNameLayout.h"
+
+namespace {
+
+const char* const kNameStyle =
+    "font-family: MiSans, MiSans;\nfont-weight: 400;\nfont-size: 13px;\ncolor: #FFFFFF;\n"
+    "line-height: 16px;";
+const char* const kSelectedPicture = ":/icon/image/icon/selected.png";
+const char* const kUnselectedPicture = ":/icon/image/icon/unselected.png";
+
+}  // namespace
+
+QDocumentItemWidget::QDocumentItemWidget(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("QDocumentItemWidget"));
+    setFixedSize(kTileWidth, kTileHeight);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    m_pLabelDocumentImage = new QLabel(this);
+    m_pLabelDocumentImage->setObjectName(QStringLiteral("labelDocumentImage"));
+    m_pLabelDocumentImage->setGeometry(0, 0, kImageWidth, kImageHeight);
+    m_pLabelDocumentImage->setStyleSheet(QStringLiteral("background-color:#373737;"));
+    m_pLabelDocumentImage->setAlignment(Qt::AlignCenter);
+
+    m_pLabelDocumentIsSelected = new QLabel(this);
+    m_pLabelDocumentIsSelected->setObjectName(QStringLiteral("labelDocumentIsSelected"));
+    m_pLabelDocumentIsSelected->setGeometry(8, 8, 24, 24);
+    m_pLabelDocumentIsSelected->setScaledContents(true);
+    setSelectorPicture(false);
+
+    m_pWidgetDocumentName = new QWidget(this);
+    m_pWidgetDocumentName->setObjectName(QStringLiteral("widgetDocumentName"));
+    m_pWidgetDocumentName->setGeometry(0, 214, 160, 20);
+    m_pWidgetDocumentName->setFixedSize(160, 20);
+    auto* pNameLayout = new QHBoxLayout(m_pWidgetDocumentName);
+    pNameLayout->setSpacing(0);
+    pNameLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLabelTempIcon = new QLabel(m_pWidgetDocumentName);
+    m_pLabelTempIcon->setObjectName(QStringLiteral("labelTempIcon"));
+    m_pLabelTempIcon->setFixedSize(20, 20);
+    m_pLabelTempIcon->setScaledContents(true);
+    m_pLabelTempIcon->setPixmap(QPixmap(QStringLiteral(":/icon/image/icon/frame.png")));
+    pNameLayout->addWidget(m_pLabelTempIcon);
+    m_pLabelDocumentName1Part = new QLabel(m_pWidgetDocumentName);
+    m_pLabelDocumentName1Part->setObjectName(QStringLiteral("labelDocumentName1Part"));
+    m_pLabelDocumentName1Part->setFixedSize(160, 18);
+    m_pLabelDocumentName1Part->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pLabelDocumentName1Part->setStyleSheet(QLatin1String(kNameStyle));
+    pNameLayout->addWidget(m_pLabelDocumentName1Part);
+    pNameLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+    m_pLabelDocumentName2Part = new QLabel(this);
+    m_pLabelDocumentName2Part->setObjectName(QStringLiteral("labelDocumentName2Part"));
+    m_pLabelDocumentName2Part->setGeometry(0, 234, 160, 18);
+    m_pLabelDocumentName2Part->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pLabelDocumentName2Part->setStyleSheet(QLatin1String(kNameStyle));
+
+    m_pLabelDocumentVideo = new QLabel(this);
+    m_pLabelDocumentVideo->setObjectName(QStringLiteral("labelDocumentVideo"));
+    m_pLabelDocumentVideo->setGeometry(60, 84, 40, 40);
+    m_pLabelDocumentVideo->setScaledContents(true);
+    m_pLabelDocumentVideo->setPixmap(QPixmap(QStringLiteral(":/icon/image/icon/video.png")));
+
+    initWidget();
+}
+
+void QDocumentItemWidget::initWidget() {
+    for (QWidget* pChild : findChildren<QWidget*>()) {
+        pChild->setAttribute(Qt::WA_MouseTracking);
+    }
+    setWindowFlags(Qt::FramelessWindowHint);
+    installEventFilter(this);
+    m_pLabelDocumentIsSelected->hide();
+    m_pLabelDocumentVideo->hide();
+}
+
+void QDocumentItemWidget::setSelectorPicture(bool bIsSelected) {
+    m_pLabelDocumentIsSelected->setPixmap(
+        QPixmap(QLatin1String(bIsSelected ? kSelectedPicture : kUnselectedPicture)));
+}
+
+void QDocumentItemWidget::setDocumentImage(QString sFilePath, bool bIsVideo) {
+    m_sFilePath = sFilePath;
+    m_pLabelDocumentVideo->setVisible(bIsVideo);
+    clearThumbnail();
+}
+
+void QDocumentItemWidget::setThumbnail(const QImage& image) {
+    if (image.isNull()) {
+        clearThumbnail();
+        return;
+    }
+    m_pLabelDocumentImage->setPixmap(QPixmap::fromImage(image));
+    m_pLabelDocumentImage->setAlignment(Qt::AlignCenter);
+    m_bHasThumbnail = true;
+}
+
+void QDocumentItemWidget::clearThumbnail() {
+    m_pLabelDocumentImage->clear();
+    m_bHasThumbnail = false;
+}
+
+QImage QDocumentItemWidget::makeThumbnail(const QString& sFilePath, bool bIsVideo,
+                                          const std::atomic<bool>* pCancel) {
+    const QSize labelSize(kImageWidth, kImageHeight);
+    if (!bIsVideo) {
+        return DocumentMedia::loadPictureThumbnail(sFilePath, labelSize);
+    }
+    QImage frame;
+    if (!DocumentMedia::getVideoFirstFrame(sFilePath, frame, labelSize, pCancel)) {
+        return QImage();
+    }
+    return DocumentMedia::coverImage(frame, labelSize);
+}
+
+void QDocumentItemWidget::showNameLines(const QString& sLine1, const QString& sLine2,
+                                        const QString& sFileName) {
+    m_pLabelDocumentName1Part->setText(sLine1);
+    m_pLabelDocumentName2Part->setText(sLine2);
+    m_pLabelDocumentName1Part->setToolTip(sFileName);
+    m_pLabelDocumentName2Part->setToolTip(sFileName);
+}
+
+void QDocumentItemWidget::setDocumentName(QString sFileName, bool bIsHaveTempData) {
+    m_pLabelTempIcon->setVisible(bIsHaveTempData);
+    m_pLabelDocumentName1Part->setFixedSize(bIsHaveTempData ? 140 : 160, 18);
+    m_pLabelDocumentName1Part->ensurePolished();
+    const DocumentNameLayout::TwoLines lines = DocumentNameLayout::splitNewName(
+        m_pLabelDocumentName1Part->fontMetrics(), m_pLabelDocumentName1Part->width(),
+        m_pLabelDocumentName2Part->width(), sFileName);
+    showNameLines(lines.sLine1, lines.sLine2, sFileName);
+}
+
+void QDocumentItemWidget::resetDocumentName(QString sFileName) {
+    m_pLabelDocumentName1Part->clear();
+    m_pLabelDocumentName2Part->clear();
+    m_pLabelDocumentName1Part->ensurePolished();
+    const DocumentNameLayout::TwoLines lines = DocumentNameLayout::splitRenamedName(
+        m_pLabelDocumentName1Part->fontMetrics(), m_pLabelDocumentName1Part->width(),
+        m_pLabelDocumentName2Part->width(), sFileName);
+    m_pLabelDocumentName1Part->setFixedSize(lines.nLine1Width, 18);
+    showNameLines(lines.sLine1, lines.sLine2, sFileName);
+}
+
+void QDocumentItemWidget::setItemIndex(int nIndex) {
+    m_nIndex = nIndex;
+}
+
+void QDocumentItemWidget::setSelectedStatus(bool bIsSelected) {
+    m_bIsSelected = bIsSelected;
+    setSelectorPicture(bIsSelected);
+    emit singal_documentItemSelected(m_nIndex, bIsSelected);
+    m_pLabelDocumentIsSelected->setVisible(bIsSelected);
+}
+
+bool QDocumentItemWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == this) {
+        if (pEvent->type() == QEvent::MouseButtonPress) {
+            m_bIsSelected = !m_bIsSelected;
+            setSelectorPicture(m_bIsSelected);
+            m_pLabelDocumentIsSelected->show();
+            emit singal_documentItemSelected(m_nIndex, m_bIsSelected);
+        } else if (pEvent->type() == QEvent::MouseButtonDblClick) {
+            m_bIsSelected = true;
+            setSelectorPicture(true);
+            m_pLabelDocumentIsSelected->show();
+            emit singal_documentItemDoubleClicked(m_nIndex);
+        }
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+void QDocumentItemWidget::enterEvent(QEvent* pEvent) {
+    m_pLabelDocumentIsSelected->show();
+    QWidget::enterEvent(pEvent);
+}
+
+void QDocumentItemWidget::leaveEvent(QEvent* pEvent) {
+    if (!m_bIsSelected) {
+        m_pLabelDocumentIsSelected->hide();
+    }
+    QWidget::leaveEvent(pEvent);
+}

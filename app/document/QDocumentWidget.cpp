@@ -1,0 +1,983 @@
+#include "QDocumentWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDebug>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "AppPaths.h"
+#include "AppSettings.h"
+#include "MaskLayerDialog.h"
+#include "QDocumentImportTip.h"
+#include "QDocumentItemWidget.h"
+#include "QFileSortDialog.h"
+#include "ThermalPhotoFile.h"
+#include "ToastTip.h"
+
+namespace {
+
+// Thumbnails kept for tiles that scroll back into view, in KiB (a tile's is about 133 KiB).
+constexpr int kThumbnailCacheKiB = 24 * 1024;
+
+const char* const kIconDir = ":/icon/image/icon/";
+
+QIcon toolIcon(const char* name) {
+    return QIcon(QLatin1String(kIconDir) + QLatin1String(name));
+}
+
+QPushButton* makeToolButton(const char* objectName, const char* icon, QWidget* pParent) {
+    auto* pButton = new QPushButton(pParent);
+    pButton->setObjectName(QLatin1String(objectName));
+    pButton->setFixedSize(32, 32);
+    pButton->setIcon(toolIcon(icon));
+    pButton->setIconSize(QSize(20, 20));
+    pButton->setCursor(Qt::PointingHandCursor);
+    return pButton;
+}
+
+// The grid's spacing rule leaves 6 px for its scroll bar.
+const char* const kGridScrollBarStyle =
+    "QScrollBar:vertical{width:6px;background:transparent;border:none;margin:0px;}"
+    "QScrollBar::handle:vertical{background-color:#505050;border-radius:3px;min-height:40px;}"
+    "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
+    "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}";
+
+const char* const kPageStyle =
+    "QDocumentWidget{background-color:#1A1A1A;}"
+    "#widgetDocumentMeun{background-color:#262626;border-right:1px solid #3F3F3F;"
+    "border-left:1px solid #3F3F3F;}"
+    "#labelDocument{font-family:\"MiSans\";font-size:20px;font-weight:500;color:#FFFFFF;}"
+    "#listWidgetDirectory{background:transparent;border:none;outline:none;"
+    "font-family:\"MiSans\";font-size:16px;color:#FFFFFF;}"
+    "#listWidgetDirectory::item{height:48px;padding-left:15px;border:none;color:#FFFFFF;}"
+    "#listWidgetDirectory::item:hover,#listWidgetDirectory::item:selected{"
+    "background-color:#373737;}"
+    "#pageNoDocument,#pageDocumentList{background-color:#1A1A1A;}"
+    "#labelTip1{font-family:\"MiSans\";font-size:20px;color:#FFFFFF;}"
+    "#labelTip2{font-family:\"MiSans\";font-size:14px;color:#959595;}"
+    "#btnImportFile{font-family:\"MiSans\";font-size:16px;color:#FFFFFF;"
+    "background-color:#005FFC;border:none;border-radius:8px;}"
+    "#widgetDocumentTool{background-color:#262626;border-bottom:1px solid #3F3F3F;}"
+    "#widgetDocumentStatus{background-color:#262626;border-top:1px solid #3F3F3F;}"
+    "#labelDocumentPath,#labelDocumentCount{font-family:\"MiSans\";font-size:14px;"
+    "color:#FFFFFF;}"
+    "#btnDocumentImportAnalysis{font-family:\"MiSans\";font-size:14px;color:#FFFFFF;"
+    "background-color:#005FFC;border:none;border-radius:8px;padding:0 12px;}"
+    "#btnDocumentImportAnalysis:disabled{background-color:#001C4C;color:#808080;}"
+    "#widgetDocumentTool QPushButton[flat=\"true\"]{background:transparent;border:none;"
+    "border-radius:8px;}"
+    "#widgetDocumentTool QPushButton[flat=\"true\"]:hover{background-color:#373737;}"
+    "#listWidgetDocument{background-color:#1A1A1A;border:none;outline:none;}"
+    "#listWidgetDocument::item,#listWidgetDocument::item:hover,"
+    "#listWidgetDocument::item:selected{background:transparent;border:none;}"
+    "QToolTip{background-color:#262626;color:#FFFFFF;border:1px solid #3F3F3F;}";
+
+}  // namespace
+
+QDocumentWidget::QDocumentWidget(QWidget* parent)
+    : QWidget(parent), m_pWorkers(std::make_unique<DocumentWorkers>()) {
+    m_thumbnailCache.setMaxCost(kThumbnailCacheKiB);
+    setupUi();
+    initWidget();
+    initDirectory();
+}
+
+QDocumentWidget::~QDocumentWidget() {
+    // Workers first: none may post into a page that is being taken apart.
+    m_pWorkers.reset();
+    delete m_pDeleteDirAction;
+    delete m_pDirMenu;
+    delete m_pToastTip;
+    delete m_pImportTip;
+    delete m_pFileSortDialog;
+    delete m_pMaskLayer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Form
+
+void QDocumentWidget::setupUi() {
+    setObjectName(QStringLiteral("QDocumentWidget"));
+    resize(1540, 953);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QLatin1String(kPageStyle));
+
+    auto* pPageLayout = new QHBoxLayout(this);
+    pPageLayout->setContentsMargins(0, 0, 0, 0);
+    pPageLayout->setSpacing(0);
+
+    // Left: the folder panel.
+    m_pWidgetDocumentMeun = new QWidget(this);
+    m_pWidgetDocumentMeun->setObjectName(QStringLiteral("widgetDocumentMeun"));
+    m_pWidgetDocumentMeun->setFixedWidth(300);
+    m_pWidgetDocumentMeun->setAttribute(Qt::WA_StyledBackground);
+    auto* pMenuLayout = new QVBoxLayout(m_pWidgetDocumentMeun);
+    pMenuLayout->setContentsMargins(0, 0, 0, 0);
+    pMenuLayout->setSpacing(0);
+    auto* pTitleLayout = new QHBoxLayout();
+    pTitleLayout->setContentsMargins(16, 16, 16, 16);
+    pTitleLayout->setSpacing(8);
+    m_pLabelDocument = new QLabel(m_pWidgetDocumentMeun);
+    m_pLabelDocument->setObjectName(QStringLiteral("labelDocument"));
+    m_pLabelImportTip = new QLabel(m_pWidgetDocumentMeun);
+    m_pLabelImportTip->setObjectName(QStringLiteral("labelImportTip"));
+    m_pLabelImportTip->setFixedSize(17, 17);
+    m_pLabelImportTip->setScaledContents(true);
+    m_pLabelImportTip->setPixmap(QPixmap(QStringLiteral(":/icon/image/icon/information.png")));
+    m_pLabelImportTip->setCursor(Qt::PointingHandCursor);
+    m_pLabelImport = new QLabel(m_pWidgetDocumentMeun);
+    m_pLabelImport->setObjectName(QStringLiteral("labelImport"));
+    m_pLabelImport->setFixedSize(32, 32);
+    m_pLabelImport->setScaledContents(true);
+    m_pLabelImport->setPixmap(QPixmap(QStringLiteral(":/group/image/group/Group 23.png")));
+    m_pLabelImport->setCursor(Qt::PointingHandCursor);
+    pTitleLayout->addWidget(m_pLabelDocument);
+    pTitleLayout->addWidget(m_pLabelImportTip);
+    pTitleLayout->addStretch();
+    pTitleLayout->addWidget(m_pLabelImport);
+    pMenuLayout->addLayout(pTitleLayout);
+    m_pListWidgetDirectory = new QListWidget(m_pWidgetDocumentMeun);
+    m_pListWidgetDirectory->setObjectName(QStringLiteral("listWidgetDirectory"));
+    m_pListWidgetDirectory->setFrameShape(QFrame::NoFrame);
+    m_pListWidgetDirectory->setTextElideMode(Qt::ElideMiddle);
+    pMenuLayout->addWidget(m_pListWidgetDirectory);
+    pPageLayout->addWidget(m_pWidgetDocumentMeun);
+
+    // Right: the empty state and the grid.
+    m_pStackedWidgetDocument = new QStackedWidget(this);
+    m_pStackedWidgetDocument->setObjectName(QStringLiteral("stackedWidgetDocument"));
+    pPageLayout->addWidget(m_pStackedWidgetDocument, 1);
+
+    m_pPageNoDocument = new QWidget(m_pStackedWidgetDocument);
+    m_pPageNoDocument->setObjectName(QStringLiteral("pageNoDocument"));
+    m_pPageNoDocument->setAttribute(Qt::WA_StyledBackground);
+    auto* pEmptyLayout = new QVBoxLayout(m_pPageNoDocument);
+    pEmptyLayout->setSpacing(12);
+    pEmptyLayout->addStretch();
+    m_pLabelNoneDirectory = new QLabel(m_pPageNoDocument);
+    m_pLabelNoneDirectory->setObjectName(QStringLiteral("labelNoneDirectory"));
+    m_pLabelNoneDirectory->setFixedSize(110, 110);
+    m_pLabelNoneDirectory->setScaledContents(true);
+    m_pLabelNoneDirectory->setPixmap(
+        QPixmap(QStringLiteral(":/group/image/group/Group 1000008665.png")));
+    pEmptyLayout->addWidget(m_pLabelNoneDirectory, 0, Qt::AlignHCenter);
+    m_pLabelTip1 = new QLabel(m_pPageNoDocument);
+    m_pLabelTip1->setObjectName(QStringLiteral("labelTip1"));
+    pEmptyLayout->addWidget(m_pLabelTip1, 0, Qt::AlignHCenter);
+    m_pLabelTip2 = new QLabel(m_pPageNoDocument);
+    m_pLabelTip2->setObjectName(QStringLiteral("labelTip2"));
+    pEmptyLayout->addWidget(m_pLabelTip2, 0, Qt::AlignHCenter);
+    pEmptyLayout->addSpacing(12);
+    m_pBtnImportFile = new QPushButton(m_pPageNoDocument);
+    m_pBtnImportFile->setObjectName(QStringLiteral("btnImportFile"));
+    m_pBtnImportFile->setFixedSize(157, 40);
+    m_pBtnImportFile->setIcon(toolIcon("import.png"));
+    m_pBtnImportFile->setIconSize(QSize(24, 24));
+    m_pBtnImportFile->setCursor(Qt::PointingHandCursor);
+    pEmptyLayout->addWidget(m_pBtnImportFile, 0, Qt::AlignHCenter);
+    pEmptyLayout->addStretch();
+    m_pStackedWidgetDocument->addWidget(m_pPageNoDocument);
+
+    m_pPageDocumentList = new QWidget(m_pStackedWidgetDocument);
+    m_pPageDocumentList->setObjectName(QStringLiteral("pageDocumentList"));
+    m_pPageDocumentList->setAttribute(Qt::WA_StyledBackground);
+    auto* pListLayout = new QVBoxLayout(m_pPageDocumentList);
+    pListLayout->setContentsMargins(0, 0, 0, 0);
+    pListLayout->setSpacing(0);
+    auto* pTool = new QWidget(m_pPageDocumentList);
+    pTool->setObjectName(QStringLiteral("widgetDocumentTool"));
+    pTool->setAttribute(Qt::WA_StyledBackground);
+    pTool->setFixedHeight(56);
+    auto* pToolLayout = new QHBoxLayout(pTool);
+    pToolLayout->setContentsMargins(24, 0, 24, 0);
+    pToolLayout->setSpacing(8);
+    m_pLabelDocumentPath = new QLabel(pTool);
+    m_pLabelDocumentPath->setObjectName(QStringLiteral("labelDocumentPath"));
+    m_pLabelDocumentPath->setMaximumSize(650, 24);
+    // The text is cut to about 600 px already; a narrow window may cut it further.
+    m_pLabelDocumentPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pToolLayout->addWidget(m_pLabelDocumentPath, 1);
+    pToolLayout->addStretch();
+    m_pBtnDocumentImportAnalysis = new QPushButton(pTool);
+    m_pBtnDocumentImportAnalysis->setObjectName(QStringLiteral("btnDocumentImportAnalysis"));
+    m_pBtnDocumentImportAnalysis->setMinimumSize(110, 32);
+    m_pBtnDocumentImportAnalysis->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_pBtnDocumentImportAnalysis->setCursor(Qt::PointingHandCursor);
+    pToolLayout->addWidget(m_pBtnDocumentImportAnalysis);
+    pToolLayout->addSpacing(8);
+    m_pBtnRefresh = makeToolButton("btnRefresh", "refresh.png", pTool);
+    m_pBtnReName = makeToolButton("btnReName", "edit.png", pTool);
+    m_pBtnDeleteFile = makeToolButton("btnDeleteFile", "delete.png", pTool);
+    m_pBtnSeleteAll = makeToolButton("btnSeleteAll", "selectall.png", pTool);
+    m_pBtnRanking = makeToolButton("btnRanking", "ranking.png", pTool);
+    for (QPushButton* pButton :
+         {m_pBtnRefresh, m_pBtnReName, m_pBtnDeleteFile, m_pBtnSeleteAll, m_pBtnRanking}) {
+        pButton->setFlat(true);
+        pToolLayout->addWidget(pButton);
+    }
+    pListLayout->addWidget(pTool);
+    m_pListWidgetDocument = new QListWidget(m_pPageDocumentList);
+    m_pListWidgetDocument->setObjectName(QStringLiteral("listWidgetDocument"));
+    m_pListWidgetDocument->setMinimumWidth(350);
+    m_pListWidgetDocument->setFrameShape(QFrame::NoFrame);
+    m_pListWidgetDocument->setSelectionMode(QAbstractItemView::NoSelection);
+    m_pListWidgetDocument->setFocusPolicy(Qt::NoFocus);
+    m_pListWidgetDocument->verticalScrollBar()->setStyleSheet(QLatin1String(kGridScrollBarStyle));
+    pListLayout->addWidget(m_pListWidgetDocument, 1);
+    auto* pStatus = new QWidget(m_pPageDocumentList);
+    pStatus->setObjectName(QStringLiteral("widgetDocumentStatus"));
+    pStatus->setAttribute(Qt::WA_StyledBackground);
+    pStatus->setFixedHeight(32);
+    auto* pStatusLayout = new QHBoxLayout(pStatus);
+    pStatusLayout->setContentsMargins(24, 0, 24, 0);
+    m_pLabelDocumentCount = new QLabel(pStatus);
+    m_pLabelDocumentCount->setObjectName(QStringLiteral("labelDocumentCount"));
+    pStatusLayout->addWidget(m_pLabelDocumentCount);
+    pStatusLayout->addStretch();
+    pListLayout->addWidget(pStatus);
+    m_pStackedWidgetDocument->addWidget(m_pPageDocumentList);
+    m_pStackedWidgetDocument->setCurrentIndex(0);
+
+    retranslateUi();
+    m_pLabelDocumentCount->setText(tr("个项目"));
+    QMetaObject::connectSlotsByName(this);
+}
+
+void QDocumentWidget::retranslateUi() {
+    m_pLabelDocument->setText(tr("素材库"));
+    m_pLabelTip1->setText(tr("这里还没有文件"));
+    m_pLabelTip2->setText(tr("暂无素材，请连接设备并选择设备图库文件夹例如“DCIM”"));
+    m_pBtnImportFile->setText(tr("导入文件"));
+    m_pBtnDocumentImportAnalysis->setText(tr("导入分析"));
+    m_pBtnRefresh->setToolTip(tr("刷新"));
+    m_pBtnReName->setToolTip(tr("重命名"));
+    m_pBtnDeleteFile->setToolTip(tr("删除"));
+    m_pBtnSeleteAll->setToolTip(tr("全选"));
+    m_pBtnRanking->setToolTip(tr("排序"));
+}
+
+void QDocumentWidget::initWidget() {
+    for (QWidget* pChild : findChildren<QWidget*>()) {
+        pChild->setAttribute(Qt::WA_MouseTracking);
+    }
+    for (QObject* pWatched : std::initializer_list<QObject*>{
+             m_pBtnRefresh, m_pBtnReName, m_pBtnDeleteFile, m_pBtnSeleteAll, m_pBtnRanking,
+             m_pLabelImportTip, m_pLabelImport, m_pListWidgetDirectory,
+             m_pListWidgetDirectory->viewport()}) {
+        pWatched->installEventFilter(this);
+    }
+    m_pListWidgetDirectory->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    setFileButtonsEnabled(false, false);
+    m_pBtnDocumentImportAnalysis->setEnabled(false);
+
+    connect(m_pListWidgetDocument->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &QDocumentWidget::slot_documentItemLoadingByScrollBar);
+    m_pImportTip = new QDocumentImportTip(m_pWidgetDocumentMeun);
+    m_pFileSortDialog = new QFileSortDialog(this);
+    m_pToastTip = new ToastTip(this);
+    m_pDirMenu = new QMenu(this);
+    m_pMaskLayer = new MaskLayerDialog(this);
+    connect(m_pFileSortDialog, &QFileSortDialog::signal_setFileSortType, this,
+            &QDocumentWidget::slot_setFileSortType);
+    connect(m_pFileSortDialog, &QFileSortDialog::signal_setFileSortOrder, this,
+            &QDocumentWidget::slot_setFileSortOrder);
+    connect(m_pFileSortDialog, &QFileSortDialog::signal_resetFileSort, this,
+            &QDocumentWidget::slot_resetFileSort);
+
+    m_pDirMenu->setStyleSheet(QStringLiteral(
+        "QMenu{background-color:#262626;border:0px solid #F3F3F3;font-family: MiSans, "
+        "MiSans;font-size:14px;font-weight:400;color:#FFFFFF;}"));
+    m_pDeleteDirAction = new QAction(tr("删除"), this);
+    m_pDirMenu->addAction(m_pDeleteDirAction);
+    connect(m_pDeleteDirAction, &QAction::triggered, this, &QDocumentWidget::slot_deleteDirPath);
+
+    // Thumbnails follow the view once the grid has laid out its rows.
+    m_pThumbnailTimer = new QTimer(this);
+    m_pThumbnailTimer->setSingleShot(true);
+    m_pThumbnailTimer->setInterval(0);
+    connect(m_pThumbnailTimer, &QTimer::timeout, this, &QDocumentWidget::updateThumbnails);
+}
+
+void QDocumentWidget::initDirectory() {
+    m_vecDirectory.clear();
+    const QString sPhotoDir = AppPaths::photoDir();
+    if (!QDir(sPhotoDir).exists()) {
+        QDir().mkpath(sPhotoDir);
+    }
+    auto addRow = [this](const QString& sPath) {
+        auto* pItem = new QListWidgetItem(QDir(sPath).dirName(), m_pListWidgetDirectory);
+        pItem->setToolTip(sPath);
+        m_vecDirectory.append(qMakePair(pItem, sPath));
+    };
+    addRow(sPhotoDir);
+    for (const QString& sPath : AppSettings::readDocumentPaths()) {
+        qDebug() << sPath;
+        addRow(sPath);  // folders that are gone are listed all the same
+    }
+    m_nSortFlag = DocumentListing::sortFlagOf(g_eFileSortType.load(), m_nSortFlag);
+    m_bIsAscending = g_eFileSortOrderType.load() != PublicDefsData::FileSortOrder_Descending;
+    m_nCurSortFlag = m_nSortFlag;
+    m_bIsCurAscending = m_bIsAscending;
+}
+
+void QDocumentWidget::setDocumentPathText(QString sText) {
+    int nWidth = 0;
+    for (int i = 0; i < sText.size(); ++i) {
+        const ushort ch = sText.at(i).unicode();
+        nWidth += (ch >= 0x4E00 && ch <= 0x9FA5) ? 14 : 8;
+        if (nWidth > 600) {
+            m_pLabelDocumentPath->setText(sText.left(i) + QStringLiteral("..."));
+            m_pLabelDocumentPath->setToolTip(sText);
+            return;
+        }
+    }
+    m_pLabelDocumentPath->setText(sText);
+    m_pLabelDocumentPath->setToolTip(QString());
+}
+
+void QDocumentWidget::updateLanguageText() {
+    if (!m_sCurDirPath.isEmpty()) {
+        setDocumentPathText(tr("路径：%1").arg(m_sCurDirPath));
+    }
+    m_nSelectedCount = m_vecSelectedIndex.size();
+    if (m_nSelectedCount > 0) {
+        m_pLabelDocumentCount->setText(
+            tr("%1个项目 选中%2个项目").arg(m_nDocumentCount).arg(m_nSelectedCount));
+    } else {
+        m_pLabelDocumentCount->setText(tr("%1个项目").arg(m_nDocumentCount));
+    }
+    m_pDeleteDirAction->setText(tr("删除"));
+}
+
+void QDocumentWidget::changeEvent(QEvent* pEvent) {
+    if (pEvent->type() == QEvent::LanguageChange && m_pDeleteDirAction != nullptr) {
+        retranslateUi();
+        updateLanguageText();
+    }
+    QWidget::changeEvent(pEvent);
+}
+
+void QDocumentWidget::resizeEvent(QResizeEvent* pEvent) {
+    const int nWidth = m_pListWidgetDocument->geometry().width();
+    const int nColumns = nWidth / QDocumentItemWidget::kTileWidth;
+    const int nRest = nWidth - nColumns * QDocumentItemWidget::kTileWidth;
+    if (nWidth >= 2 * QDocumentItemWidget::kTileWidth) {
+        const int nSpare = nRest - 6;
+        int nSpacing =
+            nSpare > 0 ? nSpare / (nColumns + 1) : (nSpare + QDocumentItemWidget::kTileWidth) / 2;
+        if (nSpacing >= 1) {
+            nSpacing -= 1;
+        }
+        m_pListWidgetDocument->setSpacing(nSpacing);
+    }
+    QWidget::resizeEvent(pEvent);
+    scheduleThumbnailUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toasts
+
+QPoint QDocumentWidget::pageGlobalPos() const {
+    return mapToGlobal(QPoint(0, 0));
+}
+
+void QDocumentWidget::placeToast() {
+    const QPoint pos = pageGlobalPos();
+    m_pToastTip->move(pos.x() - 40 + width() / 2 - m_pToastTip->width() / 2, pos.y() + 72);
+}
+
+void QDocumentWidget::showToast(const QString& sText, int nType) {
+    m_pToastTip->setToastTip(sText, nType);
+    placeToast();
+    m_pToastTip->showToastTip(true);
+}
+
+void QDocumentWidget::slot_moveApp(QPoint /*point*/) {
+    m_pImportTip->move(m_pLabelImportTip->mapToGlobal(QPoint(0, 0)) + QPoint(-81, 37));
+    m_pFileSortDialog->move(m_pBtnRanking->mapToGlobal(QPoint(0, 0)) + QPoint(-168, 50));
+    placeToast();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders
+
+void QDocumentWidget::on_listWidgetDirectory_itemClicked(QListWidgetItem* item) {
+    m_pClickedDirItem = item;
+    bool bFound = false;
+    for (const auto& entry : qAsConst(m_vecDirectory)) {
+        if (entry.first == item) {
+            m_pCurDirItem = entry.first;
+            m_sCurDirPath = entry.second;
+            bFound = true;
+            break;
+        }
+    }
+    if (!bFound) {
+        return;
+    }
+    qDebug() << "选择的文件夹路径:" << m_sCurDirPath;
+    if (!m_sCurDirPath.isEmpty() && QFileInfo(m_sCurDirPath).isDir()) {
+        m_pStackedWidgetDocument->setCurrentIndex(1);
+        loadDocument(m_sCurDirPath);
+        setDocumentPathText(tr("路径：%1").arg(m_sCurDirPath));
+    } else {
+        showToast(tr("该路径不存在"), ToastTip::TipType_Fail);
+        clearListing();
+        m_pStackedWidgetDocument->setCurrentIndex(0);
+    }
+}
+
+void QDocumentWidget::on_btnImportFile_clicked() {
+    const QString sPath = QFileDialog::getExistingDirectory(
+        nullptr, tr("选择文件夹"), QDir::currentPath(), QFileDialog::ShowDirsOnly);
+    if (sPath.isEmpty()) {
+        return;
+    }
+    importDirectory(sPath);
+}
+
+void QDocumentWidget::importDirectory(const QString& sDirPath) {
+    for (const auto& entry : qAsConst(m_vecDirectory)) {
+        if (entry.second == sDirPath) {
+            showToast(tr("文件夹已存在"), ToastTip::TipType_Plain);
+            return;
+        }
+    }
+    const QString sName = QDir(sDirPath).dirName();
+    qDebug() << "文件夹路径:" << sDirPath;
+    qDebug() << "文件夹名称:" << sName;
+    auto* pItem = new QListWidgetItem(sName, m_pListWidgetDirectory);
+    pItem->setToolTip(sDirPath);
+    m_vecDirectory.append(qMakePair(pItem, sDirPath));
+    writeDirectories();
+}
+
+void QDocumentWidget::writeDirectories() {
+    QStringList listDirs;
+    for (int i = 1; i < m_vecDirectory.size(); ++i) {
+        listDirs.append(m_vecDirectory.at(i).second);
+    }
+    AppSettings::writeDocumentPaths(listDirs);
+}
+
+void QDocumentWidget::dirContextMenu(const QPoint& globalPos) {
+    QWidget* pViewport = m_pListWidgetDirectory->viewport();
+    m_pMenuDirItem = m_pListWidgetDirectory->itemAt(pViewport->mapFromGlobal(globalPos));
+    if (m_pMenuDirItem == nullptr || m_pListWidgetDirectory->row(m_pMenuDirItem) == 0) {
+        return;  // the photo folder cannot be removed
+    }
+    m_pDirMenu->exec(globalPos);
+}
+
+void QDocumentWidget::slot_deleteDirPath() {
+    QListWidgetItem* pItem = m_pMenuDirItem;
+    m_pMenuDirItem = nullptr;
+    const int nRow = pItem != nullptr ? m_pListWidgetDirectory->row(pItem) : -1;
+    if (nRow <= 0 || nRow >= m_vecDirectory.size()) {
+        return;
+    }
+    if (pItem == m_pClickedDirItem || pItem == m_pCurDirItem) {
+        clearListing();
+        m_pStackedWidgetDocument->setCurrentIndex(0);
+        m_pClickedDirItem = nullptr;
+        m_pCurDirItem = nullptr;
+        m_sCurDirPath.clear();
+    }
+    m_vecDirectory.remove(nRow);
+    delete m_pListWidgetDirectory->takeItem(nRow);
+    writeDirectories();
+    if (QListWidgetItem* pCurrent = m_pListWidgetDirectory->currentItem()) {
+        on_listWidgetDirectory_itemClicked(pCurrent);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listing
+
+void QDocumentWidget::clearListing() {
+    m_nListingGeneration = m_pWorkers->restart();
+    m_bIsListing = false;
+    m_nLoadedCount = 0;
+    m_nDocumentCount = 0;
+    m_nSelectedCount = 0;
+    m_bIsSelectAll = false;
+    m_mapDocumentItem.clear();
+    m_vecSelectedIndex.clear();
+    m_pListWidgetDocument->clear();
+    m_thumbnailCache.clear();
+    m_setThumbnailPending.clear();
+    m_setThumbnailShown.clear();
+    m_nWindowFirst = 0;
+    m_nWindowLast = -1;
+    updateSelectionStatus();
+}
+
+bool QDocumentWidget::loadDocument(QString sDirPath) {
+    if (sDirPath.isEmpty()) {
+        return false;
+    }
+    clearListing();
+    m_pListWidgetDocument->setViewMode(QListView::IconMode);
+    m_pListWidgetDocument->setIconSize(
+        QSize(QDocumentItemWidget::kTileWidth, QDocumentItemWidget::kTileHeight));
+    m_pListWidgetDocument->setResizeMode(QListView::Adjust);
+    m_pListWidgetDocument->setMovement(QListView::Static);
+    m_pListWidgetDocument->setFlow(QListView::LeftToRight);
+    if (!QFileInfo(sDirPath).isDir()) {
+        return false;  // the folder is gone: nothing to list
+    }
+    if (m_pListWidgetDocument->spacing() == 0) {
+        m_pListWidgetDocument->setSpacing(14);
+    }
+
+    m_bIsListing = true;
+    const quint64 nGeneration = m_nListingGeneration;
+    const QDir::SortFlags flags = DocumentListing::sortFlags(m_nSortFlag, m_bIsAscending);
+    m_pWorkers->start([this, nGeneration, sDirPath, flags](const std::atomic<bool>& cancel) {
+        QMap<int, DocumentItemInfo> records;
+        const bool bDone = DocumentListing::listDocuments(
+            sDirPath, flags,
+            [](const QString& sPath) { return ThermalPhotoFile::isRadiometricPhoto(sPath); },
+            cancel, &records);
+        if (!bDone) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, nGeneration, records = std::move(records)]() mutable {
+                applyListing(nGeneration, std::move(records));
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void QDocumentWidget::applyListing(quint64 nGeneration, QMap<int, DocumentItemInfo> records) {
+    if (nGeneration != m_nListingGeneration || !m_bIsListing) {
+        return;  // an older listing
+    }
+    m_mapDocumentItem = std::move(records);
+    m_nDocumentCount = m_mapDocumentItem.size();
+    const int nTiles = qMin(DocumentListing::kFirstTiles, m_nDocumentCount);
+    m_pListWidgetDocument->setUpdatesEnabled(false);
+    for (int i = 0; i < nTiles; ++i) {
+        createTile(i, false);
+    }
+    m_pListWidgetDocument->setUpdatesEnabled(true);
+    m_nLoadedCount = nTiles;
+    m_bIsListing = false;
+    updateSelectionStatus();
+    scheduleThumbnailUpdate();
+}
+
+void QDocumentWidget::createTile(int nIndex, bool bConnectAfterSelection) {
+    auto it = m_mapDocumentItem.find(nIndex);
+    if (it == m_mapDocumentItem.end() || it->pDocumentItemWidget != nullptr) {
+        return;
+    }
+    auto* pItem = new QListWidgetItem(m_pListWidgetDocument);
+    pItem->setSizeHint(QSize(QDocumentItemWidget::kTileWidth, QDocumentItemWidget::kTileHeight));
+    pItem->setFlags(Qt::ItemIsEnabled);
+    auto* pTile = new QDocumentItemWidget(m_pListWidgetDocument);
+    pTile->setDocumentImage(it->sFilePath, it->bIsVideo);
+    pTile->setDocumentName(it->sFileName, it->bIsHaveTempData);
+    pTile->setItemIndex(nIndex);
+    if (!bConnectAfterSelection) {
+        pTile->setSelectedStatus(false);
+    } else {
+        pTile->setSelectedStatus(it->bIsSelected);  // before the connections: reaches nobody
+    }
+    m_pListWidgetDocument->setItemWidget(pItem, pTile);
+    connect(pTile, &QDocumentItemWidget::singal_documentItemSelected, this,
+            &QDocumentWidget::slot_documentItemSelected);
+    connect(pTile, &QDocumentItemWidget::singal_documentItemDoubleClicked, this,
+            &QDocumentWidget::slot_documentItemDoubleClicked);
+    it->pListWidgetItem = pItem;
+    it->pDocumentItemWidget = pTile;
+}
+
+void QDocumentWidget::loadMoreDocument() {
+    const int nEnd = qMin(m_nLoadedCount + DocumentListing::kMoreTiles, m_nDocumentCount);
+    for (int i = m_nLoadedCount; i < nEnd; ++i) {
+        createTile(i, true);
+    }
+    m_nLoadedCount = nEnd;
+    scheduleThumbnailUpdate();
+}
+
+void QDocumentWidget::slot_documentItemLoadingByScrollBar(int nValue) {
+    if (nValue == m_pListWidgetDocument->verticalScrollBar()->maximum() &&
+        m_nLoadedCount < m_nDocumentCount) {
+        loadMoreDocument();
+    }
+    scheduleThumbnailUpdate();
+}
+
+void QDocumentWidget::checkPhotoTempData(QString sFilePath, bool* pbIsHaveTempData) {
+    *pbIsHaveTempData = ThermalPhotoFile::isRadiometricPhoto(sFilePath);
+}
+
+void QDocumentWidget::renumberRecords() {
+    QMap<int, DocumentItemInfo> renumbered;
+    QHash<int, int> newIndexOf;
+    int nNext = 0;
+    int nTiles = 0;
+    for (auto it = m_mapDocumentItem.cbegin(); it != m_mapDocumentItem.cend(); ++it) {
+        DocumentItemInfo info = it.value();
+        newIndexOf.insert(it.key(), nNext);
+        info.nIndex = nNext;
+        if (info.pDocumentItemWidget != nullptr) {
+            info.pDocumentItemWidget->setItemIndex(nNext);
+            ++nTiles;
+        }
+        renumbered.insert(nNext, info);
+        ++nNext;
+    }
+    m_mapDocumentItem = std::move(renumbered);
+    QVector<int> selected;
+    for (int nOld : qAsConst(m_vecSelectedIndex)) {
+        if (newIndexOf.contains(nOld)) {
+            selected.append(newIndexOf.value(nOld));
+        }
+    }
+    std::sort(selected.begin(), selected.end());
+    m_vecSelectedIndex = selected;
+    QSet<int> shown;
+    for (int nOld : qAsConst(m_setThumbnailShown)) {
+        if (newIndexOf.contains(nOld)) {
+            shown.insert(newIndexOf.value(nOld));
+        }
+    }
+    m_setThumbnailShown = shown;
+    m_nDocumentCount = m_mapDocumentItem.size();
+    m_nLoadedCount = nTiles;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Thumbnails
+
+void QDocumentWidget::scheduleThumbnailUpdate() {
+    if (m_pThumbnailTimer != nullptr && !m_pThumbnailTimer->isActive()) {
+        m_pThumbnailTimer->start();
+    }
+}
+
+void QDocumentWidget::updateThumbnails() {
+    const int nRows = m_pListWidgetDocument->count();
+    if (nRows == 0 || m_bIsListing) {
+        return;
+    }
+    // Rows are laid out in order, so the first and last rows in view are found by halving.
+    const int nViewHeight = m_pListWidgetDocument->viewport()->height();
+    auto rowRect = [this](int nRow) {
+        return m_pListWidgetDocument->visualItemRect(m_pListWidgetDocument->item(nRow));
+    };
+    int nLow = 0;
+    int nHigh = nRows - 1;
+    while (nLow < nHigh) {
+        const int nMid = (nLow + nHigh) / 2;
+        if (rowRect(nMid).bottom() < 0) {
+            nLow = nMid + 1;
+        } else {
+            nHigh = nMid;
+        }
+    }
+    const int nFirst = nLow;
+    nHigh = nRows - 1;
+    while (nLow < nHigh) {
+        const int nMid = (nLow + nHigh + 1) / 2;
+        if (rowRect(nMid).top() > nViewHeight) {
+            nHigh = nMid - 1;
+        } else {
+            nLow = nMid;
+        }
+    }
+    const int nLast = nLow;
+    // One view's worth of rows above and below keep or get their thumbnails.
+    const int nMargin = nLast - nFirst + 1;
+    m_nWindowFirst = qMax(0, nFirst - nMargin);
+    m_nWindowLast = qMin(nRows - 1, nLast + nMargin);
+
+    const QSet<int> shown = m_setThumbnailShown;
+    for (int nIndex : shown) {
+        if (nIndex < m_nWindowFirst || nIndex > m_nWindowLast) {
+            auto it = m_mapDocumentItem.find(nIndex);
+            if (it != m_mapDocumentItem.end() && it->pDocumentItemWidget != nullptr) {
+                it->pDocumentItemWidget->clearThumbnail();
+            }
+            m_setThumbnailShown.remove(nIndex);
+        }
+    }
+    for (int nIndex = m_nWindowFirst; nIndex <= m_nWindowLast; ++nIndex) {
+        auto it = m_mapDocumentItem.find(nIndex);
+        if (it == m_mapDocumentItem.end() || it->pDocumentItemWidget == nullptr ||
+            m_setThumbnailShown.contains(nIndex)) {
+            continue;
+        }
+        if (const QImage* pCached = m_thumbnailCache.object(it->sFilePath)) {
+            if (it->bIsTempDataTested || it->bIsVideo) {
+                it->pDocumentItemWidget->setThumbnail(*pCached);
+                m_setThumbnailShown.insert(nIndex);
+                continue;
+            }
+        }
+        requestThumbnail(*it);
+    }
+    // A grid that shows all its tiles without scrolling never reaches a scroll-bar stop: give it
+    // the next batch at once.
+    if (m_pListWidgetDocument->isVisible() &&
+        m_pListWidgetDocument->verticalScrollBar()->maximum() == 0 &&
+        m_nLoadedCount < m_nDocumentCount) {
+        loadMoreDocument();
+    }
+}
+
+void QDocumentWidget::requestThumbnail(const DocumentItemInfo& info) {
+    if (m_setThumbnailPending.contains(info.sFilePath)) {
+        return;
+    }
+    m_setThumbnailPending.insert(info.sFilePath);
+    const quint64 nGeneration = m_nListingGeneration;
+    const int nIndex = info.nIndex;
+    const QString sPath = info.sFilePath;
+    const bool bIsVideo = info.bIsVideo;
+    const bool bTest = !bIsVideo && !info.bIsTempDataTested;
+    m_pWorkers->start([this, nGeneration, nIndex, sPath, bIsVideo,
+                       bTest](const std::atomic<bool>& cancel) {
+        const bool bIsHaveTempData = bTest && ThermalPhotoFile::isRadiometricPhoto(sPath);
+        QImage image = QDocumentItemWidget::makeThumbnail(sPath, bIsVideo, &cancel);
+        if (cancel.load()) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [=]() { applyThumbnail(nGeneration, nIndex, sPath, image, bTest, bIsHaveTempData); },
+            Qt::QueuedConnection);
+    });
+}
+
+void QDocumentWidget::applyThumbnail(quint64 nGeneration, int nIndex, QString sFilePath,
+                                     QImage image, bool bTested, bool bIsHaveTempData) {
+    if (nGeneration != m_nListingGeneration) {
+        return;  // an older listing
+    }
+    m_setThumbnailPending.remove(sFilePath);
+    const int nCost = qMax(1, static_cast<int>(image.sizeInBytes() / 1024));
+    m_thumbnailCache.insert(sFilePath, new QImage(image), nCost);
+    auto it = m_mapDocumentItem.find(nIndex);
+    if (it == m_mapDocumentItem.end() || it->sFilePath != sFilePath ||
+        it->pDocumentItemWidget == nullptr) {
+        scheduleThumbnailUpdate();  // the tile moved or is gone; ask again where it is now
+        return;
+    }
+    if (bTested) {
+        it->bIsTempDataTested = true;
+        it->bIsHaveTempData = bIsHaveTempData;
+        it->pDocumentItemWidget->setDocumentName(it->sFileName, bIsHaveTempData);
+    }
+    if (nIndex >= m_nWindowFirst && nIndex <= m_nWindowLast) {
+        it->pDocumentItemWidget->setThumbnail(image);
+        m_setThumbnailShown.insert(nIndex);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection and hand-over
+
+void QDocumentWidget::setFileButtonsEnabled(bool bRename, bool bDelete) {
+    m_pBtnReName->setEnabled(bRename);
+    m_pBtnReName->setIcon(toolIcon(bRename ? "edit.png" : "edit-prohibit.png"));
+    m_pBtnDeleteFile->setEnabled(bDelete);
+    m_pBtnDeleteFile->setIcon(toolIcon(bDelete ? "delete.png" : "delete-prohibit.png"));
+}
+
+void QDocumentWidget::updateSelectionStatus() {
+    m_nSelectedCount = m_vecSelectedIndex.size();
+    if (m_nSelectedCount > 0) {
+        m_pLabelDocumentCount->setText(
+            tr("%1个项目 选中%2个项目").arg(m_nDocumentCount).arg(m_nSelectedCount));
+        setFileButtonsEnabled(m_nSelectedCount == 1, true);
+        m_pBtnDocumentImportAnalysis->setEnabled(true);
+    } else {
+        m_pLabelDocumentCount->setText(tr("%1个项目").arg(m_nDocumentCount));
+        setFileButtonsEnabled(false, false);
+        m_pBtnDocumentImportAnalysis->setEnabled(false);
+    }
+}
+
+void QDocumentWidget::slot_documentItemSelected(int nIndex, bool bIsSelected) {
+    const int nAt = m_vecSelectedIndex.indexOf(nIndex);
+    if (nAt >= 0) {
+        if (!bIsSelected) {
+            m_vecSelectedIndex.remove(nAt);
+        }
+    } else if (bIsSelected) {
+        m_vecSelectedIndex.append(nIndex);
+    }
+    std::sort(m_vecSelectedIndex.begin(), m_vecSelectedIndex.end());
+    updateSelectionStatus();
+}
+
+void QDocumentWidget::on_btnSeleteAll_clicked() {
+    const bool bSelect = !m_bIsSelectAll;
+    m_vecSelectedIndex.clear();
+    if (bSelect) {
+        m_vecSelectedIndex.reserve(m_mapDocumentItem.size());
+    }
+    for (auto it = m_mapDocumentItem.begin(); it != m_mapDocumentItem.end(); ++it) {
+        it->bIsSelected = bSelect;
+        if (it->pDocumentItemWidget != nullptr) {
+            const QSignalBlocker blocker(it->pDocumentItemWidget);
+            it->pDocumentItemWidget->setSelectedStatus(bSelect);
+        }
+        if (bSelect) {
+            m_vecSelectedIndex.append(it.key());  // keys ascend: the selection stays sorted
+        }
+    }
+    m_bIsSelectAll = !m_bIsSelectAll;
+    updateSelectionStatus();
+}
+
+void QDocumentWidget::on_btnDocumentImportAnalysis_clicked() {
+    QStringList listFilePath;
+    QStringList listFileName;
+    for (int nIndex : qAsConst(m_vecSelectedIndex)) {
+        const DocumentItemInfo info = m_mapDocumentItem.value(nIndex);
+        if (info.sFilePath.isEmpty() || !QFileInfo::exists(info.sFilePath)) {
+            showToast(tr("文件路径不存在，请刷新列表"), ToastTip::TipType_Fail);
+            return;
+        }
+        listFilePath.append(info.sFilePath);
+        listFileName.append(info.sFileName);
+    }
+    if (!listFilePath.isEmpty()) {
+        emit signal_documentImportAnalysis(listFilePath, listFileName);
+    }
+}
+
+void QDocumentWidget::slot_documentItemDoubleClicked(int nIndex) {
+    if (!m_vecSelectedIndex.contains(nIndex)) {
+        m_vecSelectedIndex.append(nIndex);
+        std::sort(m_vecSelectedIndex.begin(), m_vecSelectedIndex.end());
+    }
+    updateSelectionStatus();
+    const DocumentItemInfo info = m_mapDocumentItem.value(nIndex);
+    if (info.sFilePath.isEmpty() || !QFileInfo::exists(info.sFilePath)) {
+        showToast(tr("文件路径不存在，请刷新列表"), ToastTip::TipType_Fail);
+        return;
+    }
+    emit signal_documentImportAnalysis(QStringList{info.sFilePath}, QStringList{info.sFileName});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refresh and sorting
+
+void QDocumentWidget::on_btnRefresh_clicked() {
+    if (loadDocument(m_sCurDirPath)) {
+        showToast(tr("刷新成功"), ToastTip::TipType_Success);
+    } else {
+        showToast(tr("刷新失败"), ToastTip::TipType_Fail);
+    }
+}
+
+void QDocumentWidget::slot_refreshDocument(QString sFilePath) {
+    if (m_sCurDirPath.isEmpty() || sFilePath.isEmpty()) {
+        return;
+    }
+    const QString sSaved = QDir::cleanPath(sFilePath);
+    const QString sShown = QDir::cleanPath(m_sCurDirPath);
+    if (sSaved == sShown || sSaved.startsWith(sShown + QLatin1Char('/'))) {
+        loadDocument(m_sCurDirPath);
+    }
+}
+
+void QDocumentWidget::on_btnRanking_clicked() {
+    m_pFileSortDialog->initFileSortList(
+        static_cast<PublicDefsData::FileSortType>(g_eFileSortType.load()),
+        static_cast<PublicDefsData::FileSortOrderType>(g_eFileSortOrderType.load()));
+    m_pFileSortDialog->move(m_pBtnRanking->mapToGlobal(QPoint(0, 0)) + QPoint(-168, 50));
+    m_pFileSortDialog->show();
+}
+
+void QDocumentWidget::slot_setFileSortType(PublicDefsData::FileSortType eTypeId) {
+    if (eTypeId < PublicDefsData::FileSort_Name || eTypeId > PublicDefsData::FileSort_Time) {
+        return;
+    }
+    g_eFileSortType = eTypeId;
+    AppSettings::setValue(QLatin1String(AppSettings::kFileSortType), int(eTypeId));
+    m_nSortFlag = DocumentListing::sortFlagOf(eTypeId, m_nSortFlag);
+}
+
+void QDocumentWidget::slot_setFileSortOrder(PublicDefsData::FileSortOrderType eTypeId) {
+    if (eTypeId != PublicDefsData::FileSortOrder_Ascending &&
+        eTypeId != PublicDefsData::FileSortOrder_Descending) {
+        return;
+    }
+    g_eFileSortOrderType = eTypeId;
+    AppSettings::setValue(QLatin1String(AppSettings::kFileSortOrder), int(eTypeId));
+    m_bIsAscending = eTypeId == PublicDefsData::FileSortOrder_Ascending;
+}
+
+void QDocumentWidget::slot_resetFileSort() {
+    if (m_nSortFlag == m_nCurSortFlag && m_bIsAscending == m_bIsCurAscending) {
+        return;
+    }
+    loadDocument(m_sCurDirPath);
+    m_nCurSortFlag = m_nSortFlag;
+    m_bIsCurAscending = m_bIsAscending;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+bool QDocumentWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    switch (pEvent->type()) {
+        case QEvent::MouseMove: {
+            for (QPushButton* pButton :
+                 {m_pBtnRefresh, m_pBtnReName, m_pBtnDeleteFile, m_pBtnSeleteAll, m_pBtnRanking}) {
+                if (pWatched == pButton) {
+                    QToolTip::showText(QCursor::pos(), pButton->toolTip(), pButton);
+                }
+            }
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            if (pWatched == m_pLabelImportTip && m_pImportTip != nullptr &&
+                !m_pImportTip->isShowTip()) {
+                m_pImportTip->move(m_pWidgetDocumentMeun->mapToGlobal(QPoint(0, 0)) +
+                                   QPoint(7, 69));
+                m_pImportTip->showTip();
+            } else if (pWatched == m_pLabelImport) {
+                on_btnImportFile_clicked();
+            }
+            break;
+        case QEvent::ContextMenu:
+            if (pWatched == m_pListWidgetDirectory ||
+                pWatched == m_pListWidgetDirectory->viewport()) {
+                dirContextMenu(static_cast<QContextMenuEvent*>(pEvent)->globalPos());
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}

@@ -1,0 +1,191 @@
+// The document library page: the library folders on the left (the built-in photo folder first,
+// then the folders the user imported) and the files of the clicked folder as a grid of tiles on
+// the right, with refresh, sorting, select-all, rename, delete and the hand-over of chosen files
+// to analysis.
+//
+// A folder is listed on a worker (entries, kinds, radiometric tests); the grid gets its first 40
+// tiles when the listing arrives and 15 more each time its scroll bar reaches the bottom.
+// Thumbnails are made on workers for the tiles near the view and kept in a bounded cache; tiles
+// far from the view drop theirs and ask again when they come back. A new listing or the page's
+// destruction cancels and joins the workers; results of an older listing or of a tile that is gone
+// are dropped.
+//
+// Paths keep "/" as separator; the file being recorded is found by its canonical path and is
+// never renamed or deleted.
+#pragma once
+
+#include <QCache>
+#include <QDir>
+#include <QImage>
+#include <QMap>
+#include <QPair>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+#include <memory>
+
+#include "DocumentListing.h"
+#include "PublicDefsData.h"
+
+class MaskLayerDialog;
+class QAction;
+class QDocumentImportTip;
+class QDocumentItemWidget;
+class QFileSortDialog;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class TipMessageBox;
+class ToastTip;
+
+class QDocumentWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QDocumentWidget(QWidget* parent = nullptr);
+    ~QDocumentWidget() override;
+
+    // True from the start of a listing until its records and first tiles are in place.
+    bool isListing() const { return m_bIsListing; }
+    // True while thumbnails asked of the workers have not come back.
+    bool isMakingThumbnails() const { return !m_setThumbnailPending.isEmpty(); }
+
+signals:
+    void signal_documentImportAnalysis(QStringList listFilePath, QStringList listFileName);
+    void signal_resetAnalysisFileByDelete(QStringList listFilePath);
+    void signal_resetAnalysisFileByReName(QString sCurFilePath, QString sCurFileName,
+                                          QString sSrcFilePath, QString sSrcFileName);
+
+public slots:
+    void slot_moveApp(QPoint point);
+    void slot_refreshDocument(QString sFilePath);
+    void on_btnImportFile_clicked();
+    void on_listWidgetDirectory_itemClicked(QListWidgetItem* item);
+    void on_btnDocumentImportAnalysis_clicked();
+    void on_btnRefresh_clicked();
+    void on_btnReName_clicked();
+    void on_btnDeleteFile_clicked();
+    void on_btnSeleteAll_clicked();
+    void on_btnRanking_clicked();
+    void slot_documentItemLoadingByScrollBar(int nValue);
+    void slot_documentItemSelected(int nIndex, bool bIsSelected);
+    void slot_documentItemDoubleClicked(int nIndex);
+    void slot_setFileSortType(PublicDefsData::FileSortType eTypeId);
+    void slot_setFileSortOrder(PublicDefsData::FileSortOrderType eTypeId);
+    void slot_resetFileSort();
+    void slot_deleteDirPath();
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+
+private:
+    // Form, set-up and texts.
+    void setupUi();
+    void retranslateUi();
+    void initWidget();
+    void initDirectory();
+    void updateLanguageText();
+    void setDocumentPathText(QString sText);
+
+    // Listing and tiles.
+    bool loadDocument(QString sDirPath);
+    void clearListing();
+    void applyListing(quint64 nGeneration, QMap<int, DocumentItemInfo> records);
+    void createTile(int nIndex, bool bConnectAfterSelection);
+    void loadMoreDocument();
+    void checkPhotoTempData(QString sFilePath, bool* pbIsHaveTempData);
+    void renumberRecords();
+
+    // Thumbnails.
+    void scheduleThumbnailUpdate();
+    void updateThumbnails();
+    void requestThumbnail(const DocumentItemInfo& info);
+    void applyThumbnail(quint64 nGeneration, int nIndex, QString sFilePath, QImage image,
+                        bool bTested, bool bIsHaveTempData);
+
+    // Selection, count label and buttons.
+    void updateSelectionStatus();
+    void setFileButtonsEnabled(bool bRename, bool bDelete);
+
+    // Folders.
+    void importDirectory(const QString& sDirPath);
+    void writeDirectories();
+    void dirContextMenu(const QPoint& globalPos);
+
+    // Rename and delete.
+    bool execMessageBox(TipMessageBox* pBox);
+    bool isRecordingFile(const QString& sFilePath) const;
+    int findRecordByPath(const QString& sFilePath) const;
+    void removeRecord(int nIndex);
+
+    // Toasts of the page.
+    void showToast(const QString& sText, int nType);
+    void placeToast();
+    QPoint pageGlobalPos() const;
+
+    // Form.
+    QWidget* m_pWidgetDocumentMeun = nullptr;
+    QLabel* m_pLabelDocument = nullptr;
+    QLabel* m_pLabelImportTip = nullptr;
+    QLabel* m_pLabelImport = nullptr;
+    QListWidget* m_pListWidgetDirectory = nullptr;
+    QStackedWidget* m_pStackedWidgetDocument = nullptr;
+    QWidget* m_pPageNoDocument = nullptr;
+    QLabel* m_pLabelNoneDirectory = nullptr;
+    QLabel* m_pLabelTip1 = nullptr;
+    QLabel* m_pLabelTip2 = nullptr;
+    QPushButton* m_pBtnImportFile = nullptr;
+    QWidget* m_pPageDocumentList = nullptr;
+    QLabel* m_pLabelDocumentPath = nullptr;
+    QPushButton* m_pBtnDocumentImportAnalysis = nullptr;
+    QPushButton* m_pBtnRefresh = nullptr;
+    QPushButton* m_pBtnReName = nullptr;
+    QPushButton* m_pBtnDeleteFile = nullptr;
+    QPushButton* m_pBtnSeleteAll = nullptr;
+    QPushButton* m_pBtnRanking = nullptr;
+    QListWidget* m_pListWidgetDocument = nullptr;
+    QLabel* m_pLabelDocumentCount = nullptr;
+
+    // State.
+    QVector<QPair<QListWidgetItem*, QString>> m_vecDirectory;
+    QMap<int, DocumentItemInfo> m_mapDocumentItem;
+    QVector<int> m_vecSelectedIndex;
+    int m_nLoadedCount = 0;
+    bool m_bIsSelectAll = false;
+    int m_nDocumentCount = 0;
+    int m_nSelectedCount = 0;
+    ToastTip* m_pToastTip = nullptr;
+    QDir::SortFlag m_nSortFlag = QDir::Name;
+    bool m_bIsAscending = true;
+    QDir::SortFlag m_nCurSortFlag = QDir::Name;
+    bool m_bIsCurAscending = true;
+    QDocumentImportTip* m_pImportTip = nullptr;
+    QFileSortDialog* m_pFileSortDialog = nullptr;
+    QMenu* m_pDirMenu = nullptr;
+    QAction* m_pDeleteDirAction = nullptr;
+    QListWidgetItem* m_pCurDirItem = nullptr;
+    QString m_sCurDirPath;
+    QListWidgetItem* m_pMenuDirItem = nullptr;
+    QListWidgetItem* m_pClickedDirItem = nullptr;
+    MaskLayerDialog* m_pMaskLayer = nullptr;
+
+    // Workers and thumbnails.
+    std::unique_ptr<DocumentWorkers> m_pWorkers;
+    quint64 m_nListingGeneration = 0;
+    bool m_bIsListing = false;
+    QTimer* m_pThumbnailTimer = nullptr;
+    QCache<QString, QImage> m_thumbnailCache;
+    QSet<QString> m_setThumbnailPending;  // paths asked of a worker in this listing
+    QSet<int> m_setThumbnailShown;        // records whose tile shows a thumbnail
+    int m_nWindowFirst = 0;               // records near the view: [first, last]
+    int m_nWindowLast = -1;
+};

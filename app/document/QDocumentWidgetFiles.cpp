@@ -1,0 +1,277 @@
+// Rename and delete of library files, and the modal box they ask with.
+#include <QDebug>
+#include <QDesktopWidget>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AppSettings.h"
+#include "MaskLayerDialog.h"
+#include "QDocumentItemWidget.h"
+#include "QDocumentWidget.h"
+#include "TipMessageBox.h"
+#include "ToastTip.h"
+
+namespace {
+
+enum class RenameResult { Renamed, Taken, Failed };
+
+// Renames `sFrom` to `sTo` without ever replacing what stands at `sTo` (also a name that a
+// case-insensitive file system takes for the same one).
+RenameResult renameNoReplace(const QString& sFrom, const QString& sTo, QString* pError) {
+    const QByteArray from = QFile::encodeName(sFrom);
+    const QByteArray to = QFile::encodeName(sTo);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return RenameResult::Renamed;
+    }
+    int nError = errno;
+    if (nError == EINVAL || nError == ENOSYS) {
+        // No such rename on this file system: rename only onto a name that is free now.
+        struct stat st {};
+        if (::lstat(to.constData(), &st) == 0) {
+            return RenameResult::Taken;
+        }
+        if (::rename(from.constData(), to.constData()) == 0) {
+            return RenameResult::Renamed;
+        }
+        nError = errno;
+    }
+    if (nError == EEXIST || nError == ENOTEMPTY) {
+        return RenameResult::Taken;
+    }
+    *pError = QString::fromLocal8Bit(strerror(nError));
+    return RenameResult::Failed;
+}
+
+// A name the page gives a file: no separator, no NUL or other control character, not "." or "..".
+bool isAcceptableBaseName(const QString& sName) {
+    if (sName.isEmpty() || sName == QLatin1String(".") || sName == QLatin1String("..")) {
+        return false;
+    }
+    for (const QChar ch : sName) {
+        if (ch == QLatin1Char('/') || ch.category() == QChar::Other_Control) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool QDocumentWidget::execMessageBox(TipMessageBox* pBox) {
+    const QPoint pos = pageGlobalPos();
+    m_pMaskLayer->resize(width() + 80, height() + 72);
+    m_pMaskLayer->move(pos.x() - 80, pos.y() - 72);
+    m_pMaskLayer->show();
+    const int nScreen = QApplication::desktop()->screenNumber(this);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (nScreen >= 0 && nScreen < screens.size()) {
+        const QRect geometry = screens.at(nScreen)->geometry();
+        const QRect available = screens.at(nScreen)->availableGeometry();
+        pBox->move(geometry.x() + (geometry.width() - pBox->width()) / 2,
+                   geometry.y() + (available.height() - pBox->height()) / 2);
+    }
+    const int nResult = pBox->exec();
+    m_pMaskLayer->hide();
+    return nResult == QDialog::Accepted;
+}
+
+bool QDocumentWidget::isRecordingFile(const QString& sFilePath) const {
+    const RecordingState recording = g_recordingState;
+    if (!recording.bIsRecording || recording.sFilePath.isEmpty() || sFilePath.isEmpty()) {
+        return false;
+    }
+    const QString sCanonical = QFileInfo(sFilePath).canonicalFilePath();
+    const QString sRecording = QFileInfo(recording.sFilePath).canonicalFilePath();
+    if (sCanonical.isEmpty() || sRecording.isEmpty()) {
+        return QDir::cleanPath(sFilePath) == QDir::cleanPath(recording.sFilePath);
+    }
+    return sCanonical == sRecording;
+}
+
+int QDocumentWidget::findRecordByPath(const QString& sFilePath) const {
+    for (auto it = m_mapDocumentItem.cbegin(); it != m_mapDocumentItem.cend(); ++it) {
+        if (it->sFilePath == sFilePath) {
+            return it.key();
+        }
+    }
+    return -1;
+}
+
+void QDocumentWidget::removeRecord(int nIndex) {
+    auto it = m_mapDocumentItem.find(nIndex);
+    if (it == m_mapDocumentItem.end()) {
+        return;
+    }
+    const int nSelected = m_vecSelectedIndex.indexOf(nIndex);
+    if (nSelected >= 0) {
+        m_vecSelectedIndex.remove(nSelected);
+    }
+    m_setThumbnailShown.remove(nIndex);
+    if (it->pListWidgetItem != nullptr) {
+        m_pListWidgetDocument->setItemWidget(it->pListWidgetItem, nullptr);
+        delete it->pListWidgetItem;
+    }
+    m_mapDocumentItem.erase(it);
+}
+
+void QDocumentWidget::on_btnDeleteFile_clicked() {
+    m_nSelectedCount = m_vecSelectedIndex.size();
+    if (m_nSelectedCount < 1) {
+        return;
+    }
+    // The box runs an event loop in which the listing may be rebuilt: act on these paths.
+    QStringList listPaths;
+    for (int nIndex : qAsConst(m_vecSelectedIndex)) {
+        const auto it = m_mapDocumentItem.constFind(nIndex);
+        if (it != m_mapDocumentItem.cend()) {
+            listPaths.append(it->sFilePath);
+        }
+    }
+    const QString sRecordingRefused =
+        tr("删除失败，%1").arg(tr("正在录像中，文件被占用，请停止录像后再删除"));
+    auto isAnyRecorded = [this, &listPaths]() {
+        return std::any_of(listPaths.cbegin(), listPaths.cend(),
+                           [this](const QString& sPath) { return isRecordingFile(sPath); });
+    };
+    if (isAnyRecorded()) {
+        showToast(sRecordingRefused, ToastTip::TipType_Fail);
+        return;
+    }
+
+    std::unique_ptr<TipMessageBox> pBox(new TipMessageBox(this));
+    pBox->setMessageType(TipMessageBox::MessageType_DeleteFile);
+    pBox->setDeleteFileCount(m_nSelectedCount);
+    if (!execMessageBox(pBox.get())) {
+        return;
+    }
+    if (isAnyRecorded()) {  // a recording may have started while the box was open
+        showToast(sRecordingRefused, ToastTip::TipType_Fail);
+        return;
+    }
+
+    bool bOk = true;
+    QString sReason;
+    QStringList listDeleted;
+    for (const QString& sPath : qAsConst(listPaths)) {
+        QFile file(sPath);
+        const QFileInfo info(sPath);
+        if (!info.exists() && !info.isSymLink()) {
+            sReason = tr("文件路径不存在，请刷新列表");
+            bOk = false;
+            qDebug() << "File does not exist.";
+            continue;
+        }
+        if (!file.remove()) {
+            qDebug() << "删除文件失败，原因：" << file.errorString();
+            sReason = tr("文件正在离线分析，请将文件移出离线分析后再删除");
+            bOk = false;
+            continue;
+        }
+        listDeleted.append(sPath);
+        const int nIndex = findRecordByPath(sPath);
+        if (nIndex >= 0) {
+            removeRecord(nIndex);
+        }
+    }
+    // Keys again 0 .. n-1, so the lazy tiles reach every record.
+    renumberRecords();
+
+    if (bOk) {
+        m_pToastTip->setToastTip(tr("删除成功"), ToastTip::TipType_Success);
+    } else {
+        m_pToastTip->setToastTip(tr("删除失败，%1").arg(sReason), ToastTip::TipType_Fail);
+    }
+    emit signal_resetAnalysisFileByDelete(listDeleted);
+    updateSelectionStatus();
+    placeToast();
+    m_pToastTip->showToastTip(true);
+    scheduleThumbnailUpdate();
+}
+
+void QDocumentWidget::on_btnReName_clicked() {
+    m_nSelectedCount = m_vecSelectedIndex.size();
+    if (m_nSelectedCount != 1) {
+        return;
+    }
+    const auto it = m_mapDocumentItem.constFind(m_vecSelectedIndex.first());
+    if (it == m_mapDocumentItem.cend()) {
+        return;
+    }
+    // The box runs an event loop in which the listing may be rebuilt: act on this file.
+    const DocumentItemInfo source = it.value();
+    const QString sRecordingRefused =
+        tr("重命名失败，正在录像中，文件被占用，请停止录像后再重命名");
+    if (isRecordingFile(source.sFilePath)) {
+        showToast(sRecordingRefused, ToastTip::TipType_Fail);
+        return;
+    }
+
+    std::unique_ptr<TipMessageBox> pBox(new TipMessageBox(this));
+    pBox->setMessageType(TipMessageBox::MessageType_Rename);
+    pBox->setRenameText(source.sBaseName);
+    if (!execMessageBox(pBox.get())) {
+        return;
+    }
+    const QString sNewBaseName = pBox->getRenameText();
+    if (sNewBaseName.isEmpty()) {
+        return;
+    }
+    if (!isAcceptableBaseName(sNewBaseName)) {
+        qDebug() << "文件重命名失败：" << sNewBaseName;
+        return;
+    }
+    if (isRecordingFile(source.sFilePath)) {
+        showToast(sRecordingRefused, ToastTip::TipType_Fail);
+        return;
+    }
+    for (const DocumentItemInfo& info : qAsConst(m_mapDocumentItem)) {
+        if (info.sBaseName == sNewBaseName) {
+            showToast(tr("这个名称已被使用"), ToastTip::TipType_Fail);
+            return;
+        }
+    }
+
+    const QString sNewName = source.sSuffix.isEmpty()
+                                 ? sNewBaseName
+                                 : QStringLiteral("%1.%2").arg(sNewBaseName, source.sSuffix);
+    const QString sNewPath = QFileInfo(source.sFilePath).path() + QLatin1Char('/') + sNewName;
+    const QFileInfo sourceInfo(source.sFilePath);
+    if (!sourceInfo.exists() && !sourceInfo.isSymLink()) {
+        qDebug() << "文件不存在：" << source.sFilePath;
+        return;
+    }
+    QString sError;
+    switch (renameNoReplace(source.sFilePath, sNewPath, &sError)) {
+        case RenameResult::Taken:
+            showToast(tr("这个名称已被使用"), ToastTip::TipType_Fail);
+            return;
+        case RenameResult::Failed:
+            qDebug() << "文件重命名失败：" << sError;
+            return;
+        case RenameResult::Renamed:
+            break;
+    }
+    qDebug() << "文件重命名成功：" << source.sFilePath << " -> " << sNewPath;
+    emit signal_resetAnalysisFileByReName(sNewPath, sNewName, source.sFilePath, source.sFileName);
+    const int nIndex = findRecordByPath(source.sFilePath);
+    if (nIndex < 0) {
+        return;  // the listing was rebuilt meanwhile; it no longer lists the old name
+    }
+    DocumentItemInfo& record = m_mapDocumentItem[nIndex];
+    record.sBaseName = sNewBaseName;
+    record.sFileName = sNewName;
+    record.sFilePath = sNewPath;
+    if (record.pDocumentItemWidget != nullptr) {
+        record.pDocumentItemWidget->resetDocumentName(sNewName);
+    }
+}

@@ -1,0 +1,132 @@
+#include "document_test_support.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include "QVideoPlayer.h"
+#include "ThermalPhotoFile.h"
+
+namespace DocumentTest {
+
+namespace {
+
+QImage picture(const QColor& color, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, size.width() / 2, size.height() / 2, Qt::white);
+    return image;
+}
+
+}  // namespace
+
+QByteArray plainPng(const QColor& color, QSize size) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture(color, size).save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray radiometricPhoto(const QColor& color, QSize size) {
+    ThermalPhotoFile::PhotoWriteInput input;
+    input.displayedPng = plainPng(color, size);
+    input.srcImageBytes = plainPng(color.darker(), size);
+    input.sItemJson = QStringLiteral("[\n]\n");
+    input.data.sDeviceType = QStringLiteral("Lx48");
+    input.tempFrame = QByteArray(ThermalPhotoFile::kFrameBytes, '\x40');
+    return ThermalPhotoFile::buildPhotoBytes(input);
+}
+
+bool writeFile(const QString& sPath, const QByteArray& bytes) {
+    QFile file(sPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+bool setModified(const QString& sPath, const QDateTime& time) {
+    QFile file(sPath);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+bool recordVideo(const QString& sPath, int nFrames) {
+    QVideoPlayer player(false);
+    if (!player.StartRecord(sPath)) {
+        return false;
+    }
+    for (int i = 0; i < nFrames; ++i) {
+        QImage image = picture(QColor(40 + i * 20, 90, 160), QSize(240, 320));
+        player.slot_encodeFrame(image);
+    }
+    return player.StopRecord();
+}
+
+bool runFfmpeg(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  QStringList{"-y", "-nostdin", "-loglevel", "error"} + args);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool makeVideo(const QString& sPath, QSize size, bool bAudioFirst) {
+    const QString sVideo = QStringLiteral("testsrc=size=%1x%2:rate=5:duration=0.4")
+                               .arg(size.width())
+                               .arg(size.height());
+    QStringList args{"-f", "lavfi", "-i", sVideo};
+    if (bAudioFirst) {
+        args = QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=0.4"} + args +
+               QStringList{"-map", "0:a", "-map", "1:v", "-c:a", "aac"};
+    }
+    args += QStringList{"-c:v", "mpeg4", "-pix_fmt", "yuv420p", "-f", "mp4", sPath};
+    return runFfmpeg(args);
+}
+
+bool makeAudioOnly(const QString& sPath) {
+    return runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.4", "-c:a", "aac", "-f",
+                      "mp4", sPath});
+}
+
+bool waitUntil(const std::function<bool()>& pred, int nMs) {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    watchdog.start(nMs);
+    while (!pred()) {
+        if (!watchdog.isActive()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+QTimer* answerModal(const std::function<bool(QWidget*)>& answer) {
+    auto* pTimer = new QTimer(qApp);
+    pTimer->setInterval(0);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, answer]() {
+        QWidget* pWidget = QApplication::activeModalWidget();
+        if (pWidget == nullptr) {
+            pWidget = QApplication::activePopupWidget();
+        }
+        if (pWidget != nullptr && pWidget->isVisible() && answer(pWidget)) {
+            pTimer->stop();
+            pTimer->deleteLater();
+        }
+    });
+    pTimer->start();
+    return pTimer;
+}
+
+}  // namespace DocumentTest

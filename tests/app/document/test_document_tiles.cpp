@@ -1,0 +1,317 @@
+// The library's tile (selection by press and double click, selector on hover, the name on two
+// lines), the sort popup (ticks, the order of its signals, hiding) and the import tip (5 s).
+#include <gtest/gtest.h>
+
+#include "qt_test_app.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include "DocumentNameLayout.h"
+#include "QDocumentImportTip.h"
+#include "QDocumentItemWidget.h"
+#include "QFileSortDialog.h"
+#include "QFileSortItemWidget.h"
+
+namespace {
+
+testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtTestApp);
+
+// Records the tile's signals in the order they come.
+struct TileRecorder {
+    explicit TileRecorder(QDocumentItemWidget* pTile) {
+        QObject::connect(pTile, &QDocumentItemWidget::singal_documentItemSelected,
+                         [this](int nIndex, bool bIsSelected) {
+                             events << QStringLiteral("selected(%1,%2)")
+                                           .arg(nIndex)
+                                           .arg(bIsSelected ? "true" : "false");
+                         });
+        QObject::connect(
+            pTile, &QDocumentItemWidget::singal_documentItemDoubleClicked,
+            [this](int nIndex) { events << QStringLiteral("doubleClicked(%1)").arg(nIndex); });
+    }
+    QStringList events;
+};
+
+TEST(DocumentItemWidget, PressTogglesAndDoubleClickSelectsThenAsks) {
+    QDocumentItemWidget tile;
+    tile.setItemIndex(7);
+    tile.show();
+    TileRecorder recorder(&tile);
+    auto* pSelector = tile.findChild<QLabel*>("labelDocumentIsSelected");
+    ASSERT_NE(pSelector, nullptr);
+    EXPECT_FALSE(pSelector->isVisible());
+
+    QTest::mousePress(&tile, Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
+    QTest::mouseRelease(&tile, Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
+    EXPECT_TRUE(tile.isSelected());
+    QTest::mousePress(&tile, Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
+    EXPECT_FALSE(tile.isSelected());
+    EXPECT_EQ(recorder.events, QStringList({"selected(7,true)", "selected(7,false)"}));
+
+    // A double click on an unselected tile: the press of its first click selects, then the
+    // tile asks for analysis (the platform sends press, release, double click, release).
+    recorder.events.clear();
+    QTest::mouseClick(&tile, Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
+    QTest::mouseDClick(&tile, Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
+    EXPECT_TRUE(tile.isSelected());
+    EXPECT_EQ(recorder.events, QStringList({"selected(7,true)", "doubleClicked(7)"}));
+
+    // On a selected tile the first press deselects, the double click selects again.
+    recorder.events.clear();
+    QTest::mouseClick(&tile, Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
+    QTest::mouseDClick(&tile, Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
+    EXPECT_TRUE(tile.isSelected());
+    EXPECT_EQ(recorder.events, QStringList({"selected(7,false)", "doubleClicked(7)"}));
+
+    // Presses on the name reach the tile too.
+    recorder.events.clear();
+    auto* pName = tile.findChild<QLabel*>("labelDocumentName2Part");
+    QTest::mousePress(pName, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(recorder.events, QStringList({"selected(7,false)"}));
+
+    // setSelectedStatus announces itself as well.
+    recorder.events.clear();
+    tile.setSelectedStatus(true);
+    EXPECT_EQ(recorder.events, QStringList({"selected(7,true)"}));
+    EXPECT_TRUE(pSelector->isVisible());
+}
+
+TEST(DocumentItemWidget, SelectorShowsOnHoverAndStaysWhenSelected) {
+    QDocumentItemWidget tile;
+    tile.show();
+    auto* pSelector = tile.findChild<QLabel*>("labelDocumentIsSelected");
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&tile, &enter);
+    EXPECT_TRUE(pSelector->isVisible());
+    QApplication::sendEvent(&tile, &leave);
+    EXPECT_FALSE(pSelector->isVisible());
+    tile.setSelectedStatus(true);
+    QApplication::sendEvent(&tile, &enter);
+    QApplication::sendEvent(&tile, &leave);
+    EXPECT_TRUE(pSelector->isVisible());
+    tile.setSelectedStatus(false);
+    EXPECT_FALSE(pSelector->isVisible());
+}
+
+TEST(DocumentItemWidget, BadgesAndThumbnail) {
+    QDocumentItemWidget tile;
+    auto* pVideo = tile.findChild<QLabel*>("labelDocumentVideo");
+    auto* pTemp = tile.findChild<QLabel*>("labelTempIcon");
+    auto* pLine1 = tile.findChild<QLabel*>("labelDocumentName1Part");
+    auto* pImage = tile.findChild<QLabel*>("labelDocumentImage");
+    tile.setDocumentImage("/d/v.mp4", true);
+    EXPECT_TRUE(pVideo->isVisibleTo(&tile));
+    tile.setDocumentImage("/d/p.png", false);
+    EXPECT_FALSE(pVideo->isVisibleTo(&tile));
+
+    tile.setDocumentName("p.png", true);
+    EXPECT_TRUE(pTemp->isVisibleTo(&tile));
+    EXPECT_EQ(pLine1->width(), 140);
+    tile.setDocumentName("p.png", false);
+    EXPECT_FALSE(pTemp->isVisibleTo(&tile));
+    EXPECT_EQ(pLine1->width(), 160);
+
+    QImage thumbnail(160, 212, QImage::Format_RGB32);
+    thumbnail.fill(Qt::green);
+    tile.setThumbnail(thumbnail);
+    EXPECT_TRUE(tile.hasThumbnail());
+    EXPECT_EQ(pImage->pixmap(Qt::ReturnByValue).size(), QSize(160, 212));
+    tile.clearThumbnail();
+    EXPECT_FALSE(tile.hasThumbnail());
+    EXPECT_TRUE(pImage->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// Checks the two lines of `sName` against the new tile's rule: the first line is the longest
+// prefix whose advance plus 1.5 px a character fits `nWidth1`; the second is the rest, or the
+// rest cut so that it fits `nWidth2` with "..." and its allowance.
+void expectNewTileLines(const QFontMetrics& metrics, int nWidth1, int nWidth2, const QString& sName,
+                        const QString& sLine1, const QString& sLine2) {
+    auto width = [&](const QString& s, int n) { return metrics.horizontalAdvance(s) + n + n / 2; };
+    if (width(sName, sName.size()) <= nWidth1 || width(sName.left(1), 1) > nWidth1) {
+        EXPECT_EQ(sLine1, sName);
+        EXPECT_EQ(sLine2, "");
+        return;
+    }
+    const int k = sLine1.size();
+    EXPECT_TRUE(sName.startsWith(sLine1));
+    EXPECT_LE(width(sLine1, k), nWidth1);
+    EXPECT_GT(width(sName.left(k + 1), k + 1), nWidth1);
+    const QString sRest = sName.mid(k);
+    if (width(sRest, sRest.size()) <= nWidth2) {
+        EXPECT_EQ(sLine2, sRest);
+        return;
+    }
+    ASSERT_TRUE(sLine2.endsWith("..."));
+    const QString sCut = sLine2.chopped(3);
+    EXPECT_TRUE(sRest.startsWith(sCut));
+    EXPECT_LT(sCut.size(), sRest.size());
+    if (!sCut.isEmpty()) {
+        EXPECT_LE(metrics.horizontalAdvance(sLine2) + sCut.size() + 1 + sCut.size() / 2, nWidth2);
+    }
+}
+
+TEST(DocumentItemWidget, NamesOnTwoLinesCutWithEllipsisWholeInTheToolTip) {
+    QDocumentItemWidget tile;
+    auto* pLine1 = tile.findChild<QLabel*>("labelDocumentName1Part");
+    auto* pLine2 = tile.findChild<QLabel*>("labelDocumentName2Part");
+    tile.setDocumentName("a.png", false);
+    const QFontMetrics metrics = pLine1->fontMetrics();  // the style sheet's 13 px font
+    EXPECT_EQ(pLine1->font().pixelSize(), 13);
+    EXPECT_EQ(pLine1->text(), "a.png");
+    EXPECT_EQ(pLine2->text(), "");
+    EXPECT_EQ(pLine1->toolTip(), "a.png");
+
+    const QString sLong = QStringLiteral("热成像") + QString(80, QLatin1Char('m')) + ".png";
+    const QStringList names{"20260101120000.png", "20260101120000_12.png",
+                            QStringLiteral("热成像照片热成像照片热成像照片热成像照片.png"), sLong,
+                            "a\\b.png"};
+    for (const QString& sName : names) {
+        for (bool bBadge : {false, true}) {
+            SCOPED_TRACE(sName.toStdString() + (bBadge ? " badge" : ""));
+            tile.setDocumentName(sName, bBadge);
+            EXPECT_EQ(pLine1->width(), bBadge ? 140 : 160);
+            expectNewTileLines(metrics, pLine1->width(), 160, sName, pLine1->text(),
+                               pLine2->text());
+            EXPECT_EQ(pLine1->toolTip(), sName);
+            EXPECT_EQ(pLine2->toolTip(), sName);
+        }
+    }
+    tile.setDocumentName(sLong, false);
+    EXPECT_TRUE(pLine2->text().endsWith("..."));
+
+    // After a rename: a short name sizes the first line to itself, a long one to 140, and the
+    // second line keeps a 12 px margin.
+    tile.resetDocumentName("x.png");
+    EXPECT_EQ(pLine1->text(), "x.png");
+    EXPECT_EQ(pLine2->text(), "");
+    EXPECT_EQ(pLine1->width(), metrics.horizontalAdvance("x.png"));
+    tile.resetDocumentName(sLong);
+    EXPECT_EQ(pLine1->width(), 140);
+    EXPECT_TRUE(sLong.startsWith(pLine1->text()));
+    EXPECT_TRUE(pLine2->text().endsWith("..."));
+    EXPECT_TRUE(sLong.mid(pLine1->text().size()).startsWith(pLine2->text().chopped(3)));
+    EXPECT_LE(metrics.horizontalAdvance(pLine2->text()) + 12, 160);
+    EXPECT_EQ(pLine2->toolTip(), sLong);
+}
+
+TEST(DocumentNameLayout, OfflineTileNameIsWholeOrCutToFit) {
+    QFont font;
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    for (const QString& sName : {QStringLiteral("a.png"), QStringLiteral("20260101120000.mp4"),
+                                 QString(40, QLatin1Char('w')) + ".png"}) {
+        for (int nWidth : {40, 100, 168}) {
+            SCOPED_TRACE(sName.toStdString() + " " + std::to_string(nWidth));
+            const QString sShown = DocumentNameLayout::elideFileName(metrics, nWidth, sName);
+            const int n = sName.size();
+            if (metrics.horizontalAdvance(sName) + n + n / 2 <= nWidth) {
+                EXPECT_EQ(sShown, sName);
+                continue;
+            }
+            ASSERT_TRUE(sShown.endsWith("..."));
+            const QString sCut = sShown.chopped(3);
+            EXPECT_TRUE(sName.startsWith(sCut));
+            EXPECT_LE(metrics.horizontalAdvance(sShown), nWidth);
+        }
+    }
+}
+
+QFileSortItemWidget* rowWidget(QListWidget* pList, int nRow) {
+    return qobject_cast<QFileSortItemWidget*>(pList->itemWidget(pList->item(nRow)));
+}
+
+QVector<bool> ticks(QListWidget* pList) {
+    QVector<bool> visible;
+    for (int i = 0; i < pList->count(); ++i) {
+        visible << rowWidget(pList, i)
+                       ->findChild<QLabel*>("labelFileSortTick")
+                       ->isVisibleTo(rowWidget(pList, i));
+    }
+    return visible;
+}
+
+void clickRow(QListWidget* pList, int nRow) {
+    const QRect rect = pList->visualItemRect(pList->item(nRow));
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+TEST(FileSortDialog, TicksTheStoredChoicesAndAnnouncesEachClickThenCloses) {
+    QFileSortDialog popup;
+    auto* pTypes = popup.findChild<QListWidget*>("listWidgetFileSortType");
+    auto* pOrders = popup.findChild<QListWidget*>("listWidgetFileSortOrder");
+    ASSERT_TRUE(pTypes && pOrders);
+    popup.initFileSortList(PublicDefsData::FileSort_Time, PublicDefsData::FileSortOrder_Descending);
+    EXPECT_EQ(ticks(pTypes), QVector<bool>({false, false, false, true}));
+    EXPECT_EQ(ticks(pOrders), QVector<bool>({false, true}));
+    const QStringList texts{"按文件名", "按文件类型", "按大小", "按修改时间"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rowWidget(pTypes, i)->findChild<QLabel*>("labelFileSortType")->text(), texts[i]);
+    }
+
+    QStringList events;
+    QObject::connect(&popup, &QFileSortDialog::signal_setFileSortType,
+                     [&](PublicDefsData::FileSortType e) { events << QString("type %1").arg(e); });
+    QObject::connect(
+        &popup, &QFileSortDialog::signal_setFileSortOrder,
+        [&](PublicDefsData::FileSortOrderType e) { events << QString("order %1").arg(e); });
+    QObject::connect(&popup, &QFileSortDialog::signal_resetFileSort, [&]() { events << "reset"; });
+
+    popup.show();
+    clickRow(pTypes, 2);
+    EXPECT_EQ(events, QStringList({"type 2", "reset"}));
+    EXPECT_EQ(ticks(pTypes), QVector<bool>({false, false, true, false}));
+    EXPECT_FALSE(popup.isVisible());
+
+    // The ticked row again still announces the choice.
+    events.clear();
+    popup.show();
+    clickRow(pOrders, 1);
+    EXPECT_EQ(events, QStringList({"order 1", "reset"}));
+    EXPECT_FALSE(popup.isVisible());
+
+    // Losing activation hides it without a word.
+    events.clear();
+    popup.show();
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&popup, &deactivate);
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST(DocumentImportTip, ShowsForFiveSecondsOrUntilItLosesActivation) {
+    QDocumentImportTip tip;
+    auto* pTimer = tip.findChild<QTimer*>();
+    auto* pText = tip.findChild<QTextBrowser*>("tbDocumentImportTip");
+    ASSERT_TRUE(pTimer && pText);
+    EXPECT_EQ(pText->toPlainText(), "请连接设备，并选择设备图库文件夹例如“DCIM”");
+    EXPECT_FALSE(tip.isShowTip());
+    EXPECT_EQ(tip.width(), 284);
+
+    tip.showTip();
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_TRUE(tip.isShowTip());
+    EXPECT_TRUE(pTimer->isActive());
+    EXPECT_EQ(pTimer->interval(), 5000);
+    EXPECT_EQ(pText->minimumHeight(), pText->maximumHeight());
+    EXPECT_GE(pText->minimumHeight(), 20);
+    QMetaObject::invokeMethod(pTimer, "timeout");
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_FALSE(tip.isShowTip());
+    EXPECT_FALSE(pTimer->isActive());
+
+    tip.showTip();
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&tip, &deactivate);
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_FALSE(tip.isShowTip());
+    EXPECT_FALSE(pTimer->isActive());
+}
+
+}  // namespace

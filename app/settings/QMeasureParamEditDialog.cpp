@@ -26,6 +26,13 @@ const char* const kButtonStyle =
     "QPushButton:hover,QPushButton:pressed,QPushButton:focus{background-color:#005FFC;}";
 constexpr int kButtonFontPixels = 20;
 
+const char* const kTitleStyle =
+    "font-family:\"MiSans\";font-size:24px;font-weight:500;color:#FFFFFF;";
+const char* const kEditStyle =
+    "QLineEdit{font-family:\"MiSans\";font-size:16px;color:#FFFFFF;background:transparent;"
+    "border:none;}";
+const char* const kErrorStyle = "font-family:\"MiSans\";font-size:14px;color:#FF2727;";
+
 // Sets the button's text, shrinking its font when a translation would not fit the button.
 void setButtonText(QPushButton* pButton, const QString& sText) {
     QFont font(QStringLiteral("MiSans"));
@@ -39,12 +46,6 @@ void setButtonText(QPushButton* pButton, const QString& sText) {
     pButton->setStyleSheet(QString::fromLatin1(kButtonStyle).arg(nPixels));
     pButton->setText(sText);
 }
-const char* const kTitleStyle =
-    "font-family:\"MiSans\";font-size:24px;font-weight:500;color:#FFFFFF;";
-const char* const kEditStyle =
-    "QLineEdit{font-family:\"MiSans\";font-size:16px;color:#FFFFFF;background:transparent;"
-    "border:none;}";
-const char* const kErrorStyle = "font-family:\"MiSans\";font-size:14px;color:#FF2727;";
 
 // The ambient range of each unit: -10 to 50 degrees Celsius.
 struct AmbientRange {
@@ -111,8 +112,9 @@ QMeasureParamEditDialog::QMeasureParamEditDialog(QWidget* parent) : QDialog(pare
     m_fAtmosphericTempMax = range.fMax;
     auto* pAmbientValidator =
         new QCustomIntValidator(static_cast<int>(range.fMin), static_cast<int>(range.fMax), this);
+    // Only the Celsius range reaches below zero.
     pAmbientValidator->setMeasureMenuItemType(PublicDefsData::MeasureMenu_AtmosphericTemp,
-                                              m_nTempUnitType == PublicDefsData::TempUnit_Celsius);
+                                              range.fMin < 0.0f);
     m_pageAtmosphericTemp.pLineEdit->setValidator(pAmbientValidator);
     connect(pAmbientValidator, &QCustomIntValidator::signal_cueChanged, this,
             &QMeasureParamEditDialog::slot_cueChanged);

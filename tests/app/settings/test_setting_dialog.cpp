@@ -9,9 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTranslator>
 
+#include "AppStartup.h"
 #include "MaskLayerDialog.h"
+#include "QColorizeDialog.h"
 #include "QAppAboutDialog.h"
 #include "QMeasureMenuDialog.h"
 #include "QMeasureParamDialog.h"
@@ -417,6 +420,72 @@ TEST_F(SettingDialogTest, TeardownWithSubDialogsOpen) {
     m_pPopup = nullptr;
     settle();
     EXPECT_TRUE(languages.isNull());
+}
+
+// Every text of the settings family fits its label or button in every language, with the fonts
+// the application registers.
+TEST(SettingDialogTexts, FitInEveryLanguage) {
+    AppStartup::registerApplicationFonts();
+    resetSettingsValues();
+    for (const QString& sKey : PublicDefsData::mapLanguageIdToKey) {
+        SCOPED_TRACE(qPrintable(sKey));
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(":/translation/" + sKey));
+        QCoreApplication::installTranslator(&translator);
+        // Popups close themselves (and go) as the next one becomes active: each is checked while
+        // it is the active one, and only those still there are deleted.
+        QList<QPointer<QWidget>> windows;
+        auto* pPopup = new QSettingDialog(nullptr);
+        pPopup->initSettingMenu(0, 1, true, true);
+        windows << pPopup << new QMeasureMenuDialog(nullptr) << new QColorizeDialog(nullptr);
+        auto* pMaterials = new QMeasureParamDialog(nullptr);
+        pMaterials->initMeasureParamList(0);
+        qobject_cast<QColorizeDialog*>(windows.last())->initColorizeList(0);
+        windows << pMaterials;
+        for (int nUnit : {0, 1, 2}) {
+            g_nTempUnitType = nUnit;
+            windows << new QMeasureParamEditDialog(nullptr);
+        }
+        for (const QPointer<QWidget>& window : windows) {
+            QWidget* pWindow = window.data();
+            const QList<QStackedWidget*> stacks = pWindow->findChildren<QStackedWidget*>();
+            for (QStackedWidget* pStack : stacks) {
+                // Every page is shown once so its labels get their geometry.
+                for (int i = 0; i < pStack->count(); ++i) {
+                    pStack->setCurrentIndex(i);
+                    pWindow->show();
+                    QApplication::processEvents();
+                    for (QLabel* pLabel : pStack->currentWidget()->findChildren<QLabel*>()) {
+                        pLabel->ensurePolished();
+                        EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(pLabel->text()),
+                                  pLabel->width())
+                            << qPrintable(pLabel->objectName() + " " + pLabel->text());
+                    }
+                    for (QPushButton* pButton :
+                         pStack->currentWidget()->findChildren<QPushButton*>()) {
+                        pButton->ensurePolished();
+                        EXPECT_LE(pButton->fontMetrics().horizontalAdvance(pButton->text()),
+                                  pButton->width() - 8)
+                            << qPrintable(pButton->objectName() + " " + pButton->text());
+                    }
+                }
+            }
+            pWindow->show();
+            QApplication::processEvents();
+            for (QLabel* pLabel : pWindow->findChildren<QLabel*>()) {
+                if (pLabel->isVisible()) {
+                    EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(pLabel->text()),
+                              pLabel->width())
+                        << qPrintable(pLabel->objectName() + " " + pLabel->text());
+                }
+            }
+        }
+        for (const QPointer<QWidget>& window : windows) {
+            delete window.data();
+        }
+        QCoreApplication::removeTranslator(&translator);
+        g_nTempUnitType = 0;
+    }
 }
 
 }  // namespace

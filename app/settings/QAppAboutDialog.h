@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "AppVersion.h"
+
 class QLabel;
 class QPushButton;
 
@@ -10,8 +12,6 @@ class QAppAboutDialog : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr const char* kAppVersion = "V1.00";
-
     explicit QAppAboutDialog(QWidget* parent = nullptr);
 
 public slots:

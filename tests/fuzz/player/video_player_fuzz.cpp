@@ -18,6 +18,7 @@
 
 extern "C" {
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
 namespace {
@@ -25,6 +26,10 @@ namespace {
 // Pictures played of one input: enough to pass key frames, seeks in the stream and size changes;
 // a small input that declares thousands of frames would otherwise take seconds.
 constexpr int kMaxPictures = 12;
+// Largest single allocation FFmpeg may make: a few times the largest picture the player decodes.
+// A box that declares millions of samples would otherwise have the sanitizer's allocator fill
+// gigabytes, for seconds, before the demuxer finds the file short.
+constexpr size_t kMaxAlloc = 256u << 20;
 
 void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -35,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static const QString sPath = [] {
         qInstallMessageHandler(dropMessage);
         av_log_set_level(AV_LOG_QUIET);
+        av_max_alloc(kMaxAlloc);
         return dir.filePath(QStringLiteral("input.mp4"));
     }();
     std::FILE* pFile = std::fopen(sPath.toLocal8Bit().constData(), "wb");

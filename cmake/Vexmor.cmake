@@ -38,15 +38,19 @@ function(vexmor_add_subdirectories)
     endforeach()
 endfunction()
 
-# vexmor_fuzz_target(<name> SOURCES ... LIBS ...): a libFuzzer target, built only in the fuzz build
-# (clang, -DVEXMOR_FUZZ=ON). Its committed corpus of bad and good inputs is
+# vexmor_fuzz_target(<name> SOURCES ... LIBS ... [SECONDS n]): a libFuzzer target, built only in
+# the fuzz build (clang, -DVEXMOR_FUZZ=ON). Its committed corpus of bad and good inputs is
 # tests/fuzz/corpus/<name>/; ctest runs it over the corpus and then a bounded number of new inputs
 # from a fixed seed, so a run is repeatable (an input that once failed stays in the corpus).
+# SECONDS, when given, bounds the run in place of VEXMOR_FUZZ_SECONDS.
 function(vexmor_fuzz_target name)
     if(NOT VEXMOR_FUZZ)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_SECONDS)
+        set(ARG_SECONDS ${VEXMOR_FUZZ_SECONDS})
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -56,7 +60,7 @@ function(vexmor_fuzz_target name)
     file(MAKE_DIRECTORY ${work})
     add_test(NAME fuzz.${name}
              COMMAND ${name} -seed=1 -runs=${VEXMOR_FUZZ_RUNS}
-                     -max_total_time=${VEXMOR_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+                     -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048
                      ${work} ${corpus})
     set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
 endfunction()

@@ -58,6 +58,10 @@ struct FrameImages {
     QImage imageDest;  // with the highlight when enabled, otherwise the same image as imageSrc
 };
 
+// Converts a run of YUYV (two bytes a pixel, nPixels even) into pixels 0xFFRRGGBB with the
+// formula of yuvToRgb, sixteen at a time; the same arithmetic as convertFrame.
+void convertYuyvPixels(const uint8_t* pYuyv, std::size_t nPixels, QRgb* pOut);
+
 // Converts the image part of a CameraFrameBuffer (and reads its temperature part for the
 // highlight) into the two turned images. Without the highlight both are one Format_ARGB32 image;
 // with it, two Format_RGB32 images. `nSize` must be the whole frame (0x30400 bytes): a frame of

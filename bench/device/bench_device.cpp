@@ -1,6 +1,7 @@
-// One 0x30400-byte camera frame: the device's conversion (RGB, 270-degree turn, isotherm) beside
-// OpenCV's cvtColor(COLOR_YUV2RGB_YUYV) plus rotate, and CorrectTemp over the frame's temperatures
-// with and without the cache. Prints each ratio to its reference measured in the same run.
+// One 0x30400-byte camera frame: the device's conversion (RGB and 270-degree turn, alone and with
+// the isotherm) beside OpenCV's cvtColor(COLOR_YUV2RGB_YUYV) plus rotate, and CorrectTemp over the
+// frame's temperatures with and without the cache. Prints each ratio to its reference measured in
+// the same run.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -44,6 +45,13 @@ void BM_DeviceConversion(benchmark::State& state) {
     const auto bounds = ruler.bounds();
     for (auto _ : state) {
         auto images = FrameConverter::convertFrame(frame().data(), frame().size(), bounds);
+        benchmark::DoNotOptimize(images.imageDest.constBits());
+    }
+}
+
+void BM_DevicePlain(benchmark::State& state) {
+    for (auto _ : state) {
+        auto images = FrameConverter::convertFrame(frame().data(), frame().size(), {});
         benchmark::DoNotOptimize(images.imageDest.constBits());
     }
 }
@@ -102,6 +110,7 @@ void BM_CorrectFrameCached(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenCvConversion);
+BENCHMARK(BM_DevicePlain);
 BENCHMARK(BM_DeviceConversion);
 BENCHMARK(BM_CorrectFramePerPixel);
 BENCHMARK(BM_CorrectFrameCached);
@@ -137,6 +146,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("device conversion (RGB, turn)", "BM_DevicePlain", "BM_OpenCvConversion");
     reporter.printRatio("device conversion (RGB, turn, isotherm)", "BM_DeviceConversion",
                         "BM_OpenCvConversion");
     reporter.printRatio("cached frame correction", "BM_CorrectFrameCached",

@@ -75,6 +75,38 @@ TEST(YuyvToRgb, PixelPairsWithTruncationAndClampingAtBothEnds) {
     }
 }
 
+// The vectorised conversion against the formula on every Y/U/V triple: for each U, all V with
+// every Y as the left pixel of a pair (even Y) or the right one (odd Y).
+TEST(YuyvToRgb, FastConversionEqualsTheFormulaOnAllTriples) {
+    constexpr int kPixels = 256 * 256;  // all V, all Y
+    std::vector<uint8_t> yuyv(kPixels * 2);
+    std::vector<QRgb> out(kPixels);
+    long nMismatches = 0;
+    for (int u = 0; u < 256; ++u) {
+        for (int v = 0; v < 256; ++v) {
+            for (int y = 0; y < 256; y += 2) {
+                uint8_t* p = yuyv.data() + (v * 256 + y) * 2;
+                p[0] = static_cast<uint8_t>(y);
+                p[1] = static_cast<uint8_t>(u);
+                p[2] = static_cast<uint8_t>(y + 1);
+                p[3] = static_cast<uint8_t>(v);
+            }
+        }
+        FrameConverter::convertYuyvPixels(yuyv.data(), kPixels, out.data());
+        for (int v = 0; v < 256; ++v) {
+            for (int y = 0; y < 256; ++y) {
+                const auto rgb = FrameConverter::yuvToRgb(y, u, v);
+                const QRgb expected = qRgb(rgb.r, rgb.g, rgb.b);
+                if (out[v * 256 + y] != expected && ++nMismatches <= 10) {
+                    ADD_FAILURE() << "Y " << y << " U " << u << " V " << v << ": " << std::hex
+                                  << out[v * 256 + y] << " instead of " << expected;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(nMismatches, 0);
+}
+
 TEST(YuyvToRgb, PlainConversionIsOneArgbImageForBothSides) {
     std::vector<uint8_t> frame = blankFrame();
     const auto images = FrameConverter::convertFrame(frame.data(), frame.size(), {});
@@ -165,6 +197,53 @@ TEST(Isotherm, LimitsHoldAtTheirExactRawBoundariesInEachUnit) {
         EXPECT_EQ(shown(images.imageSrc, 0, 3), colour);
         EXPECT_EQ(shown(images.imageSrc, 6, 3), colour);
     }
+}
+
+// Whole frames of random bytes with temperatures around the bounds, against the formula pixel by
+// pixel and Qt's own turn of the unturned pictures.
+TEST(Isotherm, WholeFrameEqualsTheFormulaAndQtRotation) {
+    std::mt19937 random(23);
+    std::vector<uint8_t> frame(kBufferSize);
+    for (auto& byte : frame) {
+        byte = static_cast<uint8_t>(random());
+    }
+    FrameConverter::IsothermalRuler ruler;
+    ruler.set(30.0f, 20.0f, 0);
+    const auto bounds = ruler.bounds();
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            // Raw values from below the low bound to above the high one, both bounds' floor and
+            // ceiling included.
+            setRaw(frame, x, y, static_cast<uint16_t>(18400 + random() % 1360));
+        }
+    }
+    setRaw(frame, 0, 0, 18761);
+    setRaw(frame, 1, 0, 18762);
+    setRaw(frame, 2, 0, 19401);
+    setRaw(frame, 3, 0, 19402);
+    QImage plain(kWidth, kHeight, QImage::Format_RGB32);
+    QImage highlighted(kWidth, kHeight, QImage::Format_RGB32);
+    int nGrey = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = frame.data() + y * 512 + (x / 2) * 4;
+            const auto rgb = FrameConverter::yuvToRgb(p[(x & 1) ? 2 : 0], p[1], p[3]);
+            plain.setPixel(x, y, qRgb(rgb.r, rgb.g, rgb.b));
+            const float t = CameraFrame::rawAt(frame.data() + kTempOffset, x, y);
+            if (t < bounds.fLow || t > bounds.fHigh) {
+                const int g = FrameConverter::grey(rgb);
+                highlighted.setPixel(x, y, qRgb(g, g, g));
+                ++nGrey;
+            } else {
+                highlighted.setPixel(x, y, qRgb(rgb.r, rgb.g, rgb.b));
+            }
+        }
+    }
+    ASSERT_GT(nGrey, kWidth * kHeight / 4);
+    ASSERT_LT(nGrey, kWidth * kHeight * 3 / 4);
+    const auto images = FrameConverter::convertFrame(frame.data(), frame.size(), bounds);
+    EXPECT_EQ(images.imageSrc, FrameConverter::rotate270(plain));
+    EXPECT_EQ(images.imageDest, FrameConverter::rotate270(highlighted));
 }
 
 TEST(Isotherm, CloseDisablesTheHighlightAndKeepsTheBounds) {

@@ -285,6 +285,8 @@ TEST_F(Lx48Test, UnplugInTheMiddleOfTheStreamFailsOnceAndAReplugStreamsAgain) {
     // The worker released the stream before it reported the loss.
     EXPECT_TRUE(deviceClosed(1));
     EXPECT_FALSE(m_pDevice->OpenShutter());
+    // Frames handed on before the loss may still be queued to the page; none comes after them.
+    QCoreApplication::sendPostedEvents();
     const int nCount = m_page.count;
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();

@@ -391,6 +391,29 @@
     </message>
 </context>
 <context>
+    <name>QTempValueWidget</name>
+    <message>
+        <source>区域温度 ℃（文件名）</source>
+        <translation>Bereichstemperatur ℃ (Dateiname)</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>Max.</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>最低</source>
+        <translation>Min.</translation>
+    </message>
+</context>
+<context>
     <name>QVideoMenuDialog</name>
     <message>
         <source>拍照</source>

@@ -391,6 +391,29 @@
     </message>
 </context>
 <context>
+    <name>QTempValueWidget</name>
+    <message>
+        <source>区域温度 ℃（文件名）</source>
+        <translation>Temperatura da área ℃ (nome do arquivo)</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>Máx.</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Méd.</translation>
+    </message>
+    <message>
+        <source>最低</source>
+        <translation>Mín.</translation>
+    </message>
+</context>
+<context>
     <name>QVideoMenuDialog</name>
     <message>
         <source>拍照</source>

@@ -391,6 +391,29 @@
     </message>
 </context>
 <context>
+    <name>QTempValueWidget</name>
+    <message>
+        <source>区域温度 ℃（文件名）</source>
+        <translation>Температура области ℃ (имя файла)</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>Макс.</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Сред.</translation>
+    </message>
+    <message>
+        <source>最低</source>
+        <translation>Мин.</translation>
+    </message>
+</context>
+<context>
     <name>QVideoMenuDialog</name>
     <message>
         <source>拍照</source>

@@ -391,6 +391,29 @@
     </message>
 </context>
 <context>
+    <name>QTempValueWidget</name>
+    <message>
+        <source>区域温度 ℃（文件名）</source>
+        <translation>區域溫度 ℃（檔案名稱）</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>名稱</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>最高</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>最低</source>
+        <translation>最低</translation>
+    </message>
+</context>
+<context>
     <name>QVideoMenuDialog</name>
     <message>
         <source>拍照</source>

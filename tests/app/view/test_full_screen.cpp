@@ -1,49 +1,31 @@
 // The full-screen view of a photo cell: the cell's own scene at the cell's magnification, closed
 // by Escape or its button, and gone without taking anything of the cell's scene with it.
-#include <gtest/gtest.h>
-
 #include <QGraphicsScene>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
 #include <memory>
 
-#include "EventLoopWait.h"
 #include "QCameraGraphicsView.h"
 #include "QFullScreenShow.h"
 #include "QVideoViewWidget.h"
-#include "view_cell_support.h"
-#include "view_test_support.h"
+#include "photo_cell_fixture.h"
 
 using namespace PublicDefsData;
 
 namespace {
 
-class FullScreen : public testing::Test {
+class FullScreen : public PhotoCellTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        EventLoopWait::setHook([](int) {});
-        m_pCell = std::make_unique<QVideoViewWidget>(0, true, false);
-        m_pCell->show();
-        const QString sPath = m_dir.filePath(QStringLiteral("full.png"));
+        PhotoCellTest::SetUp();
         const char* kShapes = R"([{"id": 1, "type": "P", "x": 50, "y": 60},
             {"id": 1, "type": "R", "x": 20, "y": 30, "w": 100, "h": 80}])";
-        ASSERT_TRUE(writePhotoFixture(
-            sPath, makeFrame([](int x, int) { return rawOfCelsius(20.0 + x * 0.2); }),
-            QString::fromLatin1(kShapes), PhotoDataParam()));
-        ASSERT_TRUE(m_pCell->showPhoto(sPath, QStringLiteral("full.png"), nullptr));
-        ASSERT_TRUE(processEventsUntil([&] { return !m_pCell->isGettingTempValue(); }));
+        openPhoto(gradientFrame(), PhotoDataParam(), QString::fromLatin1(kShapes));
     }
-    void TearDown() override {
-        m_pCell.reset();
-        EventLoopWait::setHook({});
-    }
-    QCameraGraphicsView& view() { return *m_pCell->getCameraView(); }
 
     // The pages' calling order.
     std::unique_ptr<QFullScreenShow> open() {
@@ -53,10 +35,6 @@ protected:
         pDialog->setGraphicsViewSize(view().width(), view().height(), view().getZoomStep());
         return pDialog;
     }
-
-    ViewTestApp m_app;
-    QTemporaryDir m_dir;
-    std::unique_ptr<QVideoViewWidget> m_pCell;
 };
 
 TEST_F(FullScreen, ShowsTheCellsSceneAtItsZoom) {

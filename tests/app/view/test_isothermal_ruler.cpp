@@ -1,8 +1,6 @@
 // The isotherm ruler beside a photo cell wired as the pages wire it: placement from the cell's
 // whole-frame answer, switching on and off, dragging the handles by mouse, the photo's stored
 // bounds and the unit of the handle labels.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -10,37 +8,25 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 #include <memory>
 
-#include "AppSettings.h"
-#include "EventLoopWait.h"
 #include "QIsothermalRulerWidget.h"
+#include "photo_cell_fixture.h"
 #include "QRulerItemWidget.h"
 #include "QVideoViewWidget.h"
 #include "TempValueThread.h"
-#include "view_cell_support.h"
-#include "view_test_support.h"
 
 using namespace PublicDefsData;
 
 namespace {
 
-// Frame column x holds 20 + 0.2 x degrees: 20 at the bottom of the picture, 71 at its top.
-std::vector<uint8_t> gradientFrame() {
-    return makeFrame([](int x, int) { return rawOfCelsius(20.0 + x * 0.2); });
-}
-
-class Ruler : public testing::Test {
+class Ruler : public PhotoCellTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        EventLoopWait::setHook([](int) {});
-        m_pCell = std::make_unique<QVideoViewWidget>(0, true, false);
-        m_pCell->show();
+        PhotoCellTest::SetUp();
         m_pRuler = std::make_unique<QIsothermalRulerWidget>();
         // Margins, the lock button, the two values and the spacing leave a bar of 532 pixels.
         m_pRuler->setGeometry(400, 100, 72, 700);
@@ -62,17 +48,7 @@ protected:
     }
     void TearDown() override {
         m_pRuler.reset();
-        m_pCell.reset();
-        EventLoopWait::setHook({});
-        g_nTempUnitType = 0;
-    }
-
-    // Opens a photo in the cell and waits for its whole-frame answer to reach the ruler.
-    void openPhoto(const std::vector<uint8_t>& frame, const PhotoDataParam& data = {}) {
-        const QString sPath = m_dir.filePath(QStringLiteral("p%1.png").arg(++m_nPhotos));
-        ASSERT_TRUE(writePhotoFixture(sPath, frame, QStringLiteral("[]"), data));
-        ASSERT_TRUE(m_pCell->showPhoto(sPath, QStringLiteral("p.png"), nullptr));
-        ASSERT_TRUE(processEventsUntil([&] { return !m_pCell->isGettingTempValue(); }));
+        PhotoCellTest::TearDown();
     }
 
     QIsothermalRulerWidget& ruler() { return *m_pRuler; }
@@ -127,10 +103,6 @@ protected:
     }
     static bool isGrey(QRgb rgb) { return qRed(rgb) == qGreen(rgb) && qGreen(rgb) == qBlue(rgb); }
 
-    ViewTestApp m_app;
-    QTemporaryDir m_dir;
-    int m_nPhotos = 0;
-    std::unique_ptr<QVideoViewWidget> m_pCell;
     std::unique_ptr<QIsothermalRulerWidget> m_pRuler;
 };
 

@@ -1,25 +1,20 @@
 // The temperature list wired to a photo cell as the pages wire it: rows follow the shapes drawn by
 // mouse and the cell's readings, selections and deletions travel to the view, names close up on
 // both sides; plus the list's own order, heights and title.
-#include <gtest/gtest.h>
-
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
 #include <memory>
 
-#include "EventLoopWait.h"
 #include "QHVGraphicsItemBase.h"
 #include "QTempValueItemWidget.h"
 #include "QTempValueWidget.h"
 #include "QVideoViewWidget.h"
-#include "view_cell_support.h"
-#include "view_test_support.h"
+#include "photo_cell_fixture.h"
 
 using namespace PublicDefsData;
 
@@ -33,13 +28,10 @@ QStringList namesOf(const QTempValueWidget& list) {
     return names;
 }
 
-class TempList : public testing::Test {
+class TempList : public PhotoCellTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        EventLoopWait::setHook([](int) {});
-        m_pCell = std::make_unique<QVideoViewWidget>(0, true, false);
-        m_pCell->show();
+        PhotoCellTest::SetUp();
         m_pList = std::make_unique<QTempValueWidget>(nullptr, false);
         m_pList->show();
         QVideoViewWidget* pCell = m_pCell.get();
@@ -69,21 +61,13 @@ protected:
     }
     void TearDown() override {
         m_pList.reset();
-        m_pCell.reset();
-        EventLoopWait::setHook({});
+        PhotoCellTest::TearDown();
     }
 
-    QCameraGraphicsView& view() { return *m_pCell->getCameraView(); }
-
-    // A photo whose frame column x holds 20 + 0.2 x degrees, shown one to one.
+    // The gradient photo, shown one to one.
     void openPhoto() {
-        const QString sPath = m_dir.filePath(QStringLiteral("list.png"));
-        ASSERT_TRUE(writePhotoFixture(
-            sPath, makeFrame([](int x, int) { return rawOfCelsius(20.0 + x * 0.2); }),
-            QStringLiteral("[]"), PhotoDataParam()));
-        ASSERT_TRUE(m_pCell->showPhoto(sPath, QStringLiteral("list.png"), nullptr));
+        PhotoCellTest::openPhoto(gradientFrame());
         prepareOneToOne(view());
-        ASSERT_TRUE(processEventsUntil([&] { return !m_pCell->isGettingTempValue(); }));
     }
     void drawPoint(QPoint p) {
         m_pCell->setDrawPointMode();
@@ -133,9 +117,6 @@ protected:
                                  pItem->getMinTempValue()};
     }
 
-    ViewTestApp m_app;
-    QTemporaryDir m_dir;
-    std::unique_ptr<QVideoViewWidget> m_pCell;
     std::unique_ptr<QTempValueWidget> m_pList;
     std::map<QString, QStringList> m_readings;
 };

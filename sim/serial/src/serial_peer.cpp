@@ -1,5 +1,7 @@
 #include "serial_peer.h"
 
+#include "pty_line.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -59,27 +61,11 @@ void put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
 }  // namespace
 
 SerialPeer::SerialPeer(simmod::Module& module) : module_(module) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-        throw std::runtime_error("no pseudo-terminal");
-    }
-    char name[128] = {};
-    if (::ptsname_r(master_, name, sizeof(name)) != 0) {
-        throw std::runtime_error("no pseudo-terminal name");
-    }
-    path_ = name;
-    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) {
-        throw std::runtime_error("pseudo-terminal slave does not open");
-    }
     // A raw line at a rate the host has to change.
-    termios t{};
-    ::tcgetattr(slave_, &t);
-    ::cfmakeraw(&t);
-    ::cfsetispeed(&t, B9600);
-    ::cfsetospeed(&t, B9600);
-    ::tcsetattr(slave_, TCSANOW, &t);
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    const PtyLine line = open_pty_line(B9600);
+    master_ = line.master;
+    slave_ = line.slave;
+    path_ = line.path;
     thread_ = std::thread([this] { run(); });
 }
 
@@ -283,18 +269,7 @@ void SerialPeer::run() {
 }
 
 void SerialPeer::send(const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size() && !stop_.load()) {
-        ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            break;
-        } else {
-            pollfd pfd{master_, POLLOUT, 0};
-            ::poll(&pfd, 1, 2);
-        }
-    }
+    write_to_line(master_, bytes.data(), bytes.size(), stop_);
     last_write_ns_ = real_ns();
 }
 

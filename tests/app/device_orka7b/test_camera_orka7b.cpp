@@ -1,0 +1,290 @@
+// The first camera type end to end: its capture node found through sysfs, the simulated capture
+// stream through FFmpeg, its parameters, the back-pressure, the stops and its serial commands.
+#include <cmath>
+#include <limits>
+
+#include "orka7b_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> renderedFrame(uint32_t nNumber, const vexmor::sim::SceneSettings& settings) {
+    std::vector<uint8_t> frame(vexmor::sim::kSceneFrameBytes);
+    vexmor::sim::render_scene_frame(nNumber, settings, frame.data());
+    return frame;
+}
+
+TEST_F(Orka7bTest, CameraNameResolvesToItsFirstCaptureNode) {
+    EXPECT_EQ(CameraOrka7bThread::captureNodeOf(QStringLiteral("video=RV227 Camera")), m_sFifo);
+    EXPECT_TRUE(CameraOrka7bThread::captureNodeOf(QStringLiteral("video=Other Camera")).isEmpty());
+    EXPECT_TRUE(CameraOrka7bThread::captureNodeOf(QStringLiteral("RV227 Camera")).isEmpty());
+    EXPECT_TRUE(CameraOrka7bThread::captureNodeOf(QStringLiteral("video=")).isEmpty());
+}
+
+TEST_F(Orka7bTest, StreamsTheSceneAsTurnedImagesAndItsTemperatures) {
+    startProducer();
+    QCameraOrka7b& device = makeDevice();
+    ASSERT_EQ(device.OpenCamera(), 0);
+    m_pProducer->allow(3);
+    ASSERT_TRUE(waitFrames(3));
+
+    const std::vector<uint8_t> first = renderedFrame(0, m_state.settings());
+    const std::vector<uint8_t> temps(first.begin() + CameraFrame::kTempOffset, first.end());
+    EXPECT_EQ(m_record.firstTemp, temps);
+
+    const std::vector<uint8_t> third = renderedFrame(2, m_state.settings());
+    const FrameConverter::FrameImages expected =
+        FrameConverter::convertFrame(third.data(), third.size(), {});
+    EXPECT_EQ(m_record.lastSrc.size(), QSize(192, 256));
+    EXPECT_EQ(m_record.lastSrc, expected.imageSrc);
+    EXPECT_EQ(m_record.lastDest, expected.imageDest);
+    // The camera reports what the settings hold: nothing changed.
+    EXPECT_EQ(m_record.parameterSignals(), 0);
+}
+
+TEST_F(Orka7bTest, IsothermalHighlightGreysTheDestinationImage) {
+    startProducer();
+    QCameraOrka7b& device = makeDevice();
+    device.SetIsothermalRuler(30.0f, 20.0f, 0);
+    ASSERT_EQ(device.OpenCamera(), 0);
+    m_pProducer->allow(1);
+    ASSERT_TRUE(waitFrames(1));
+    const std::vector<uint8_t> frame = renderedFrame(0, m_state.settings());
+    FrameConverter::IsothermalRuler ruler;
+    ruler.set(30.0f, 20.0f, 0);
+    const FrameConverter::FrameImages expected =
+        FrameConverter::convertFrame(frame.data(), frame.size(), ruler.bounds());
+    EXPECT_EQ(m_record.lastDest, expected.imageDest);
+    // The scene is a grey picture, so the highlight shows in the images' kind, not their colours.
+    EXPECT_EQ(m_record.lastDest.format(), QImage::Format_RGB32);
+    EXPECT_EQ(m_record.lastSrc.format(), QImage::Format_RGB32);
+}
+
+TEST_F(Orka7bTest, PaletteSentOverTheSerialPortReturnsInTheFramesOnce) {
+    addCameraPeer();
+    startProducer();
+    QCameraOrka7b& device = makeDevice();
+    ASSERT_EQ(device.InitCamera(), 0);
+    ASSERT_EQ(device.OpenCamera(), 0);
+    m_pProducer->allow(2);
+    ASSERT_TRUE(waitFrames(2));
+
+    ASSERT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Arctic, false));
+    ASSERT_TRUE(
+        m_state.wait_for([](const vexmor::sim::SceneSettings& s) { return s.palette == 5; }, 5000));
+    m_pProducer->allow(4);
+    ASSERT_TRUE(waitFrames(6));
+    EXPECT_EQ(m_record.listColorize, std::vector<int>{PublicDefsData::Colorize_Arctic});
+
+    ASSERT_TRUE(device.SwitchTempRange(0, false));
+    ASSERT_TRUE(device.OpenShutter());
+    ASSERT_TRUE(m_state.wait_for(
+        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
+    m_pProducer->allow(2);
+    ASSERT_TRUE(waitFrames(8));
+    EXPECT_EQ(m_record.listRange, std::vector<int>{0});
+    EXPECT_EQ(m_record.listColorize.size(), 1u);
+    EXPECT_EQ(m_record.parameterSignals(), 2);
+}
+
+TEST_F(Orka7bTest, ParameterChangesAndValuesThatAreNoChange) {
+    // The device's side of a frame, fed directly: each record is compared with the last values.
+    QCameraOrka7b& device = makeDevice();
+    device.SetCameraName(QStringLiteral("video=absent"));
+    ASSERT_EQ(device.OpenCamera(), 0);
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* pName;
+        BasicParameter param;
+        std::vector<int> listColorize;
+        std::vector<int> listRange;
+        std::vector<float> listDistance;
+        std::vector<float> listEmissivity;
+        std::vector<float> listAtmospheric;
+    };
+    const Case cases[] = {
+        {"same as the settings", {0, 1, 0.3f, 0.98f, 25.0f}, {}, {}, {}, {}, {}},
+        {"palette out of range", {10, 1, 0.3f, 0.98f, 25.0f}, {}, {}, {}, {}, {}},
+        {"range out of range", {0, 2, 0.3f, 0.98f, 25.0f}, {}, {}, {}, {}, {}},
+        {"not finite", {0, 1, fNan, fInf, -fNan}, {}, {}, {}, {}, {}},
+        {"every field changed", {9, 0, 1.5f, 0.5f, -5.0f}, {9}, {0}, {1.5f}, {0.5f}, {-5.0f}},
+        {"the same again", {9, 0, 1.5f, 0.5f, -5.0f}, {}, {}, {}, {}, {}},
+        {"palette alone", {3, 0, 1.5f, 0.5f, -5.0f}, {3}, {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        m_record = DeviceRecord();
+        device.slot_cameraFrameReceived(
+            QImage(192, 256, QImage::Format_ARGB32), QImage(192, 256, QImage::Format_ARGB32),
+            new uint8_t[CameraFrame::kTempSize](), new BasicParameter(c.param));
+        EXPECT_EQ(m_record.nFrames, 1);
+        EXPECT_EQ(m_record.listColorize, c.listColorize);
+        EXPECT_EQ(m_record.listRange, c.listRange);
+        EXPECT_EQ(m_record.listDistance, c.listDistance);
+        EXPECT_EQ(m_record.listEmissivity, c.listEmissivity);
+        EXPECT_EQ(m_record.listAtmospheric, c.listAtmospheric);
+    }
+}
+
+TEST_F(Orka7bTest, OddParametersInTheStreamEmitNothing) {
+    vexmor::sim::SceneSettings odd;
+    odd.palette = 12;
+    odd.temperature_range = 7;
+    odd.distance = std::numeric_limits<float>::quiet_NaN();
+    odd.emissivity = std::numeric_limits<float>::infinity();
+    odd.ambient = std::numeric_limits<float>::quiet_NaN();
+    m_state.set_settings(odd);
+    startProducer();
+    QCameraOrka7b& device = makeDevice();
+    ASSERT_EQ(device.OpenCamera(), 0);
+    m_pProducer->allow(3);
+    ASSERT_TRUE(waitFrames(3));
+    EXPECT_EQ(m_record.parameterSignals(), 0);
+}
+
+TEST_F(Orka7bTest, StalledPageHoldsAtMost101FramesAndTheStreamResumes) {
+    startProducer();
+    QCameraOrka7b& device = makeDevice();
+    ASSERT_EQ(device.OpenCamera(), 0);
+    // The page takes nothing while the camera sends 250 frames.
+    m_pProducer->allow(250);
+    ASSERT_TRUE(m_pProducer->wait_written(250, 60000));
+    EXPECT_EQ(device.frameCounters().readCount(), FrameBackPressure::kMaxOutstanding);
+    EXPECT_EQ(device.frameCounters().consumedCount(), 0);
+    EXPECT_EQ(m_record.nFrames, 0);
+
+    ASSERT_TRUE(waitFrames(FrameBackPressure::kMaxOutstanding));
+    const int nHeld = m_record.nFrames;
+    m_pProducer->allow(10);
+    ASSERT_TRUE(waitFrames(nHeld + 10));
+}
+
+TEST_F(Orka7bTest, PicturesOfAnotherShapeAreRefused) {
+    struct Case {
+        const char* pSize;
+        const char* pFormat;
+    };
+    const Case cases[] = {{"256x192", "yuyv422"},
+                          {"320x386", "yuyv422"},
+                          {"256x386", "gray16le"},
+                          {"128x386", "yuyv422"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pSize) + " " + c.pFormat);
+        m_record = DeviceRecord();
+        setInputSize(c.pSize, c.pFormat);
+        startProducer();
+        QCameraOrka7b& device = makeDevice();
+        ASSERT_EQ(device.OpenCamera(), 0);
+        m_pProducer->allow(4);
+        m_pProducer->close_after_allowed();
+        ASSERT_TRUE(waitThreadEnd());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_record.nFrames, 0);
+        m_pDevice.reset();
+        m_pProducer.reset();
+        ASSERT_TRUE(simcapture::make_fifo(m_sFifo.toStdString()));
+    }
+}
+
+TEST_F(Orka7bTest, ShortLastFrameIsNotRead) {
+    startProducer();
+    QCameraOrka7b& device = makeDevice();
+    ASSERT_EQ(device.OpenCamera(), 0);
+    m_pProducer->allow(3);
+    m_pProducer->close_after_allowed(1000);
+    ASSERT_TRUE(waitThreadEnd());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_record.nFrames, 3);
+    EXPECT_EQ(device.frameCounters().readCount(), 3);
+}
+
+TEST_F(Orka7bTest, CloseReturnsOnAStalledCamera) {
+    enum class Stall { no_writer, writer_silent, after_frames };
+    for (Stall eStall : {Stall::no_writer, Stall::writer_silent, Stall::after_frames}) {
+        SCOPED_TRACE(static_cast<int>(eStall));
+        m_record = DeviceRecord();
+        if (eStall != Stall::no_writer) {
+            startProducer();
+        }
+        QCameraOrka7b& device = makeDevice();
+        ASSERT_EQ(device.OpenCamera(), 0);
+        if (eStall == Stall::writer_silent) {
+            ASSERT_TRUE(m_pProducer->wait_opened(20000));
+        } else if (eStall == Stall::after_frames) {
+            m_pProducer->allow(2);
+            ASSERT_TRUE(waitFrames(2));
+        }
+        {
+            HangGuard guard(20000, "CloseCamera on a stalled camera");
+            device.CloseCamera();
+        }
+        EXPECT_FALSE(device.isOpened());
+        EXPECT_TRUE(device.streamThread()->isFinished());
+        m_pDevice.reset();
+        m_pProducer.reset();
+    }
+}
+
+TEST_F(Orka7bTest, CameraPulledOutEndsTheStreamAndQueuedFramesAreFreed) {
+    enum class Ending { close_release_delete, delete_only };
+    for (Ending eEnding : {Ending::close_release_delete, Ending::delete_only}) {
+        SCOPED_TRACE(static_cast<int>(eEnding));
+        m_record = DeviceRecord();
+        startProducer();
+        QCameraOrka7b& device = makeDevice();
+        ASSERT_EQ(device.OpenCamera(), 0);
+        m_pProducer->allow(5);
+        m_pProducer->close_after_allowed();
+        // The thread ends by itself; its five frames wait in the queue, untaken.
+        ASSERT_TRUE(waitThreadEnd());
+        EXPECT_EQ(device.frameCounters().readCount(), 5);
+        EXPECT_EQ(m_record.nFrames, 0);
+        if (eEnding == Ending::close_release_delete) {
+            device.CloseCamera();
+            device.ReleaseCamera();
+            EXPECT_EQ(device.streamThread(), nullptr);
+        }
+        m_pDevice.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_record.nFrames, 0);
+        m_pProducer.reset();
+        ASSERT_TRUE(simcapture::make_fifo(m_sFifo.toStdString()));
+    }
+}
+
+TEST_F(Orka7bTest, OpeningTwiceMakesOneThread) {
+    startProducer();
+    QCameraOrka7b& device = makeDevice();
+    ASSERT_EQ(device.OpenCamera(), 0);
+    CameraOrka7bThread* pThread = device.streamThread();
+    ASSERT_NE(pThread, nullptr);
+    ASSERT_EQ(device.OpenCamera(), 0);
+    EXPECT_EQ(device.streamThread(), pThread);
+    m_pProducer->allow(2);
+    ASSERT_TRUE(waitFrames(2));
+
+    // Closed and opened again: a new stream on the same node.
+    device.CloseCamera();
+    m_pProducer.reset();
+    ASSERT_TRUE(simcapture::make_fifo(m_sFifo.toStdString()));
+    startProducer();
+    ASSERT_EQ(device.OpenCamera(), 0);
+    m_pProducer->allow(1);
+    ASSERT_TRUE(waitFrames(3));
+}
+
+TEST_F(Orka7bTest, WithoutASerialPortCommandsFail) {
+    QCameraOrka7b& device = makeDevice();
+    EXPECT_EQ(device.InitCamera(), 0);
+    EXPECT_FALSE(device.SetColorizeType(PublicDefsData::Colorize_Rainbow, false));
+    EXPECT_FALSE(device.OpenShutter());
+    EXPECT_FALSE(device.SwitchTempRange(1, true));
+
+    // The camera's port appears later: the next command finds it.
+    addCameraPeer();
+    EXPECT_TRUE(device.SwitchTempRange(0, false));
+    EXPECT_TRUE(m_state.wait_for(
+        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
+}
+
+}  // namespace

@@ -10,10 +10,13 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 #include "PublicDefsData.h"
 
 class QGraphicsItem;
 class QGraphicsTextItem;
+struct MeasurePixelSet;
 
 struct MeasureItemInfo {
     int nIndex = 0;  // id within its kind, 1..3
@@ -30,6 +33,9 @@ struct MeasureItemInfo {
     bool bIsLabelCreated = false;
     QGraphicsTextItem* pMaxTextItem = nullptr;  // maximum; a point's only label
     QGraphicsTextItem* pMinTextItem = nullptr;  // minimum
+    // The sensor pixels the shape covers, with the geometry they were found for: the view builds
+    // it again only when that geometry (or the scene's scale) changes.
+    std::shared_ptr<const MeasurePixelSet> pPixelSet;
 };
 
 // Maximum vertices of a polygon: drawing closes a polygon at its tenth vertex.

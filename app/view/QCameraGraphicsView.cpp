@@ -185,11 +185,12 @@ void QCameraGraphicsView::setTempFrame(const uint8_t* pTempData) {
     }
     std::memcpy(m_pTempData.data(), pTempData, ThermalFrame::kBytes);
     m_bHasTempFrame = true;
-    calcPointTempValue(pTempData);
-    calcLineTempValue(pTempData);
-    calcRectTempValue(pTempData);
-    calcEllipseTempValue(pTempData);
-    calcPolygonTempValue(pTempData);
+    // One computation of the frame's temperatures serves all five kinds.
+    m_pFrameTempsOf = nullptr;
+    for (HVItemShapeType eType :
+         {Shape_Point, Shape_Line, Shape_Rectangle, Shape_Circle, Shape_Polygon}) {
+        calcTempValue(eType, pTempData);
+    }
     if (!m_bIsFlashTimerStarted && m_pFlashTimer != nullptr) {
         m_pFlashTimer->start(kFlashIntervalMs);
         m_bIsFlashTimerStarted = true;

@@ -184,7 +184,12 @@ private:
     // Reads the live geometry of a record's item into the record.
     void readGeometry(MeasureItemInfo& info) const;
     QList<QPoint> pixelsOf(const MeasureItemInfo& info) const;
-    Stats measure(const uint8_t* pTempData, const QList<QPoint>& points);
+    // The record's pixel set for its current geometry, built again only when that has changed.
+    const MeasurePixelSet& pixelSetOf(MeasureItemInfo& info) const;
+    // The temperatures of every pixel of the frame in the current unit, computed once per frame
+    // (see m_pFrameTempsOf) and laid out column by column as the pixel sets walk them.
+    const float* frameTemperatures(const uint8_t* pTempData);
+    Stats measure(const float* pTemps, const MeasurePixelSet& pixels) const;
     void calcTempValue(PublicDefsData::HVItemShapeType eHVItemShapeType, const uint8_t* pTempData);
     void placeLabels(const MeasureItemInfo& info);
     QGraphicsTextItem* createLabel(const QString& sText, const QColor& color);
@@ -220,6 +225,11 @@ private:
     bool m_bIsFlashTimerStarted = false;
     int m_nMultiple = 1;
     std::vector<uint8_t> m_pTempData;
+    // Per-frame temperatures of the statistics and the frame they belong to; null when they must
+    // be computed again (each new frame, each direct call of a calc operation).
+    std::vector<float> m_vecFrameTemps;
+    std::vector<uint16_t> m_vecFrameRaw;
+    const uint8_t* m_pFrameTempsOf = nullptr;
     bool m_bHasTempFrame = false;  // a frame has arrived: snapshots have real data to copy
     QFont m_font;
     QMutex m_mutexImage;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
+#include <vector>
 
+#include "AppSettings.h"
 #include "QCameraGraphicsView.h"
 #include "QHVGraphicsEllipseItem.h"
 #include "QHVGraphicsLineItem.h"
@@ -83,6 +86,59 @@ struct QCameraGraphicsView::Stats {
     float fAverage = 0.0f;
 };
 
+// A shape's pixels as indices into the frame's temperatures laid out column by column
+// (x * kHeight + y, the order in which the rectangle, circle and polygon sets walk the frame), in
+// the order of the pixel set, with the geometry they were found for.
+struct MeasurePixelSet {
+    HVItemShapeType eHVItemShapeType = Shape_Point;
+    QPointF pointStart;
+    QPointF pointEnd;
+    QRectF rectF;
+    int nRadius = 0;
+    QPolygonF vPoint;
+    double fSceneWidth = 0.0;
+    std::vector<uint16_t> vecIndex;
+};
+
+namespace {
+
+// Exact comparisons: Qt's own operators for points and rectangles are fuzzy, and a coordinate a
+// hair away from an integer can fall on another pixel.
+bool same(QPointF a, QPointF b) {
+    return a.x() == b.x() && a.y() == b.y();
+}
+
+bool same(const QRectF& a, const QRectF& b) {
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+bool same(const QPolygonF& a, const QPolygonF& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](QPointF p, QPointF q) { return same(p, q); });
+}
+
+// Whether the set was found for the record's geometry as it is now.
+bool isFor(const MeasurePixelSet& set, const MeasureItemInfo& info, double fSceneWidth) {
+    if (set.eHVItemShapeType != info.eHVItemShapeType || set.fSceneWidth != fSceneWidth) {
+        return false;
+    }
+    switch (info.eHVItemShapeType) {
+        case Shape_Point:
+            return same(set.pointStart, info.pointStart);
+        case Shape_Line:
+            return same(set.pointStart, info.pointStart) && same(set.pointEnd, info.pointEnd);
+        case Shape_Rectangle:
+            return same(set.rectF, info.rectF);
+        case Shape_Circle:
+            return same(set.pointStart, info.pointStart) && set.nRadius == info.nRadius;
+        case Shape_Polygon:
+            return same(set.vPoint, info.vPoint);
+    }
+    return false;
+}
+
+}  // namespace
+
 QList<QPoint> QCameraGraphicsView::getLinePoints(QPoint p1, QPoint p2) {
     return ThermalFrame::linePixels(p1, p2);
 }
@@ -157,25 +213,84 @@ QList<QPoint> QCameraGraphicsView::pixelsOf(const MeasureItemInfo& info) const {
     return {};
 }
 
-QCameraGraphicsView::Stats QCameraGraphicsView::measure(const uint8_t* pTempData,
-                                                        const QList<QPoint>& points) {
-    Stats stats;
-    double fSum = 0.0;
-    for (const QPoint& point : points) {
-        const float t = getTempValueByPoint(pTempData, point);
-        if (!stats.bValid) {
-            stats.bValid = true;
-            stats.fMax = t;
-            stats.fMin = t;
-        } else {
-            stats.fMax = std::max(stats.fMax, t);
-            stats.fMin = std::min(stats.fMin, t);
+const MeasurePixelSet& QCameraGraphicsView::pixelSetOf(MeasureItemInfo& info) const {
+    const double fSceneWidth = m_pScene->sceneRect().width();
+    if (info.pPixelSet && isFor(*info.pPixelSet, info, fSceneWidth)) {
+        return *info.pPixelSet;
+    }
+    auto pSet = std::make_shared<MeasurePixelSet>();
+    pSet->eHVItemShapeType = info.eHVItemShapeType;
+    pSet->pointStart = info.pointStart;
+    pSet->pointEnd = info.pointEnd;
+    pSet->rectF = info.rectF;
+    pSet->nRadius = info.nRadius;
+    pSet->vPoint = info.vPoint;
+    pSet->fSceneWidth = fSceneWidth;
+    const QList<QPoint> points = pixelsOf(info);
+    pSet->vecIndex.reserve(static_cast<std::size_t>(points.size()));
+    for (const QPoint& p : points) {
+        // Every set holds only pixels inside the frame.
+        pSet->vecIndex.push_back(static_cast<uint16_t>(p.x() * ThermalFrame::kHeight + p.y()));
+    }
+    info.pPixelSet = std::move(pSet);
+    return *info.pPixelSet;
+}
+
+const float* QCameraGraphicsView::frameTemperatures(const uint8_t* pTempData) {
+    if (m_pFrameTempsOf == pTempData && !m_vecFrameTemps.empty()) {
+        return m_vecFrameTemps.data();
+    }
+    constexpr int kPixels = ThermalFrame::kWidth * ThermalFrame::kHeight;
+    m_vecFrameRaw.resize(kPixels);
+    m_vecFrameTemps.resize(2 * kPixels);  // row by row first, then column by column
+    uint16_t* pRaw = m_vecFrameRaw.data();
+    float* pRows = m_vecFrameTemps.data() + kPixels;
+    for (int i = 0; i < kPixels; ++i) {
+        pRaw[i] = static_cast<uint16_t>(pTempData[2 * i] | (pTempData[2 * i + 1] << 8));
+    }
+    // The same values as getTempValueByPoint: corrected where the correction can, else the
+    // uncorrected temperature, then the unit.
+    CorrectTemp* pCorrectTemp = m_pCorrectTemp;
+    if (pCorrectTemp != nullptr) {
+        pCorrectTemp->GetCorrectTempFrame(pRaw, kPixels, pRows);
+    } else {
+        for (int i = 0; i < kPixels; ++i) {
+            pRows[i] = ThermalFrame::rawToCelsius(pRaw[i]);
         }
+    }
+    const int nTempUnit = g_nTempUnitType.load();
+    float* pColumns = m_vecFrameTemps.data();
+    for (int y = 0; y < ThermalFrame::kHeight; ++y) {
+        for (int x = 0; x < ThermalFrame::kWidth; ++x) {
+            pColumns[x * ThermalFrame::kHeight + y] =
+                ThermalFrame::celsiusToUnit(pRows[y * ThermalFrame::kWidth + x], nTempUnit);
+        }
+    }
+    m_pFrameTempsOf = pTempData;
+    return pColumns;
+}
+
+QCameraGraphicsView::Stats QCameraGraphicsView::measure(const float* pTemps,
+                                                        const MeasurePixelSet& pixels) const {
+    Stats stats;
+    const std::vector<uint16_t>& vecIndex = pixels.vecIndex;
+    if (vecIndex.empty()) {
+        return stats;
+    }
+    // In the order of the set, the sum in double precision: the same values as one pixel at a time.
+    float fMax = pTemps[vecIndex[0]];
+    float fMin = fMax;
+    double fSum = double(fMax);
+    for (std::size_t i = 1; i < vecIndex.size(); ++i) {
+        const float t = pTemps[vecIndex[i]];
+        fMax = std::max(fMax, t);
+        fMin = std::min(fMin, t);
         fSum += double(t);
     }
-    if (stats.bValid) {
-        stats.fAverage = float(fSum / double(points.size()));
-    }
+    stats.bValid = true;
+    stats.fMax = fMax;
+    stats.fMin = fMin;
+    stats.fAverage = float(fSum / double(vecIndex.size()));
     return stats;
 }
 
@@ -188,7 +303,9 @@ void QCameraGraphicsView::calcTempValue(HVItemShapeType eHVItemShapeType,
     QVector<std::tuple<int, QString, QString, QString>> reports;
     for (MeasureItemInfo& info : records(eHVItemShapeType)) {
         readGeometry(info);
-        const Stats stats = measure(pTempData, pixelsOf(info));
+        const MeasurePixelSet& pixels = pixelSetOf(info);
+        const Stats stats =
+            pixels.vecIndex.empty() ? Stats() : measure(frameTemperatures(pTempData), pixels);
         const QString sMax = stats.bValid ? tempText(stats.fMax) : kNoTempValue;
         const QString sMin = stats.bValid ? tempText(stats.fMin) : kNoTempValue;
         const QString sAverage = stats.bValid ? tempText(stats.fAverage) : kNoTempValue;
@@ -218,22 +335,27 @@ void QCameraGraphicsView::calcTempValue(HVItemShapeType eHVItemShapeType,
 }
 
 void QCameraGraphicsView::calcPointTempValue(const uint8_t* pTempData) {
+    m_pFrameTempsOf = nullptr;
     calcTempValue(Shape_Point, pTempData);
 }
 
 void QCameraGraphicsView::calcLineTempValue(const uint8_t* pTempData) {
+    m_pFrameTempsOf = nullptr;
     calcTempValue(Shape_Line, pTempData);
 }
 
 void QCameraGraphicsView::calcRectTempValue(const uint8_t* pTempData) {
+    m_pFrameTempsOf = nullptr;
     calcTempValue(Shape_Rectangle, pTempData);
 }
 
 void QCameraGraphicsView::calcEllipseTempValue(const uint8_t* pTempData) {
+    m_pFrameTempsOf = nullptr;
     calcTempValue(Shape_Circle, pTempData);
 }
 
 void QCameraGraphicsView::calcPolygonTempValue(const uint8_t* pTempData) {
+    m_pFrameTempsOf = nullptr;
     calcTempValue(Shape_Polygon, pTempData);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QPainter>
@@ -13,7 +15,9 @@
 #include <random>
 #include <set>
 
+#include "AppPaths.h"
 #include "AppSettings.h"
+#include "CorrectTemp.h"
 #include "QCameraGraphicsView.h"
 #include "ThermalFrameMath.h"
 #include "view_test_support.h"
@@ -390,3 +394,195 @@ TEST_F(ViewStatistics, RenderOfAllFiveKindsOverAThermalFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The values of a record's current geometry measured one pixel at a time, through the pixel sets
+// built afresh and getTempValueByPoint: what every frame measured before the sets were kept.
+QStringList valuesPixelByPixel(QCameraGraphicsView& view, const MeasureItemInfo& info,
+                               const uint8_t* pTempData) {
+    const auto sensor = [&view](QPointF pos) {
+        return ThermalFrame::clampToFrame(view.mapSceneToTempDataPoint(pos));
+    };
+    QList<QPoint> pixels;
+    switch (info.eHVItemShapeType) {
+        case Shape_Point:
+            pixels = {sensor(info.pointStart)};
+            break;
+        case Shape_Line:
+            pixels = view.getLinePoints(sensor(info.pointStart), sensor(info.pointEnd));
+            break;
+        case Shape_Rectangle:
+            pixels = view.getRectPoints(info.rectF);
+            break;
+        case Shape_Circle:
+            pixels = view.getCirclePoints(sensor(info.pointStart), info.nRadius);
+            break;
+        case Shape_Polygon:
+            pixels = view.getPolygonPoints(info.vPoint);
+            break;
+    }
+    if (pixels.isEmpty()) {
+        return {"--", "--", "--"};
+    }
+    float fMax = 0, fMin = 0;
+    double fSum = 0;
+    for (int i = 0; i < pixels.size(); ++i) {
+        const float t = view.getTempValueByPoint(pTempData, pixels[i]);
+        fMax = i == 0 ? t : std::max(fMax, t);
+        fMin = i == 0 ? t : std::min(fMin, t);
+        fSum += double(t);
+    }
+    const QString sAverage = QString::number(double(float(fSum / pixels.size())), 'f', 1);
+    if (info.eHVItemShapeType == Shape_Point) {
+        return {sAverage, sAverage, sAverage};
+    }
+    return {QString::number(double(fMax), 'f', 1), QString::number(double(fMin), 'f', 1), sAverage};
+}
+
+// A frame whose every pixel differs by a few hundredths of a degree in an irregular pattern, so
+// a set one pixel off shows in the first decimal of at least one value.
+std::vector<uint8_t> scatteredFrame(unsigned nSeed) {
+    std::mt19937 random(nSeed);
+    return makeFrame([&](int, int) { return uint16_t(rawOfCelsius(20) + random() % 4000); });
+}
+
+// One shape of the kind in the scene's middle, the point where a press grabs it whole and a
+// handle that resizes it (none for a point).
+struct MovableShape {
+    HVItemShapeType eType;
+    QPoint grab;
+    QPoint handle;
+};
+
+const MovableShape kMovable[] = {
+    {Shape_Point, {144, 192}, {}},
+    {Shape_Line, {145, 190}, {170, 210}},
+    {Shape_Rectangle, {145, 190}, {170, 210}},
+    {Shape_Circle, {144, 192}, {164, 192}},
+    {Shape_Polygon, {145, 185}, {170, 175}},
+};
+
+void addMiddleShape(QCameraGraphicsView& view, HVItemShapeType eType) {
+    switch (eType) {
+        case Shape_Point:
+            view.addPointItem(1, QPointF(144, 192), true);
+            break;
+        case Shape_Line:
+            view.addLineItem(1, QPointF(120, 170), QPointF(170, 210), true);
+            break;
+        case Shape_Rectangle:
+            view.addRectItem(1, QRectF(120, 170, 50, 40), true);
+            break;
+        case Shape_Circle:
+            view.addEllipseItem(1, QPointF(144, 192), 20, true);
+            break;
+        case Shape_Polygon:
+            view.addPolygonItem(1, QPolygonF({{120, 170}, {170, 175}, {150, 215}}), true);
+            break;
+    }
+}
+
+}  // namespace
+
+// The pixel set a shape keeps follows every change of its geometry: each frame, including one
+// that arrives in the middle of a drag, measures what the pixels of the shape's place measure one
+// by one, through moves, a handle's resize and a drag past the scene's edge, in each unit.
+TEST_F(ViewStatistics, KeptPixelSetsFollowMovesResizesAndDragsToTheEdge) {
+    prepareOneToOne(view);
+    for (const MovableShape& shape : kMovable) {
+        view.clearItems();
+        addMiddleShape(view, shape.eType);
+        unsigned nSeed = 1;
+        int nUnit = 0;
+        const auto expectMeasured = [&](const char* pStep) {
+            g_nTempUnitType = nUnit;
+            nUnit = (nUnit + 1) % 3;
+            const auto frame = scatteredFrame(nSeed++);
+            QSignalSpy spy(&view, &QCameraGraphicsView::signal_setTempValue);
+            view.setTempFrame(frame.data());
+            ASSERT_EQ(spy.count(), 1) << pStep;
+            const MeasureItemInfo info = view.getItemInfos(shape.eType)[0];
+            const QStringList values = {spy[0][2].toString(), spy[0][3].toString(),
+                                        spy[0][4].toString()};
+            EXPECT_EQ(values, valuesPixelByPixel(view, info, frame.data()))
+                << "kind " << shape.eType << ", " << pStep;
+        };
+        expectMeasured("as drawn");
+        expectMeasured("unchanged");
+
+        // A move by the mouse, measured while the button is still down and after the release.
+        sendPress(view, shape.grab);
+        sendMove(view, shape.grab + QPoint(13, 7));
+        expectMeasured("in the middle of a move");
+        sendMove(view, shape.grab + QPoint(-21, 30));
+        sendRelease(view, shape.grab + QPoint(-21, 30));
+        QCoreApplication::processEvents();
+        expectMeasured("after the move");
+        const QPoint offset(-21, 30);
+
+        if (shape.eType != Shape_Point) {
+            // A handle dragged outward resizes the shape.
+            drag(view, shape.handle + offset, {shape.handle + offset + QPoint(9, 11)});
+            QCoreApplication::processEvents();
+            expectMeasured("after a resize");
+        }
+
+        // Dragged far past the bottom right corner: the shape stops on the edges.
+        const QPoint grab = shape.grab + offset;
+        sendPress(view, grab);
+        sendMove(view, grab + QPoint(400, 400));
+        expectMeasured("pressed against the edge");
+        sendRelease(view, grab + QPoint(400, 400));
+        QCoreApplication::processEvents();
+        expectMeasured("released at the edge");
+    }
+}
+
+// A frame handed to a calc operation again at the same address, with other contents, is measured
+// anew: the kept temperatures belong to one call, never to an address.
+TEST_F(ViewStatistics, ACalcCallMeasuresTheFrameItIsGivenEvenAtTheSameAddress) {
+    view.addRectItem(1, QRectF(15, 30, 90, 60), true);
+    std::vector<uint8_t> frame = makeFrame([](int, int) { return rawOfCelsius(20); });
+    view.calcRectTempValue(frame.data());
+    EXPECT_EQ(view.getItemInfos(Shape_Rectangle)[0].sMaxTempValue, QStringLiteral("20.0"));
+    frame = makeFrame([](int, int) { return rawOfCelsius(35); });
+    view.calcRectTempValue(frame.data());
+    EXPECT_EQ(view.getItemInfos(Shape_Rectangle)[0].sMaxTempValue, QStringLiteral("35.0"));
+}
+
+// With a correction the shapes report the corrected temperature of every pixel, exactly as the
+// pointer's readout corrects one pixel.
+TEST_F(ViewStatistics, CorrectedValuesEqualThePixelByPixelCorrection) {
+    const QString sRoot =
+        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../../..");
+    AppPaths::setRootDir(sRoot);
+    CorrectTemp correct;
+    const bool bLoaded = correct.GetTempCorrectTable(1);
+    AppPaths::setRootDir(QString());
+    ASSERT_TRUE(bLoaded) << sRoot.toStdString();
+    correct.SetTempRange(1);
+    correct.SetEmissivity(0.6f);
+    correct.SetDistance(3.0f);
+    view.setCorrectTemp(&correct);
+    for (const MovableShape& shape : kMovable) {
+        addMiddleShape(view, shape.eType);
+    }
+    const auto frame = scatteredFrame(99);
+    QSignalSpy spy(&view, &QCameraGraphicsView::signal_setTempValue);
+    view.setTempFrame(frame.data());
+    ASSERT_EQ(spy.count(), 5);
+    for (const QList<QVariant>& args : spy) {
+        const auto eType = args[1].value<HVItemShapeType>();
+        const MeasureItemInfo info = view.getItemInfos(eType)[0];
+        EXPECT_EQ(QStringList({args[2].toString(), args[3].toString(), args[4].toString()}),
+                  valuesPixelByPixel(view, info, frame.data()))
+            << "kind " << eType;
+    }
+    // The correction changed what is shown.
+    float fPlain = ThermalFrame::rawToCelsius(ThermalFrame::rawAt(frame.data(), 100, 100));
+    float fCorrected = 0;
+    ASSERT_TRUE(correct.GetCorrectTemp(fPlain, &fCorrected));
+    EXPECT_GT(std::fabs(fCorrected - fPlain), 0.5f);
+    view.setCorrectTemp(nullptr);
+}

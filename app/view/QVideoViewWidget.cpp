@@ -95,10 +95,11 @@ QVideoViewWidget::~QVideoViewWidget() {
     }
     if (m_bIsPlayer) {
         m_pVideoPlayer->StopRecord();
-        if (m_bIsRecording) {
-            m_bIsRecording = false;
-            g_recordingState.bIsRecording = false;
-        }
+    }
+    if (m_bIsRecording) {
+        // The player finishes the file when it goes; the library may touch it from now on.
+        m_bIsRecording = false;
+        g_recordingState.bIsRecording = false;
     }
     gvCameraView->setCorrectTemp(nullptr);
     // The worker is joined before anything it may read (frame copy, correction snapshot) goes.

@@ -15,6 +15,7 @@ constexpr int kPixels = ThermalFrame::kWidth * ThermalFrame::kHeight;
 
 TempValueThread::TempValueThread() : QObject(nullptr), m_pThread(new QThread) {
     registerDeviceMetaTypes();
+    qRegisterMetaType<CorrectTemp*>("CorrectTemp*");
     moveToThread(m_pThread);
     m_pThread->start(QThread::InheritPriority);
 }

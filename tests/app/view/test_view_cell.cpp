@@ -736,6 +736,10 @@ TEST_F(ViewCell, ButtonsAndTheEmptyPage) {
     ASSERT_EQ(fullSpy.count(), 1);
     EXPECT_EQ(fullSpy.at(0).at(0).toInt(), 0);
     EXPECT_EQ(fullSpy.at(0).at(1).toString(), "x.png");
+    // A language change keeps the shown title and speed.
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&w, &languageChange);
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("labelVideoItemName"))->text(), "x.png");
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnCloseVideoView")),
                       Qt::LeftButton);
     EXPECT_EQ(closeSpy.count(), 1);

@@ -116,6 +116,23 @@ TEST_F(Recording, ANewRecordingNeverReplacesAFile) {
     EXPECT_EQ(recordings().size(), 2);
 }
 
+TEST_F(Recording, ClosingTheCellFinishesItsRecording) {
+    QString sPath;
+    {
+        QVideoViewWidget cell(0, false, true);
+        cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
+        cell.slot_record(true);
+        for (int i = 0; i < 5; ++i) {
+            tick(cell);
+        }
+        sPath = g_recordingState.sFilePath;
+    }
+    EXPECT_FALSE(g_recordingState.bIsRecording);
+    QVideoPlayer player(true);
+    ASSERT_TRUE(player.OpenVideo(sPath));
+    ASSERT_TRUE(player.InitPlayer(1));
+}
+
 TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
     QVideoViewWidget cell(0, false, true);
     cell.setCameraImage(makeSourcePicture(), makeSourcePicture());

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -96,9 +97,38 @@ QIsothermalRulerWidget::QIsothermalRulerWidget(QWidget* parent) : QWidget(parent
     connect(btnRulerLock, &QPushButton::clicked, this,
             &QIsothermalRulerWidget::on_btnRulerLock_clicked);
     setStripsVisible(false);
+    widgetRulerBackground->installEventFilter(this);
 }
 
 QIsothermalRulerWidget::~QIsothermalRulerWidget() = default;
+
+bool QIsothermalRulerWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widgetRulerBackground && event->type() == QEvent::Resize) {
+        const auto* pResize = static_cast<QResizeEvent*>(event);
+        if (pResize->size().height() != pResize->oldSize().height()) {
+            fitToBarHeight();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QIsothermalRulerWidget::fitToBarHeight() {
+    const int nHeight = barHeight();
+    m_fDegreesPerPixel = degreesPerPixel();
+    int nUpper = 0;
+    int nLower = 0;
+    if (m_fDegreesPerPixel != 0.0f) {
+        nUpper = stripPixels(m_fFrameMax - m_pUpperItem->getValue(), m_fDegreesPerPixel, nHeight);
+        nLower = std::min(
+            stripPixels(m_pLowerItem->getValue() - m_fFrameMin, m_fDegreesPerPixel, nHeight),
+            nHeight - nUpper);
+    }
+    setUpperStrip(nUpper);
+    setLowerStrip(nLower);
+    m_nUpperOffset = nUpper;
+    m_nLowerOffset = nHeight - nLower;
+    placeHandles();
+}
 
 void QIsothermalRulerWidget::setupUi() {
     setObjectName(QStringLiteral("QIsothermalRulerWidget"));
@@ -228,12 +258,7 @@ void QIsothermalRulerWidget::emitBounds() {
 void QIsothermalRulerWidget::resetHandlesToEnds() {
     m_pUpperItem->setValue(m_fFrameMax);
     m_pLowerItem->setValue(m_fFrameMin);
-    m_nUpperOffset = 0;
-    m_nLowerOffset = barHeight();
-    setUpperStrip(0);
-    setLowerStrip(0);
-    m_fDegreesPerPixel = degreesPerPixel();
-    placeHandles();
+    fitToBarHeight();
 }
 
 void QIsothermalRulerWidget::slot_moveApp(QPoint point) {
@@ -298,29 +323,17 @@ void QIsothermalRulerWidget::setRulerRange(float fMaxTemp, float fMinTemp) {
     m_bIsRulerOn = true;
     btnRulerLock->setIcon(lockIcon(true));
     setStripsVisible(true);
-    const int nHeight = barHeight();
-    m_fDegreesPerPixel = degreesPerPixel();
-    if (m_fDegreesPerPixel == 0.0f) {
+    if (degreesPerPixel() == 0.0f) {
         // Nothing to choose between on a flat frame or a bar without height.
         m_pUpperItem->setValue(m_fFrameMax);
         m_pLowerItem->setValue(m_fFrameMin);
-        setUpperStrip(0);
-        setLowerStrip(0);
     } else {
         // Bounds of a photo taken of another scene may lie outside this frame's span.
         const float fUpper = clampBound(fMaxTemp, m_fFrameMin, m_fFrameMax, m_fFrameMax);
-        const float fLower = clampBound(fMinTemp, m_fFrameMin, fUpper, m_fFrameMin);
         m_pUpperItem->setValue(fUpper);
-        m_pLowerItem->setValue(fLower);
-        const int nUpper = stripPixels(m_fFrameMax - fUpper, m_fDegreesPerPixel, nHeight);
-        const int nLower = std::min(stripPixels(fLower - m_fFrameMin, m_fDegreesPerPixel, nHeight),
-                                    nHeight - nUpper);
-        setUpperStrip(nUpper);
-        setLowerStrip(nLower);
+        m_pLowerItem->setValue(clampBound(fMinTemp, m_fFrameMin, fUpper, m_fFrameMin));
     }
-    m_nUpperOffset = m_nUpperStripHeight;
-    m_nLowerOffset = nHeight - m_nLowerStripHeight;
-    placeHandles();
+    fitToBarHeight();
     m_pUpperItem->show();
     m_pLowerItem->show();
 }

@@ -54,8 +54,13 @@ public slots:
     void slot_setRulerByPhotoData(float fMaxValue, float fMinValue);
     void on_btnRulerLock_clicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setupUi();
+    // The bar changed height: strips and handles follow the bounds they stand for.
+    void fitToBarHeight();
     // Degrees per pixel of the bar; 0 for a flat frame or a bar without height, so nothing is
     // ever divided by zero.
     float degreesPerPixel() const;

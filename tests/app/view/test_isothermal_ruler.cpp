@@ -2,6 +2,7 @@
 // whole-frame answer, switching on and off, dragging the handles by mouse, the photo's stored
 // bounds and the unit of the handle labels.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QLineEdit>
@@ -236,6 +237,35 @@ TEST_F(Ruler, DraggingTheHandles) {
     EXPECT_EQ(upper().pos(), handlePos(nUpper));
     EXPECT_EQ(lower().pos(), handlePos(nLower));
     EXPECT_EQ(barTop() - 15, upper().pos().y());
+}
+
+TEST_F(Ruler, AResizedBarKeepsTheHandlesOnTheirBounds) {
+    openPhoto(gradientFrame());
+    clickLock();
+    Drag down = startDrag(upper());
+    down.moveBy(100);
+    down.release();
+    Drag up = startDrag(lower());
+    up.moveBy(-150);
+    up.release();
+    const float fUpper = upper().getValue();
+    const float fLower = lower().getValue();
+    ruler().resize(72, 900);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(H(), 732);
+    EXPECT_EQ(upper().getValue(), fUpper);
+    EXPECT_EQ(lower().getValue(), fLower);
+    // 100 and 150 of 532 pixels become about 137.6 and 206.4 of 732.
+    EXPECT_NEAR(ruler().getUpperOffset(), 137, 1);
+    EXPECT_NEAR(ruler().getLowerStripHeight(), 206, 1);
+    EXPECT_EQ(ruler().getUpperStripHeight(), ruler().getUpperOffset());
+    EXPECT_EQ(ruler().getLowerOffset(), H() - ruler().getLowerStripHeight());
+    EXPECT_EQ(upper().pos(), handlePos(ruler().getUpperOffset()));
+    EXPECT_EQ(lower().pos(), handlePos(ruler().getLowerOffset()));
+    // Switched off and on again, the handles stand at the ends of the new bar.
+    clickLock();
+    clickLock();
+    EXPECT_EQ(lower().pos(), handlePos(732));
 }
 
 TEST_F(Ruler, TheFrameExtremesAreReachedExactly) {

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QSpacerItem>
 
@@ -11,9 +12,22 @@
 
 namespace {
 
-const char* const kNameStyle =
-    "font-family: MiSans, MiSans;\nfont-weight: 400;\nfont-size: 13px;\ncolor: #FFFFFF;\n"
-    "line-height: 16px;";
+// Tiles are made by the thousand while the grid scrolls: fonts and colours are set directly, not
+// by style sheets.
+QFont nameFont() {
+    QFont font(QStringLiteral("MiSans"));
+    font.setPixelSize(13);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void setColors(QWidget* pWidget, const QColor& text, const QColor& background) {
+    QPalette palette = pWidget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);  // the role of labels inside an item view
+    palette.setColor(QPalette::Window, background);
+    pWidget->setPalette(palette);
+}
 const char* const kSelectedPicture = ":/icon/image/icon/selected.png";
 const char* const kUnselectedPicture = ":/icon/image/icon/unselected.png";
 
@@ -27,7 +41,8 @@ QDocumentItemWidget::QDocumentItemWidget(QWidget* parent) : QWidget(parent) {
     m_pLabelDocumentImage = new QLabel(this);
     m_pLabelDocumentImage->setObjectName(QStringLiteral("labelDocumentImage"));
     m_pLabelDocumentImage->setGeometry(0, 0, kImageWidth, kImageHeight);
-    m_pLabelDocumentImage->setStyleSheet(QStringLiteral("background-color:#373737;"));
+    setColors(m_pLabelDocumentImage, Qt::white, QColor(0x37, 0x37, 0x37));
+    m_pLabelDocumentImage->setAutoFillBackground(true);
     m_pLabelDocumentImage->setAlignment(Qt::AlignCenter);
 
     m_pLabelDocumentIsSelected = new QLabel(this);
@@ -53,7 +68,8 @@ QDocumentItemWidget::QDocumentItemWidget(QWidget* parent) : QWidget(parent) {
     m_pLabelDocumentName1Part->setObjectName(QStringLiteral("labelDocumentName1Part"));
     m_pLabelDocumentName1Part->setFixedSize(160, 18);
     m_pLabelDocumentName1Part->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_pLabelDocumentName1Part->setStyleSheet(QLatin1String(kNameStyle));
+    m_pLabelDocumentName1Part->setFont(nameFont());
+    setColors(m_pLabelDocumentName1Part, Qt::white, Qt::transparent);
     pNameLayout->addWidget(m_pLabelDocumentName1Part);
     pNameLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
@@ -61,7 +77,8 @@ QDocumentItemWidget::QDocumentItemWidget(QWidget* parent) : QWidget(parent) {
     m_pLabelDocumentName2Part->setObjectName(QStringLiteral("labelDocumentName2Part"));
     m_pLabelDocumentName2Part->setGeometry(0, 234, 160, 18);
     m_pLabelDocumentName2Part->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_pLabelDocumentName2Part->setStyleSheet(QLatin1String(kNameStyle));
+    m_pLabelDocumentName2Part->setFont(nameFont());
+    setColors(m_pLabelDocumentName2Part, Qt::white, Qt::transparent);
 
     m_pLabelDocumentVideo = new QLabel(this);
     m_pLabelDocumentVideo->setObjectName(QStringLiteral("labelDocumentVideo"));

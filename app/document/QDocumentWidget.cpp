@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -59,8 +60,9 @@ const char* const kGridScrollBarStyle =
     "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
     "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}";
 
-const char* const kPageStyle =
-    "QDocumentWidget{background-color:#1A1A1A;}"
+// Style sheets go on the panels, never on an ancestor of the grid: a style sheet above the tiles
+// would be resolved again for every widget of every tile made while scrolling.
+const char* const kMenuStyle =
     "#widgetDocumentMeun{background-color:#262626;border-right:1px solid #3F3F3F;"
     "border-left:1px solid #3F3F3F;}"
     "#labelDocument{font-family:\"MiSans\";font-size:20px;font-weight:500;color:#FFFFFF;}"
@@ -69,25 +71,43 @@ const char* const kPageStyle =
     "#listWidgetDirectory::item{height:48px;padding-left:15px;border:none;color:#FFFFFF;}"
     "#listWidgetDirectory::item:hover,#listWidgetDirectory::item:selected{"
     "background-color:#373737;}"
-    "#pageNoDocument,#pageDocumentList{background-color:#1A1A1A;}"
+    "QToolTip{background-color:#262626;color:#FFFFFF;border:1px solid #3F3F3F;}";
+const char* const kEmptyStyle =
+    "#pageNoDocument{background-color:#1A1A1A;}"
     "#labelTip1{font-family:\"MiSans\";font-size:20px;color:#FFFFFF;}"
     "#labelTip2{font-family:\"MiSans\";font-size:14px;color:#959595;}"
     "#btnImportFile{font-family:\"MiSans\";font-size:16px;color:#FFFFFF;"
-    "background-color:#005FFC;border:none;border-radius:8px;}"
+    "background-color:#005FFC;border:none;border-radius:8px;}";
+const char* const kToolStyle =
     "#widgetDocumentTool{background-color:#262626;border-bottom:1px solid #3F3F3F;}"
-    "#widgetDocumentStatus{background-color:#262626;border-top:1px solid #3F3F3F;}"
-    "#labelDocumentPath,#labelDocumentCount{font-family:\"MiSans\";font-size:14px;"
-    "color:#FFFFFF;}"
+    "#labelDocumentPath{font-family:\"MiSans\";font-size:14px;color:#FFFFFF;}"
     "#btnDocumentImportAnalysis{font-family:\"MiSans\";font-size:14px;color:#FFFFFF;"
     "background-color:#005FFC;border:none;border-radius:8px;padding:0 12px;}"
     "#btnDocumentImportAnalysis:disabled{background-color:#001C4C;color:#808080;}"
-    "#widgetDocumentTool QPushButton[flat=\"true\"]{background:transparent;border:none;"
-    "border-radius:8px;}"
-    "#widgetDocumentTool QPushButton[flat=\"true\"]:hover{background-color:#373737;}"
-    "#listWidgetDocument{background-color:#1A1A1A;border:none;outline:none;}"
-    "#listWidgetDocument::item,#listWidgetDocument::item:hover,"
-    "#listWidgetDocument::item:selected{background:transparent;border:none;}"
+    "QPushButton[flat=\"true\"]{background:transparent;border:none;border-radius:8px;}"
+    "QPushButton[flat=\"true\"]:hover{background-color:#373737;}"
     "QToolTip{background-color:#262626;color:#FFFFFF;border:1px solid #3F3F3F;}";
+const char* const kStatusStyle =
+    "#widgetDocumentStatus{background-color:#262626;border-top:1px solid #3F3F3F;}"
+    "#labelDocumentCount{font-family:\"MiSans\";font-size:14px;color:#FFFFFF;}";
+
+const QColor kPageColor(0x1A, 0x1A, 0x1A);
+
+void setBackground(QWidget* pWidget, const QColor& color) {
+    QPalette palette = pWidget->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Base, color);
+    pWidget->setPalette(palette);
+    pWidget->setAutoFillBackground(true);
+}
+
+// The grid's rows are covered by their tiles: the row itself paints nothing (no hover or focus
+// panel between the tiles).
+class BlankRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+};
 
 }  // namespace
 
@@ -116,8 +136,7 @@ QDocumentWidget::~QDocumentWidget() {
 void QDocumentWidget::setupUi() {
     setObjectName(QStringLiteral("QDocumentWidget"));
     resize(1540, 953);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QLatin1String(kPageStyle));
+    setBackground(this, kPageColor);
 
     auto* pPageLayout = new QHBoxLayout(this);
     pPageLayout->setContentsMargins(0, 0, 0, 0);
@@ -128,6 +147,7 @@ void QDocumentWidget::setupUi() {
     m_pWidgetDocumentMeun->setObjectName(QStringLiteral("widgetDocumentMeun"));
     m_pWidgetDocumentMeun->setFixedWidth(300);
     m_pWidgetDocumentMeun->setAttribute(Qt::WA_StyledBackground);
+    m_pWidgetDocumentMeun->setStyleSheet(QLatin1String(kMenuStyle));
     auto* pMenuLayout = new QVBoxLayout(m_pWidgetDocumentMeun);
     pMenuLayout->setContentsMargins(0, 0, 0, 0);
     pMenuLayout->setSpacing(0);
@@ -168,6 +188,7 @@ void QDocumentWidget::setupUi() {
     m_pPageNoDocument = new QWidget(m_pStackedWidgetDocument);
     m_pPageNoDocument->setObjectName(QStringLiteral("pageNoDocument"));
     m_pPageNoDocument->setAttribute(Qt::WA_StyledBackground);
+    m_pPageNoDocument->setStyleSheet(QLatin1String(kEmptyStyle));
     auto* pEmptyLayout = new QVBoxLayout(m_pPageNoDocument);
     pEmptyLayout->setSpacing(12);
     pEmptyLayout->addStretch();
@@ -197,13 +218,14 @@ void QDocumentWidget::setupUi() {
 
     m_pPageDocumentList = new QWidget(m_pStackedWidgetDocument);
     m_pPageDocumentList->setObjectName(QStringLiteral("pageDocumentList"));
-    m_pPageDocumentList->setAttribute(Qt::WA_StyledBackground);
+    setBackground(m_pPageDocumentList, kPageColor);
     auto* pListLayout = new QVBoxLayout(m_pPageDocumentList);
     pListLayout->setContentsMargins(0, 0, 0, 0);
     pListLayout->setSpacing(0);
     auto* pTool = new QWidget(m_pPageDocumentList);
     pTool->setObjectName(QStringLiteral("widgetDocumentTool"));
     pTool->setAttribute(Qt::WA_StyledBackground);
+    pTool->setStyleSheet(QLatin1String(kToolStyle));
     pTool->setFixedHeight(56);
     auto* pToolLayout = new QHBoxLayout(pTool);
     pToolLayout->setContentsMargins(24, 0, 24, 0);
@@ -239,11 +261,14 @@ void QDocumentWidget::setupUi() {
     m_pListWidgetDocument->setFrameShape(QFrame::NoFrame);
     m_pListWidgetDocument->setSelectionMode(QAbstractItemView::NoSelection);
     m_pListWidgetDocument->setFocusPolicy(Qt::NoFocus);
+    m_pListWidgetDocument->setItemDelegate(new BlankRowDelegate(m_pListWidgetDocument));
+    setBackground(m_pListWidgetDocument->viewport(), kPageColor);
     m_pListWidgetDocument->verticalScrollBar()->setStyleSheet(QLatin1String(kGridScrollBarStyle));
     pListLayout->addWidget(m_pListWidgetDocument, 1);
     auto* pStatus = new QWidget(m_pPageDocumentList);
     pStatus->setObjectName(QStringLiteral("widgetDocumentStatus"));
     pStatus->setAttribute(Qt::WA_StyledBackground);
+    pStatus->setStyleSheet(QLatin1String(kStatusStyle));
     pStatus->setFixedHeight(32);
     auto* pStatusLayout = new QHBoxLayout(pStatus);
     pStatusLayout->setContentsMargins(24, 0, 24, 0);
@@ -577,11 +602,9 @@ void QDocumentWidget::applyListing(quint64 nGeneration, QMap<int, DocumentItemIn
     m_mapDocumentItem = std::move(records);
     m_nDocumentCount = m_mapDocumentItem.size();
     const int nTiles = qMin(DocumentListing::kFirstTiles, m_nDocumentCount);
-    m_pListWidgetDocument->setUpdatesEnabled(false);
     for (int i = 0; i < nTiles; ++i) {
         createTile(i, false);
     }
-    m_pListWidgetDocument->setUpdatesEnabled(true);
     m_nLoadedCount = nTiles;
     m_bIsListing = false;
     updateSelectionStatus();

@@ -157,6 +157,17 @@ void expectNewTileLines(const QFontMetrics& metrics, int nWidth1, int nWidth2, c
     }
 }
 
+TEST(DocumentItemWidget, NamesAreWhiteInsideTheGrid) {
+    QListWidget grid;
+    auto* pItem = new QListWidgetItem(&grid);
+    auto* pTile = new QDocumentItemWidget(&grid);
+    grid.setItemWidget(pItem, pTile);
+    for (const char* name : {"labelDocumentName1Part", "labelDocumentName2Part"}) {
+        auto* pLabel = pTile->findChild<QLabel*>(name);
+        EXPECT_EQ(pLabel->palette().color(pLabel->foregroundRole()), QColor(Qt::white)) << name;
+    }
+}
+
 TEST(DocumentItemWidget, NamesOnTwoLinesCutWithEllipsisWholeInTheToolTip) {
     QDocumentItemWidget tile;
     auto* pLine1 = tile.findChild<QLabel*>("labelDocumentName1Part");

@@ -1,6 +1,7 @@
 #include "QRulerItemWidget.h"
 
 #include <QDebug>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -101,4 +102,12 @@ void QRulerItemWidget::mouseMoveEvent(QMouseEvent* event) {
     if (!m_bIsStop) {
         move(x(), nProposedY);
     }
+}
+
+void QRulerItemWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -39,6 +39,8 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Escape would close the handle as a dialog; only the ruler shows and hides it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setupUi();

@@ -133,6 +133,9 @@ TEST_F(Ruler, WholeFrameAnswerPlacesHandlesAndTheButtonSwitches) {
     EXPECT_TRUE(ruler().isRulerOn());
     EXPECT_TRUE(upper().isVisible());
     EXPECT_TRUE(lower().isVisible());
+    // Escape on a handle does not close it as if it were a dialog.
+    QTest::keyClick(&upper(), Qt::Key_Escape);
+    EXPECT_TRUE(upper().isVisible());
 
     // Drag the upper bound down: the hot top of the picture turns grey.
     Drag d = startDrag(upper());

@@ -273,6 +273,31 @@ TEST_F(Orka7bTest, OpeningTwiceMakesOneThread) {
     ASSERT_TRUE(waitFrames(3));
 }
 
+TEST_F(Orka7bTest, StreamFailureReachesTheDeviceOnTheGuiThread) {
+    QCameraOrka7b& device = makeDevice();
+    device.SetCameraName(QStringLiteral("video=absent"));
+    ASSERT_EQ(device.OpenCamera(), 0);
+    QThread* pSeenOn = nullptr;
+    int nFailures = 0;
+    QObject::connect(&device, &QCameraOrka7b::signal_cameraFailed, m_pContext.get(), [&] {
+        pSeenOn = QThread::currentThread();
+        ++nFailures;
+    });
+    CameraOrka7bThread* pThread = device.streamThread();
+    std::thread other([pThread] { emit pThread->signal_cameraFailed(); });
+    other.join();
+    EXPECT_EQ(nFailures, 0);  // queued, not run on the emitting thread
+    ASSERT_TRUE(processUntil([&] { return nFailures == 1; }));
+    EXPECT_EQ(pSeenOn, QCoreApplication::instance()->thread());
+
+    // A failure that arrives after the camera was closed is nobody's concern.
+    device.CloseCamera();
+    std::thread late([pThread] { emit pThread->signal_cameraFailed(); });
+    late.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nFailures, 1);
+}
+
 TEST_F(Orka7bTest, WithoutASerialPortCommandsFail) {
     QCameraOrka7b& device = makeDevice();
     EXPECT_EQ(device.InitCamera(), 0);

@@ -230,6 +230,10 @@ TEST_F(Ruler, DraggingTheHandles) {
             EXPECT_EQ(bounds.last().at(0).toFloat(), upper().getValue());
             EXPECT_EQ(bounds.last().at(1).toFloat(), lower().getValue());
         }
+        // The photo shows the greying of the bounds the handles show.
+        const QImage shown = background();
+        m_pCell->setIsothermal(upper().getValue(), lower().getValue());
+        EXPECT_EQ(shown, background());
     }
 
     // The window moves after refused drags: each handle is re-placed where it was shown.

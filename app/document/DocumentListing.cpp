@@ -116,7 +116,3 @@ void DocumentWorkers::start(Job job) {
         }
     }));
 }
-
-bool DocumentWorkers::isIdle() {
-    return m_pool.activeThreadCount() == 0;
-}

@@ -75,8 +75,6 @@ public:
     quint64 restart();
     quint64 generation() const { return m_nGeneration; }
     void start(Job job);
-    // True when no job is queued or running.
-    bool isIdle();
 
 private:
     QThreadPool m_pool;

@@ -654,10 +654,6 @@ void QDocumentWidget::slot_documentItemLoadingByScrollBar(int nValue) {
     scheduleThumbnailUpdate();
 }
 
-void QDocumentWidget::checkPhotoTempData(QString sFilePath, bool* pbIsHaveTempData) {
-    *pbIsHaveTempData = ThermalPhotoFile::isRadiometricPhoto(sFilePath);
-}
-
 void QDocumentWidget::renumberRecords() {
     QMap<int, DocumentItemInfo> renumbered;
     QHash<int, int> newIndexOf;

@@ -102,7 +102,6 @@ private:
     void applyListing(quint64 nGeneration, QMap<int, DocumentItemInfo> records);
     void createTile(int nIndex, bool bConnectAfterSelection);
     void loadMoreDocument();
-    void checkPhotoTempData(QString sFilePath, bool* pbIsHaveTempData);
     void renumberRecords();
 
     // Thumbnails.

@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTranslator>
 #include <sys/stat.h>
 
+#include "QDocumentImportTip.h"
 #include "QFileSortDialog.h"
 #include "QFileSortItemWidget.h"
 #include "document_page_fixture.h"
@@ -439,6 +441,75 @@ TEST_F(DocumentPageTest, DestroyingThePageWhileListingJoinsTheWorkers) {
     waitThumbnails();
     EXPECT_EQ(grid()->count(), 40);
     EXPECT_TRUE(tile(0)->hasThumbnail());
+}
+
+TEST_F(DocumentPageTest, TilesFarFromTheViewDropTheirThumbnailsAndAskAgain) {
+    const QByteArray photo = radiometricPhoto();
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_TRUE(
+            writeFile(photoDir() + QStringLiteral("/p%1.png").arg(i, 3, 10, QChar('0')), photo));
+    }
+    clickFolder(0);
+    waitThumbnails();
+    EXPECT_TRUE(tile(0)->hasThumbnail());
+    for (int nRound = 0; nRound < 10 && grid()->count() < 120; ++nRound) {
+        scrollToBottom();
+        waitThumbnails();
+    }
+    ASSERT_EQ(grid()->count(), 120);
+    EXPECT_TRUE(hasBadge(119));  // tested when its tile was made
+    EXPECT_TRUE(tile(119)->hasThumbnail());
+    EXPECT_FALSE(tile(0)->hasThumbnail());
+    int nHolding = 0;
+    for (int i = 0; i < 120; ++i) {
+        nHolding += tile(i)->hasThumbnail() ? 1 : 0;
+    }
+    EXPECT_LT(nHolding, 120);
+
+    grid()->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    waitThumbnails();
+    EXPECT_TRUE(tile(0)->hasThumbnail());
+    EXPECT_FALSE(tile(119)->hasThumbnail());
+}
+
+TEST_F(DocumentPageTest, ImportTipShowsOnceAndPopupsFollowTheWindow) {
+    auto* pTip = page()->findChild<QDocumentImportTip*>();
+    ASSERT_NE(pTip, nullptr);
+    auto* pTimer = pTip->findChild<QTimer*>();
+    auto* pInfo = child<QLabel>("labelImportTip");
+    QTest::mouseClick(pInfo, Qt::LeftButton);
+    EXPECT_TRUE(pTip->isShowTip());
+    EXPECT_EQ(pTip->pos(),
+              child<QWidget>("widgetDocumentMeun")->mapToGlobal(QPoint(0, 0)) + QPoint(7, 69));
+    // A second press while it is shown does not start its 5 s again.
+    pTimer->stop();
+    QTest::mouseClick(pInfo, Qt::LeftButton);
+    EXPECT_FALSE(pTimer->isActive());
+
+    page()->slot_moveApp(QPoint(10, 10));
+    EXPECT_EQ(pTip->pos(), pInfo->mapToGlobal(QPoint(0, 0)) + QPoint(-81, 37));
+    auto* pPopup = page()->findChild<QFileSortDialog*>();
+    EXPECT_EQ(pPopup->pos(),
+              child<QPushButton>("btnRanking")->mapToGlobal(QPoint(0, 0)) + QPoint(-168, 50));
+}
+
+TEST_F(DocumentPageTest, LanguageChangeRetranslatesThePage) {
+    ASSERT_TRUE(writeFile(photoDir() + "/a.mp4", "x"));
+    ASSERT_TRUE(writeFile(photoDir() + "/b.mp4", "x"));
+    clickFolder(0);
+    pressTile(1);
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(":/translation/Language_en"));
+    QCoreApplication::installTranslator(&translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(child<QLabel>("labelDocument")->text(), "Library");
+    EXPECT_EQ(countLabel()->text(), "2 items, 1 selected");
+    EXPECT_EQ(child<QLabel>("labelDocumentPath")->text(), "Path: " + photoDir());
+    EXPECT_EQ(child<QPushButton>("btnRefresh")->toolTip(), "Refresh");
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(countLabel()->text(), "2个项目 选中1个项目");
 }
 
 }  // namespace

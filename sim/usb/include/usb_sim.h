@@ -123,6 +123,10 @@ void usbsim_stream_set_frame_bytes(int device, uint32_t bytes);
 uint32_t usbsim_stream_frames_sent(int device);
 /* 1 while the host has committed a stream and not released the streaming interface. */
 int usbsim_stream_active(int device);
+/* Replay mode: `frames` frames of the scene (default settings) are rendered now and the device
+ * sends them in a loop, each a copy instead of a rendering, until the mode is turned off with 0
+ * frames or by usbsim_reset; the module's palette and range do not reach replayed frames. */
+void usbsim_stream_set_replay(int device, int frames);
 
 /* Vendor command channel (requests 0x20 frame out, 0x21 data in, 0x22 status in). A responder
  * replaces the module model of a device; each function returns 0 or a negative libusb error. */

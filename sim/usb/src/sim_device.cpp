@@ -1,5 +1,7 @@
 #include "sim_device.h"
 
+#include "sim_replay.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -575,7 +577,9 @@ void Device::start_frame(std::uint64_t now_us) {
     frame_.resize(std::max<std::size_t>(frame_bytes, vexmor::sim::kSceneFrameBytes));
     scene_.palette = module_.register_value("palette.index");
     scene_.temperature_range = module_.register_value("gain");
-    vexmor::sim::render_scene_frame(frame_number_, scene_, frame_.data());
+    if (!replay_frame(id_, frame_number_, frame_)) {
+        vexmor::sim::render_scene_frame(frame_number_, scene_, frame_.data());
+    }
     frame_.resize(frame_bytes);
     frame_offset_ = 0;
     in_frame_ = true;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "sim_device.h"
+#include "sim_replay.h"
 #include "usb_sim.h"
 
 struct libusb_context {
@@ -498,6 +499,7 @@ void usbsim_bus_clear(void) {
 
 void usbsim_reset(void) {
     usbsim_bus_clear();
+    usbsim::replay_clear();
     Bus& b = bus();
     std::lock_guard<std::mutex> lock(b.mutex);
     b.next_id = 1;

@@ -65,6 +65,42 @@ TEST_F(Lx48Test, FramesArriveAsTheRenderedSceneAfterFortyDroppedReads) {
     }
 }
 
+// In replay mode the bus sends its pre-rendered frames in a loop; a reset of the bus renders the
+// scene again.
+TEST_F(Lx48Test, ReplayedFramesComeFromThePreRenderedLoopUntilTheBusIsReset) {
+    usbsim_stream_set_replay(1, 3);
+    std::vector<std::vector<uint8_t>> replayed(3, std::vector<uint8_t>(CameraFrame::kBufferSize));
+    for (uint32_t n = 0; n < 3; ++n) {
+        vexmor::sim::render_scene_frame(n, vexmor::sim::SceneSettings{}, replayed[n].data());
+    }
+    const auto replayIndex = [&](const std::vector<uint8_t>& temp) {
+        for (int n = 0; n < 3; ++n) {
+            if (std::memcmp(replayed[n].data() + CameraFrame::kTempOffset, temp.data(),
+                            temp.size()) == 0) {
+                return n;
+            }
+        }
+        return -1;
+    };
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(4));
+    closeDevice();
+    for (const auto& frame : m_page.frames) {
+        EXPECT_NE(replayIndex(frame.temp), -1) << "a frame that is not one of the replayed";
+    }
+
+    usbsim_reset();
+    usbsim_stream_set_interval_us(1, 4000);
+    m_page.frames.clear();
+    m_page.count = 0;
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(1));
+    closeDevice();
+    std::vector<uint8_t> rendered;
+    EXPECT_EQ(replayIndex(m_page.frames.front().temp), -1);
+    EXPECT_GE(findRenderedFrame(m_page.frames.front().temp, &rendered), 40);
+}
+
 TEST_F(Lx48Test, IsothermalHighlightGreysTheDestinationImageOnly) {
     ASSERT_EQ(openDevice(), 0);
     // The whole scene lies between 10 and 40 degrees: nothing outside a 0..5 band stays coloured,

@@ -1,54 +1,145 @@
-// CPU time of the SDK camera's live path per frame: the simulated bus, libuvc's threads, the SDK's
-// frame_get, the stream worker, the queued hand-over and the device's conversion on the GUI
-// thread, measured for the whole process while the module streams at its own 25 frames a second.
-// Printed as a share of one core, and as a ratio to the device's conversion of one frame alone
-// (FrameConverter) measured in the same run.
+// CPU time of the SDK camera's live path per frame, stage by stage, while the module streams at
+// its own 25 frames a second over the simulated bus in replay mode (pre-rendered frames, so the
+// simulator's own work is about a copy of each frame):
+// - bus and libuvc: the threads the stream start creates (libusb events, libuvc's payload
+//   assembly and frame callback; the simulator's transfers run there too);
+// - SDK frame read: the stream worker (frame_get, the copy into a new frame buffer, the emit);
+// - on the GUI thread, measured apart in the same run: the conversion (FrameConverter) and the
+//   rest of the hand-over (temperature copy, counters, delivery); the GUI-thread receipt is the
+//   GUI thread's time less the hand-over.
+// Each thread's time comes from /proc/self/task/<tid>/schedstat. The application's share of one
+// core counts every stage less the simulator's copies (two of each frame: the replay copy and the
+// payloads), measured apart.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
+
 #include <cstdio>
-#include <ctime>
+#include <cstring>
+#include <map>
+#include <set>
 #include <vector>
 
+#include "../bench_cpu.h"
 #include "AppPaths.h"
 #include "CameraFrame.h"
 #include "FrameConverter.h"
+#include "FrameHandOver.h"
 #include "QCameraLx48.h"
 #include "usb_sim.h"
 
 namespace {
 
-constexpr int kFrames = 75;  // three seconds at 25 frames a second
+constexpr int kFrames = 125;  // five seconds at 25 frames a second
 
-double g_convert_ns = 0;
-double g_live_ns = 0;
+double g_convertNs = 0;
+double g_handOverNs = 0;
+double g_simulatorNs = 0;
+struct LiveStages {
+    double busNs = 0;     // threads created by the stream start
+    double workerNs = 0;  // the stream worker
+    double guiNs = 0;     // the GUI thread
+};
+LiveStages g_live;
 
-double process_cpu_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+std::vector<uint8_t> sceneFrame() {
+    std::vector<uint8_t> frame(CameraFrame::kBufferSize);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+    }
+    return frame;
 }
 
 void BM_ConvertFrame(benchmark::State& state) {
-    std::vector<uint8_t> frame(CameraFrame::kBufferSize, 0x80);
-    const double start = process_cpu_ns();
+    const std::vector<uint8_t> frame = sceneFrame();
+    const double start = bench::processCpuNs();
     int64_t n = 0;
     for (auto _ : state) {
         auto images = FrameConverter::convertFrame(frame.data(), frame.size(),
                                                    FrameConverter::IsothermalBounds{});
-        uint8_t* pTemp = CameraFrame::copyTempFrame(frame.data());
         benchmark::DoNotOptimize(images.imageSrc.constBits());
-        CameraFrame::freeTempFrame(pTemp);
         ++n;
     }
-    g_convert_ns = (process_cpu_ns() - start) / static_cast<double>(n);
-    state.counters["cpu_ns_per_frame"] = g_convert_ns;
+    g_convertNs = (bench::processCpuNs() - start) / static_cast<double>(n);
+}
+
+// The device slot's whole work for one frame: conversion, temperature copy, counters, delivery.
+void BM_HandOver(benchmark::State& state) {
+    const std::vector<uint8_t> frame = sceneFrame();
+    QMutex mutex;
+    FrameBackPressure counters;
+    const FrameHandOver::Deliver deliver = [](const QImage& imageSrc, const QImage&,
+                                              uint8_t* pTempData) {
+        benchmark::DoNotOptimize(imageSrc.constBits());
+        CameraFrame::freeTempFrame(pTempData);
+    };
+    const double start = bench::processCpuNs();
+    int64_t n = 0;
+    for (auto _ : state) {
+        FrameHandOver::handOverFrame(mutex, counters, frame.data(), frame.size(),
+                                     FrameConverter::IsothermalBounds{}, 1, deliver);
+        ++n;
+    }
+    g_handOverNs = (bench::processCpuNs() - start) / static_cast<double>(n);
+}
+
+// What the simulator itself does for a frame in replay mode: two copies of it.
+void BM_SimulatorCopies(benchmark::State& state) {
+    const std::vector<uint8_t> source = sceneFrame();
+    std::vector<uint8_t> frame(source.size());
+    std::vector<uint8_t> payloads(source.size());
+    const double start = bench::processCpuNs();
+    int64_t n = 0;
+    for (auto _ : state) {
+        std::memcpy(frame.data(), source.data(), source.size());
+        std::memcpy(payloads.data(), frame.data(), frame.size());
+        benchmark::DoNotOptimize(payloads.data());
+        ++n;
+    }
+    g_simulatorNs = (bench::processCpuNs() - start) / static_cast<double>(n);
+}
+
+std::set<int> threadIds() {
+    std::set<int> ids;
+    for (const QString& sName :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ids.insert(sName.toInt());
+    }
+    return ids;
+}
+
+// Nanoseconds each thread has run so far.
+std::map<int, double> threadCpuNs() {
+    std::map<int, double> times;
+    for (int nId : threadIds()) {
+        QFile file(QStringLiteral("/proc/self/task/%1/schedstat").arg(nId));
+        if (file.open(QIODevice::ReadOnly)) {
+            times[nId] = file.readAll().split(' ').value(0).toDouble();
+        }
+    }
+    return times;
+}
+
+double sumOf(const std::map<int, double>& before, const std::map<int, double>& after,
+             const std::set<int>& ids) {
+    double fSum = 0;
+    for (int nId : ids) {
+        const auto b = before.find(nId);
+        const auto a = after.find(nId);
+        if (b != before.end() && a != after.end()) {
+            fSum += a->second - b->second;
+        }
+    }
+    return fSum;
 }
 
 // The page's side: takes each frame and ends the wait once `target` frames have arrived.
@@ -81,9 +172,16 @@ void BM_LivePath25Fps(benchmark::State& state) {
     QFile::copy(QStringLiteral(VEXMOR_SOURCE_DIR "/cfg/stream_win.conf"),
                 AppPaths::streamConfigFilePath());
     usbsim_reset();  // the module paces itself at 25 frames a second
+    usbsim_stream_set_replay(1, 25);
+    const int nGuiThread = static_cast<int>(getpid());
     for (auto _ : state) {
         Sink sink;
+        const std::set<int> before = threadIds();
         QCameraLx48 device;
+        std::set<int> worker = threadIds();
+        for (int nId : before) {
+            worker.erase(nId);
+        }
         QObject::connect(&device, &QCameraLx48::signal_cameraFrameReceived, &sink, &Sink::take,
                          Qt::QueuedConnection);
         device.InitCamera();
@@ -93,21 +191,33 @@ void BM_LivePath25Fps(benchmark::State& state) {
         }
         // The stream settles (40 dropped frames), then the measured frames.
         sink.waitFor(1);
-        const double start = process_cpu_ns();
+        std::set<int> bus = threadIds();
+        for (int nId : before) {
+            bus.erase(nId);
+        }
+        for (int nId : worker) {
+            bus.erase(nId);
+        }
+        const std::map<int, double> start = threadCpuNs();
         const int nFirst = sink.count;
         sink.waitFor(nFirst + kFrames);
-        const int nFrames = sink.count - nFirst;
-        g_live_ns = (process_cpu_ns() - start) / static_cast<double>(nFrames > 0 ? nFrames : 1);
+        const std::map<int, double> end = threadCpuNs();
+        const double nFrames = std::max(1, sink.count - nFirst);
+        g_live.busNs = sumOf(start, end, bus) / nFrames;
+        g_live.workerNs = sumOf(start, end, worker) / nFrames;
+        g_live.guiNs = sumOf(start, end, {nGuiThread}) / nFrames;
         device.CloseCamera();
         device.ReleaseCamera();
-        state.counters["cpu_ns_per_frame"] = g_live_ns;
     }
+    usbsim_reset();
     AppPaths::setRootDir(QString());
 }
 
 }  // namespace
 
 BENCHMARK(BM_ConvertFrame);
+BENCHMARK(BM_HandOver);
+BENCHMARK(BM_SimulatorCopies);
 BENCHMARK(BM_LivePath25Fps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -115,11 +225,23 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_convert_ns > 0 && g_live_ns > 0) {
+    if (g_live.guiNs > 0 && g_convertNs > 0) {
+        const auto us = [](double ns) { return ns / 1e3; };
+        std::printf("CPU per frame, stage by stage (us):\n");
+        std::printf("  bus and libuvc          %8.1f (the simulator's copies %.1f of it)\n",
+                    us(g_live.busNs), us(g_simulatorNs));
+        std::printf("  SDK frame read          %8.1f\n", us(g_live.workerNs));
+        std::printf("  conversion              %8.1f\n", us(g_convertNs));
+        std::printf("  hand-over               %8.1f\n", us(g_handOverNs - g_convertNs));
+        std::printf("  GUI-thread receipt      %8.1f\n", us(g_live.guiNs - g_handOverNs));
+        const double fAll = g_live.busNs + g_live.workerNs + g_live.guiNs;
+        const double fApplication = fAll - g_simulatorNs;
         std::printf(
-            "live path: %.3f ms CPU per frame, %.1f %% of one core at 25 fps; "
-            "%.2f x the device's conversion of one frame\n",
-            g_live_ns / 1e6, g_live_ns * 25.0 / 1e9 * 100.0, g_live_ns / g_convert_ns);
+            "live path: %.1f us CPU per frame, %.2f %% of one core at 25 fps; the application "
+            "without the simulator %.2f %% (%.2f x the conversion of one frame)\n",
+            us(fAll), fAll * 25.0 / 1e9 * 100.0, fApplication * 25.0 / 1e9 * 100.0,
+            fApplication / g_convertNs);
     }
+    benchmark::Shutdown();
     return 0;
 }

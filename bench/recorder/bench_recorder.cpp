@@ -17,10 +17,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "../bench_cpu.h"
 #include "CameraFrame.h"
 #include "FrameConverter.h"
 #include "RecorderThread.h"
@@ -34,12 +34,6 @@ constexpr int kFrames = 250;  // ten seconds at 25 frames a second
 
 double g_recorderNs = 0;
 double g_ffmpegNs = 0;
-
-double processCpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
 
 // The pictures a live cell hands to its recorder: the scene's frames converted as the device
 // does and scaled to 240 x 320.
@@ -66,7 +60,7 @@ void BM_Recorder(benchmark::State& state) {
     const std::vector<QImage>& images = pictures();
     for (auto _ : state) {
         RecorderThread recorder;
-        const double start = processCpuNs();
+        const double start = bench::processCpuNs();
         if (!recorder.StartRecord(dir.filePath("recorder.mp4"))) {
             state.SkipWithError("the recorder could not start");
             return;
@@ -78,7 +72,7 @@ void BM_Recorder(benchmark::State& state) {
             state.SkipWithError("the recording failed");
             return;
         }
-        g_recorderNs = (processCpuNs() - start) / kFrames;
+        g_recorderNs = (bench::processCpuNs() - start) / kFrames;
     }
     state.counters["cpu_ns_per_frame"] = g_recorderNs;
 }

@@ -13,6 +13,10 @@
 #include "QVideoPlayer.h"
 #include "ThermalPhotoFile.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace DocumentTest {
 
 namespace {
@@ -58,6 +62,7 @@ bool setModified(const QString& sPath, const QDateTime& time) {
 }
 
 bool recordVideo(const QString& sPath, int nFrames) {
+    av_log_set_level(AV_LOG_ERROR);  // the encoder's statistics are not wanted here
     QVideoPlayer player(false);
     if (!player.StartRecord(sPath)) {
         return false;

@@ -1,14 +1,13 @@
 // Rename and delete of library files, and the modal box they ask with.
 #include <QDebug>
-#include <QDesktopWidget>
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QScreen>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -72,11 +71,9 @@ bool QDocumentWidget::execMessageBox(TipMessageBox* pBox) {
     m_pMaskLayer->resize(width() + 80, height() + 72);
     m_pMaskLayer->move(pos.x() - 80, pos.y() - 72);
     m_pMaskLayer->show();
-    const int nScreen = QApplication::desktop()->screenNumber(this);
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (nScreen >= 0 && nScreen < screens.size()) {
-        const QRect geometry = screens.at(nScreen)->geometry();
-        const QRect available = screens.at(nScreen)->availableGeometry();
+    if (const QScreen* pScreen = screen()) {  // the screen that holds the page
+        const QRect geometry = pScreen->geometry();
+        const QRect available = pScreen->availableGeometry();
         pBox->move(geometry.x() + (geometry.width() - pBox->width()) / 2,
                    geometry.y() + (available.height() - pBox->height()) / 2);
     }

@@ -601,6 +601,8 @@ void QDocumentWidget::applyListing(quint64 nGeneration, QMap<int, DocumentItemIn
     }
     m_mapDocumentItem = std::move(records);
     m_nDocumentCount = m_mapDocumentItem.size();
+    m_vecSelectedIndex.clear();  // whatever was pressed while the folder was read
+    m_bIsSelectAll = false;
     const int nTiles = qMin(DocumentListing::kFirstTiles, m_nDocumentCount);
     for (int i = 0; i < nTiles; ++i) {
         createTile(i, false);

@@ -185,7 +185,12 @@ TEST_F(DocumentPageTest, SelectionSelectAllAndHandOver) {
         ASSERT_TRUE(i % 10 == 0 ? writeFile(photoDir() + "/" + sName + ".png", photo)
                                 : writeFile(photoDir() + "/" + sName + ".mp4", "not a video"));
     }
-    clickFolder(0);
+    // Select-all pressed while the folder is still being read leaves no trace in the listing.
+    const QRect row = folders()->visualItemRect(folders()->item(0));
+    QTest::mouseClick(folders()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_TRUE(page()->isListing());
+    click("btnSeleteAll");
+    waitListed();
     ASSERT_EQ(grid()->count(), 40);
     EXPECT_EQ(countLabel()->text(), "100个项目");
 

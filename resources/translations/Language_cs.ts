@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Offline analýza</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Fotky</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Videa</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>Žádné fotky</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>Žádná videa</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>Žádné offline soubory</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Vyberte soubory v knihovně</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Porovnání</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Teplota oblasti %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Teplota oblasti %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Porovnání videí zatím není podporováno; vyberte fotku</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Fotka uložena</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>Fotku se nepodařilo uložit</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Uložit jako</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Vyberte složku pro uložení</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>Název souboru</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Jednotka (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Oblast</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Max.</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Prům.</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Exportováno</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export se nezdařil</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>Soubory importovány</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>Žádné nové soubory k importu</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Živá analýza</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>Žádné připojené zařízení. Nejprve připojte zařízení</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>Žádné připojené zařízení</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Připojte zařízení a spusťte živou analýzu</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>Načítání zařízení...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>Načítání zařízení..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>Načítání zařízení.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Paleta</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Teplota oblasti %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Teplota oblasti %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Porovnání</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Videa zatím nelze porovnávat; vyberte fotografii</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>Kamera RV227</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Kamera Lx48</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Ruční závěrka</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Ruční závěrka selhala</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Přepnuto na nízkoteplotní rozsah</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Přepnuto na vysokoteplotní rozsah</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>Přepnutí měřicího rozsahu selhalo</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>Pořízení fotografie selhalo</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Fotografie uložena do knihovny „Photo“</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Video uloženo do knihovny „Photo“</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Nahrávání selhalo</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

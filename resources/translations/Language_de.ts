@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Offline-Analyse</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>Keine Fotos</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>Keine Videos</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>Keine Offline-Dateien</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Wählen Sie Dateien in der Bibliothek</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Vergleich</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Bereichstemperatur %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Bereichstemperatur %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Videos können noch nicht verglichen werden; bitte wählen Sie ein Foto</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Foto gespeichert</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>Foto konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Wählen Sie einen Ordner zum Speichern</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Einheit (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Max.</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Exportiert</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>Dateien importiert</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>Keine neuen Dateien zum Importieren</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Live-Analyse</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>Kein Gerät online. Bitte zuerst ein Gerät anschließen</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>Kein Gerät online</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Schließen Sie ein Gerät an, um die Live-Analyse zu starten</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>Gerät wird geladen...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>Gerät wird geladen..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>Gerät wird geladen.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Farbpalette</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Bereichstemperatur %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Bereichstemperatur %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Vergleich</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Videos können noch nicht verglichen werden; bitte ein Foto wählen</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>RV227-Kamera</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Lx48-Kamera</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Manueller Verschluss</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Manueller Verschluss fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Auf Niedertemperaturbereich umgeschaltet</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Auf Hochtemperaturbereich umgeschaltet</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>Messbereich konnte nicht umgeschaltet werden</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>Foto konnte nicht aufgenommen werden</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Foto in der Bibliothek „Photo“ gespeichert</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Video in der Bibliothek „Photo“ gespeichert</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Aufnahme fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Offline analysis</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>No photos</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>No videos</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>No offline files</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Choose files in the library</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Comparison</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Area temperature %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Area temperature %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Videos cannot be compared yet; please choose a photo</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Photo saved</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>Could not save the photo</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Choose a folder to save in</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Unit (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Exported</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>Files imported</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>No new files to import</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Online analysis</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>No online device. Please connect a device first</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>No online device</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Connect a device to start live analysis</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>Device loading...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>Device loading..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>Device loading.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Area temperature %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Area temperature %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Comparison</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Videos cannot be compared yet; please choose a photo</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>RV227 Camera</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Lx48 Camera</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Manual shutter</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Manual shutter failed</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Switched to low-temperature range</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Switched to high-temperature range</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>Failed to switch the measuring range</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>Failed to take photo</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Photo saved to the library “Photo”</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Video saved to the library “Photo”</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Recording failed</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Análisis sin conexión</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Vídeos</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>No hay fotos</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>No hay vídeos</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>No hay archivos sin conexión</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Elija archivos en la biblioteca</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Comparación</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Temperatura del área %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Temperatura del área %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Aún no se pueden comparar vídeos; elija una foto</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Foto guardada</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>No se pudo guardar la foto</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Elija una carpeta para guardar</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>Nombre de archivo</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Unidad (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Área</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Máx.</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Prom.</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Mín.</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Exportado</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Error al exportar</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>Archivos importados</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>No hay archivos nuevos para importar</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Análisis en vivo</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>No hay ningún dispositivo conectado. Conecte primero un dispositivo</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>Ningún dispositivo conectado</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Conecte un dispositivo para iniciar el análisis en vivo</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>Cargando dispositivo...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>Cargando dispositivo..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>Cargando dispositivo.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Paleta</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Temperatura de la zona %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Temperatura de la zona %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Comparación</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Aún no se pueden comparar vídeos; elija una foto</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>Cámara RV227</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Cámara Lx48</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Obturador manual</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Error del obturador manual</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Cambiado al rango de baja temperatura</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Cambiado al rango de alta temperatura</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>No se pudo cambiar el rango de medición</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>No se pudo tomar la foto</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Foto guardada en la biblioteca «Photo»</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Vídeo guardado en la biblioteca «Photo»</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Error de grabación</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

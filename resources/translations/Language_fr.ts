@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Analyse hors ligne</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Vidéos</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>Aucune photo</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>Aucune vidéo</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>Aucun fichier hors ligne</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Choisissez des fichiers dans la bibliothèque</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Comparaison</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Température de zone %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Température de zone %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>La comparaison de vidéos n'est pas encore prise en charge ; choisissez une photo</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Photo enregistrée</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>Impossible d'enregistrer la photo</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Choisissez un dossier d'enregistrement</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Unité (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Zone</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Max.</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Moy.</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Exporté</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Échec de l'exportation</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>Fichiers importés</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>Aucun nouveau fichier à importer</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Analyse en direct</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>Aucun appareil en ligne. Connectez d'abord un appareil</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>Aucun appareil en ligne</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Connectez un appareil pour lancer l'analyse en direct</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>Chargement de l'appareil...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>Chargement de l'appareil..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>Chargement de l'appareil.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Température de zone %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Température de zone %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Comparaison</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Les vidéos ne peuvent pas encore être comparées ; choisissez une photo</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>Caméra RV227</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Caméra Lx48</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Obturateur manuel</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Échec de l'obturateur manuel</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Plage basse température activée</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Plage haute température activée</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>Échec du changement de plage de mesure</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>Échec de la prise de photo</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Photo enregistrée dans la bibliothèque « Photo »</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Vidéo enregistrée dans la bibliothèque « Photo »</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Échec de l'enregistrement</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

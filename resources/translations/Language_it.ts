@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Analisi offline</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>Nessuna foto</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>Nessun video</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>Nessun file offline</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Scegli i file nella libreria</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Confronto</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Temperatura area %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Temperatura area %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Il confronto di video non è ancora supportato; scegli una foto</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Foto salvata</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>Impossibile salvare la foto</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Salva con nome</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Scegli una cartella di salvataggio</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>Nome file</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Unità (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Esportato</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Esportazione non riuscita</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>File importati</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>Nessun nuovo file da importare</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Analisi dal vivo</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>Nessun dispositivo online. Collega prima un dispositivo</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>Nessun dispositivo online</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Collega un dispositivo per avviare l'analisi dal vivo</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>Caricamento del dispositivo...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>Caricamento del dispositivo..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>Caricamento del dispositivo.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Tavolozza</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Temperatura dell'area %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Temperatura dell'area %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Confronto</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>I video non possono ancora essere confrontati; scegli una foto</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>Fotocamera RV227</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Fotocamera Lx48</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Otturatore manuale</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Otturatore manuale non riuscito</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Passato all'intervallo di bassa temperatura</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Passato all'intervallo di alta temperatura</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>Impossibile cambiare l'intervallo di misura</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>Impossibile scattare la foto</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Foto salvata nella libreria «Photo»</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Video salvato nella libreria «Photo»</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Registrazione non riuscita</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

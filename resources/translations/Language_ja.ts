@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>オフライン分析</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>写真</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>動画</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>写真はありません</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>動画はありません</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>オフラインファイルはありません</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>ライブラリでファイルを選択してください</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>比較分析</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>領域温度 %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>領域温度 %1（%2）</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>動画の比較分析には対応していません。写真を選んでください</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>写真を保存しました</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>写真を保存できませんでした</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>保存先フォルダーを選択してください</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>ファイル名</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>単位（%1）</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>領域名</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>最高温度</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>平均温度</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>最低温度</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>エクスポートしました</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>エクスポートに失敗しました</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>ファイルをインポートしました</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>新しくインポートするファイルはありません</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>オンライン分析</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>オンラインデバイスがありません。先にデバイスを接続してください</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>オンラインデバイスなし</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>デバイスを接続するとオンライン分析を開始できます</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>デバイスを読み込み中...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>デバイスを読み込み中..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>デバイスを読み込み中.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>疑似カラー</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>エリア温度 %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>エリア温度 %1（%2）</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>比較分析</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>動画の比較分析には対応していません。画像を選択してください</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>RV227 カメラ</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Lx48 カメラ</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>手動シャッター</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>手動シャッターに失敗しました</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>低温レンジに切り替えました</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>高温レンジに切り替えました</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>測定レンジの切り替えに失敗しました</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>撮影に失敗しました</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>画像をライブラリ「Photo」に保存しました</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>動画をライブラリ「Photo」に保存しました</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>録画に失敗しました</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Offline-analyse</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Foto's</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Video's</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>Geen foto's</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>Geen video's</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>Geen offline bestanden</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Kies bestanden in de bibliotheek</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Vergelijking</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Gebiedstemperatuur %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Gebiedstemperatuur %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Video's kunnen nog niet worden vergeleken; kies een foto</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Foto opgeslagen</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>Foto kon niet worden opgeslagen</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Opslaan als</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Kies een map om in op te slaan</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>Bestandsnaam</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Eenheid (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Gebied</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Max.</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Gem.</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Geëxporteerd</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Exporteren mislukt</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>Bestanden geïmporteerd</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>Geen nieuwe bestanden om te importeren</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Live-analyse</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>Geen online apparaat. Sluit eerst een apparaat aan</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>Geen online apparaat</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Sluit een apparaat aan om de live-analyse te starten</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>Apparaat wordt geladen...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>Apparaat wordt geladen..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>Apparaat wordt geladen.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Kleurenpalet</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Gebiedstemperatuur %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Gebiedstemperatuur %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Vergelijking</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Video's kunnen nog niet worden vergeleken; kies een foto</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>RV227-camera</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Lx48-camera</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Handmatige sluiter</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Handmatige sluiter mislukt</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Overgeschakeld naar lagetemperatuurbereik</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Overgeschakeld naar hogetemperatuurbereik</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>Meetbereik omschakelen mislukt</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>Foto maken mislukt</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Foto opgeslagen in de bibliotheek ‘Photo’</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Video opgeslagen in de bibliotheek ‘Photo’</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Opname mislukt</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

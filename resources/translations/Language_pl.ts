@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Analiza offline</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Zdjęcia</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Filmy</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>Brak zdjęć</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>Brak filmów</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>Brak plików offline</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Wybierz pliki w bibliotece</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Porównanie</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Temperatura obszaru %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Temperatura obszaru %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Porównywanie filmów nie jest jeszcze obsługiwane; wybierz zdjęcie</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Zdjęcie zapisane</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>Nie udało się zapisać zdjęcia</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Zapisz jako</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Wybierz folder zapisu</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>Nazwa pliku</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Jednostka (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Obszar</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Maks.</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Śr.</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Wyeksportowano</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Eksport nie powiódł się</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>Zaimportowano pliki</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>Brak nowych plików do importu</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Analiza na żywo</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>Brak urządzenia online. Najpierw podłącz urządzenie</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>Brak urządzenia online</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Podłącz urządzenie, aby rozpocząć analizę na żywo</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>Ładowanie urządzenia...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>Ładowanie urządzenia..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>Ładowanie urządzenia.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Paleta</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Temperatura obszaru %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Temperatura obszaru %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Porównanie</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Porównywanie filmów nie jest jeszcze obsługiwane; wybierz zdjęcie</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>Kamera RV227</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Kamera Lx48</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Migawka ręczna</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Migawka ręczna nie powiodła się</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Przełączono na zakres niskich temperatur</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Przełączono na zakres wysokich temperatur</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>Nie udało się przełączyć zakresu pomiaru</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>Nie udało się zrobić zdjęcia</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Zdjęcie zapisano w bibliotece „Photo”</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Film zapisano w bibliotece „Photo”</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Nagrywanie nie powiodło się</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

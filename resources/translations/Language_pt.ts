@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Análise offline</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Vídeos</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>Nenhuma foto</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>Nenhum vídeo</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>Nenhum arquivo offline</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Escolha arquivos na biblioteca</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Comparação</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Temperatura da área %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Temperatura da área %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Ainda não é possível comparar vídeos; escolha uma foto</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Foto salva</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>Não foi possível salvar a foto</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Salvar como</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Escolha uma pasta para salvar</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>Nome do arquivo</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Unidade (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Área</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Máx.</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Méd.</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Mín.</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Exportado</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Falha ao exportar</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>Arquivos importados</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>Nenhum arquivo novo para importar</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Análise ao vivo</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>Nenhum dispositivo online. Ligue primeiro um dispositivo</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>Nenhum dispositivo online</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Ligue um dispositivo para iniciar a análise ao vivo</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>A carregar o dispositivo...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>A carregar o dispositivo..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>A carregar o dispositivo.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Paleta</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Temperatura da área %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Temperatura da área %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Comparação</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Ainda não é possível comparar vídeos; escolha uma foto</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>Câmara RV227</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Câmara Lx48</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Obturador manual</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Falha do obturador manual</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Mudado para a gama de baixa temperatura</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Mudado para a gama de alta temperatura</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>Falha ao mudar a gama de medição</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>Falha ao tirar a foto</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Foto guardada na biblioteca «Photo»</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Vídeo guardado na biblioteca «Photo»</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Falha na gravação</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Офлайн-анализ</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Фото</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Видео</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>Нет фото</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>Нет видео</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>Нет офлайн-файлов</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Выберите файлы в библиотеке</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Сравнение</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Температура области %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Температура области %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Сравнение видео пока не поддерживается, выберите фото</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Фото сохранено</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>Не удалось сохранить фото</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Выберите папку для сохранения</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>Имя файла</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Единица (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Область</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Макс.</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Средн.</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Мин.</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Экспорт выполнен</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Не удалось экспортировать</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>Файлы импортированы</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>Нет новых файлов для импорта</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Онлайн-анализ</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>Нет подключённых устройств. Сначала подключите устройство</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>Нет подключённых устройств</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Подключите устройство, чтобы начать онлайн-анализ</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>Загрузка устройства...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>Загрузка устройства..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>Загрузка устройства.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Палитра</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Температура области %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Температура области %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Сравнение</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Сравнение видео пока не поддерживается, выберите фото</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>Камера RV227</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Камера Lx48</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Ручной затвор</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Не удалось сработать затвору</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Переключено на низкотемпературный диапазон</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Переключено на высокотемпературный диапазон</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>Не удалось переключить диапазон измерения</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>Не удалось сделать снимок</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Снимок сохранён в библиотеку «Photo»</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Видео сохранено в библиотеку «Photo»</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Не удалось записать видео</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

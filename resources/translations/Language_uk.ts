@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>Офлайн-аналіз</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Фото</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Відео</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>Немає фото</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>Немає відео</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>Немає офлайн-файлів</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>Виберіть файли в бібліотеці</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Порівняння</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Температура області %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Температура області %1 (%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Порівняння відео поки не підтримується, виберіть фото</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Фото збережено</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>Не вдалося зберегти фото</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Зберегти як</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>Виберіть папку для збереження</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>Ім'я файлу</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>Одиниця (%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>Область</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>Макс.</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>Середн.</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>Мін.</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Експортовано</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Не вдалося експортувати</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>Файли імпортовано</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>Немає нових файлів для імпорту</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>Онлайн-аналіз</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>Немає підключених пристроїв. Спочатку підключіть пристрій</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>Немає підключених пристроїв</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>Підключіть пристрій, щоб почати онлайн-аналіз</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>Завантаження пристрою...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>Завантаження пристрою..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>Завантаження пристрою.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>Палітра</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>Температура області %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>Температура області %1 (%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Порівняння</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>Порівняння відео поки не підтримується, виберіть фото</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>Камера RV227</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Камера Lx48</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>Ручний затвор</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>Ручний затвор не спрацював</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>Перемкнено на низькотемпературний діапазон</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>Перемкнено на високотемпературний діапазон</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>Не вдалося перемкнути діапазон вимірювання</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>Не вдалося зробити знімок</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>Знімок збережено до бібліотеки «Photo»</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>Відео збережено до бібліотеки «Photo»</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>Не вдалося записати відео</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>离线分析</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>暂无图片</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>暂无视频</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>暂无离线文件</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>请在素材库中选择文件</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>对比分析</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>区域温度 %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>区域温度 %1(%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>暂不支持视频的对比分析，请更换为图片素材</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>图片保存成功</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>图片保存失败</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>请选择保存目录</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>文件名称</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>单位(%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>区域名称</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>最高温</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>平均温</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>最低温</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>导出成功</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>导出失败</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>导入文件成功</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>没有新文件导入</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>在线分析</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>暂无在线设备，请先连接设备</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>暂无在线设备</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>请先连接在线设备即可在线分析</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>设备正在加载中...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>设备正在加载中..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>设备正在加载中.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>伪彩</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>区域温度 %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>区域温度 %1(%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>对比分析</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>暂不支持视频的对比分析，请更换为图片素材</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>RV227 Camera</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Lx48 Camera</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>手动快门</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>手动快门失败</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>切换低温</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>切换高温</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>切换测温档位失败</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>拍照失败</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>图片已保存到素材库“Photo”</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>视频已保存到素材库“Photo”</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>录像失败</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

@@ -321,6 +321,204 @@
     </message>
 </context>
 <context>
+    <name>QOfflineAnalysisWidget</name>
+    <message>
+        <source>离线分析</source>
+        <translation>離線分析</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>影片</translation>
+    </message>
+    <message>
+        <source>暂无图片</source>
+        <translation>暫無圖片</translation>
+    </message>
+    <message>
+        <source>暂无视频</source>
+        <translation>暫無影片</translation>
+    </message>
+    <message>
+        <source>暂无离线文件</source>
+        <translation>暫無離線檔案</translation>
+    </message>
+    <message>
+        <source>请在素材库中选择文件</source>
+        <translation>請在素材庫中選擇檔案</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>對比分析</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>區域溫度 %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>區域溫度 %1(%2)</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>暫不支援影片的對比分析，請更換為圖片素材</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>圖片儲存成功</translation>
+    </message>
+    <message>
+        <source>图片保存失败</source>
+        <translation>圖片儲存失敗</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>请选择保存目录</source>
+        <translation>請選擇儲存目錄</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>檔案名稱</translation>
+    </message>
+    <message>
+        <source>单位(%1)</source>
+        <translation>單位(%1)</translation>
+    </message>
+    <message>
+        <source>区域名称</source>
+        <translation>區域名稱</translation>
+    </message>
+    <message>
+        <source>最高温</source>
+        <translation>最高溫</translation>
+    </message>
+    <message>
+        <source>平均温</source>
+        <translation>平均溫</translation>
+    </message>
+    <message>
+        <source>最低温</source>
+        <translation>最低溫</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>匯出成功</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>匯出失敗</translation>
+    </message>
+    <message>
+        <source>导入文件成功</source>
+        <translation>匯入檔案成功</translation>
+    </message>
+    <message>
+        <source>没有新文件导入</source>
+        <translation>沒有新檔案匯入</translation>
+    </message>
+</context>
+<context>
+    <name>QOnlineAnalysisWidget</name>
+    <message>
+        <source>在线分析</source>
+        <translation>線上分析</translation>
+    </message>
+    <message>
+        <source>暂无在线设备，请先连接设备</source>
+        <translation>暫無線上設備，請先連接設備</translation>
+    </message>
+    <message>
+        <source>暂无在线设备</source>
+        <translation>暫無線上設備</translation>
+    </message>
+    <message>
+        <source>请先连接在线设备即可在线分析</source>
+        <translation>請先連接線上設備即可線上分析</translation>
+    </message>
+    <message>
+        <source>设备正在加载中...</source>
+        <translation>設備正在載入中...</translation>
+    </message>
+    <message>
+        <source>设备正在加载中..</source>
+        <translation>設備正在載入中..</translation>
+    </message>
+    <message>
+        <source>设备正在加载中.</source>
+        <translation>設備正在載入中.</translation>
+    </message>
+    <message>
+        <source>伪彩</source>
+        <translation>偽彩</translation>
+    </message>
+    <message>
+        <source>区域温度 %1</source>
+        <translation>區域溫度 %1</translation>
+    </message>
+    <message>
+        <source>区域温度 %1(%2)</source>
+        <translation>區域溫度 %1(%2)</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>對比分析</translation>
+    </message>
+    <message>
+        <source>暂不支持视频的对比分析，请更换为图片素材</source>
+        <translation>暫不支援影片的對比分析，請更換為圖片素材</translation>
+    </message>
+    <message>
+        <source>RV227 Camera</source>
+        <translation>RV227 相機</translation>
+    </message>
+    <message>
+        <source>Lx48 Camera</source>
+        <translation>Lx48 相機</translation>
+    </message>
+    <message>
+        <source>手动快门</source>
+        <translation>手動快門</translation>
+    </message>
+    <message>
+        <source>手动快门失败</source>
+        <translation>手動快門失敗</translation>
+    </message>
+    <message>
+        <source>切换低温</source>
+        <translation>切換低溫</translation>
+    </message>
+    <message>
+        <source>切换高温</source>
+        <translation>切換高溫</translation>
+    </message>
+    <message>
+        <source>切换测温档位失败</source>
+        <translation>切換測溫檔位失敗</translation>
+    </message>
+    <message>
+        <source>拍照失败</source>
+        <translation>拍照失敗</translation>
+    </message>
+    <message>
+        <source>图片已保存到素材库“Photo”</source>
+        <translation>圖片已儲存到素材庫「Photo」</translation>
+    </message>
+    <message>
+        <source>视频已保存到素材库“Photo”</source>
+        <translation>影片已儲存到素材庫「Photo」</translation>
+    </message>
+    <message>
+        <source>录像失败</source>
+        <translation>錄影失敗</translation>
+    </message>
+</context>
+<context>
     <name>QSerialUser</name>
     <message>
         <source>没有可用的串口</source>

@@ -1,0 +1,120 @@
+// The live page over the simulated USB bus: a scratch application directory with the stream
+// configuration and the correction tables, the process-wide values back at their defaults.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTimerEvent>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "AppPaths.h"
+#include "AppSettings.h"
+#include "EventLoopWait.h"
+#include "QOnlineAnalysisWidget.h"
+#include "QVideoMenuDialog.h"
+#include "QVideoViewWidget.h"
+#include "ToastTip.h"
+#include "lx48_fixture.h"
+#include "thermal_scene.h"
+#include "view_test_support.h"
+
+namespace livetest {
+
+class LivePageTest : public lx48test::Lx48Test {
+protected:
+    void SetUp() override {
+        ensureViewTestApp();
+        EventLoopWait::setHook([](int) {});
+        Lx48Test::SetUp();
+        for (const char* pFile : {"highF.bin", "lowF.bin"}) {
+            const QString sDir = AppPaths::correctionTableDir() + "/device01";
+            QDir().mkpath(sDir);
+            QFile::copy(QStringLiteral(VEXMOR_SOURCE_DIR "/config/tpform/device01/") + pFile,
+                        sDir + "/" + pFile);
+        }
+        g_nTempUnitType = 0;
+        g_eColorizeType = 0;
+        g_nTempRange = 1;
+        g_fDistance = 0.3f;
+        g_fAtmosphericTemp = 25.0f;
+        g_fEmissivity = 0.98f;
+        g_nEmissivityId = 1;
+        g_fEmissivityCustom = 0.98f;
+        g_recordingState = RecordingState();
+        m_pPage = std::make_unique<QOnlineAnalysisWidget>();
+        m_pPage->resize(1540, 953);
+        m_pPage->show();
+        m_pPage->setPageActive(true);
+    }
+    void TearDown() override {
+        m_pPage.reset();
+        Lx48Test::TearDown();
+        EventLoopWait::setHook({});
+        g_recordingState = RecordingState();
+        g_nTempUnitType = 0;
+    }
+
+    QOnlineAnalysisWidget& page() { return *m_pPage; }
+    QVideoViewWidget& cell() { return *m_pPage->getVideoViewWidget(); }
+    QVideoMenuDialog& menu() { return *cell().getVideoMenu(); }
+    template <typename T = QWidget>
+    T* child(const char* sName) {
+        return m_pPage->findChild<T*>(QLatin1String(sName));
+    }
+    int analysisPage() {
+        return child<QStackedWidget>("stackedWidgetOnlineAnalysis")->currentIndex();
+    }
+    int deviceListPage() {
+        return child<QStackedWidget>("stackedWidgetDeviceList")->currentIndex();
+    }
+    int videoPage() { return child<QStackedWidget>("stackedWidgetVideo")->currentIndex(); }
+    QString toastText() {
+        for (QLabel* pLabel : m_pPage->getToastTip()->findChildren<QLabel*>()) {
+            if (!pLabel->text().isEmpty()) {
+                return pLabel->text();
+            }
+        }
+        return QString();
+    }
+
+    void announce() {
+        page().slot_setCameraStatus(true, QStringLiteral("camera"), PublicDefsData::Device_Lx48);
+    }
+    // Announces the camera and runs the event loop until the first frame's picture and
+    // temperatures reached the cell.
+    bool announceAndStream() {
+        announce();
+        return processUntil([&] { return page().isStreaming() && page().getFrameCount() > 1; });
+    }
+    void tickRecording() {
+        QTimerEvent event(cell().recordTimerId());
+        QCoreApplication::sendEvent(&cell(), &event);
+    }
+
+    std::unique_ptr<QOnlineAnalysisWidget> m_pPage;
+};
+
+// The scene frame whose temperature block equals `temp`; -1 when none of the first frames does.
+inline int sceneFrameOf(const uint8_t* temp, uint32_t nRange = 1, int nMaxFrames = 4000) {
+    std::vector<uint8_t> frame(vexmor::sim::kSceneFrameBytes);
+    vexmor::sim::SceneSettings settings;
+    settings.temperature_range = nRange;
+    const std::size_t nOffset = vexmor::sim::kSceneImageBytes + vexmor::sim::kSceneParamBytes;
+    for (int n = 0; n < nMaxFrames; ++n) {
+        vexmor::sim::render_scene_frame(static_cast<uint32_t>(n), settings, frame.data());
+        if (std::memcmp(frame.data() + nOffset, temp, vexmor::sim::kSceneTempBytes) == 0) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+}  // namespace livetest

@@ -1,0 +1,265 @@
+// The capture menu's commands on the live page over the simulated module: photos, recordings,
+// range switches, and the isotherm bounds kept for photos.
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include "CorrectTemp.h"
+#include "QCameraLx48.h"
+#include "QVideoPlayer.h"
+#include "ThermalPhotoFile.h"
+#include "live_page_fixture.h"
+#include "view_cell_support.h"
+
+using namespace PublicDefsData;
+
+namespace {
+
+using livetest::LivePageTest;
+
+QStringList photoFiles(const char* sPattern) {
+    return QDir(AppPaths::photoDir()).entryList({QLatin1String(sPattern)}, QDir::Files, QDir::Name);
+}
+
+TEST_F(LivePageTest, PhotoIsANewRadiometricFileWithTheSceneAndTheSwitchedRange) {
+    ASSERT_TRUE(announceAndStream());
+    QSignalSpy refreshSpy(&page(), &QOnlineAnalysisWidget::signal_refreshDocument);
+
+    menu().slot_btnSwitchRange_clicked();  // the menu starts in range 1: to 0
+    EXPECT_EQ(toastText(), QString::fromUtf8("切换高温"));
+    EXPECT_EQ(g_nTempRange.load(), 0);
+    EXPECT_EQ(cell().getTempRange(), 0);
+
+    // Temperatures of frames after the switch reach the cell.
+    const int nCount = page().getFrameCount();
+    ASSERT_TRUE(processUntil([&] { return page().getFrameCount() < nCount; }));
+
+    // Files already named for the coming seconds are never replaced.
+    QDir().mkpath(AppPaths::photoDir());
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList premade;
+    for (int s = 0; s < 4; ++s) {
+        const QString sPath = AppPaths::photoDir() + "/" +
+                              now.addSecs(s).toString(QStringLiteral("yyyyMMddhhmmss")) + ".png";
+        QFile file(sPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("premade " + sPath.toUtf8());
+        premade << sPath;
+    }
+    menu().slot_btnTakePhoto_clicked();
+    EXPECT_EQ(toastText(), QString::fromUtf8("图片已保存到素材库“Photo”"));
+    ASSERT_EQ(refreshSpy.count(), 1);
+    EXPECT_EQ(refreshSpy.at(0).at(0).toString(), AppPaths::photoDir());
+    for (const QString& sPath : premade) {
+        EXPECT_EQ(readWholeFile(sPath), "premade " + sPath.toUtf8());
+    }
+    const QStringList files = photoFiles("*.png");
+    ASSERT_EQ(files.size(), premade.size() + 1);
+    QString sPhoto;
+    for (const QString& sName : files) {
+        if (!premade.contains(AppPaths::photoDir() + "/" + sName)) {
+            sPhoto = AppPaths::photoDir() + "/" + sName;
+        }
+    }
+    EXPECT_TRUE(QFileInfo(sPhoto).fileName().contains('_')) << sPhoto.toStdString();
+
+    ThermalPhotoFile::PhotoFileContent content;
+    ASSERT_EQ(ThermalPhotoFile::readPhotoFile(sPhoto, content), ThermalPhotoFile::ReadError::None);
+    EXPECT_EQ(content.data.sDeviceType, QStringLiteral("Lx48"));
+    EXPECT_EQ(content.data.nGain, 0);
+    EXPECT_FALSE(content.data.bIsUseRuler);
+    EXPECT_EQ(content.data.fMaxTempRuler, 0.0f);
+    const auto* pFrame = reinterpret_cast<const uint8_t*>(content.tempFrame.constData());
+    EXPECT_TRUE(livetest::sceneFrameOf(pFrame, 0) >= 0 || livetest::sceneFrameOf(pFrame, 1) >= 0);
+    EXPECT_FALSE(ThermalPhotoFile::decodeSourcePicture(content.srcImageBytes).isNull());
+}
+
+TEST_F(LivePageTest, PhotoIntoAPhotoPathThatIsAFileFailsAndWritesNothing) {
+    ASSERT_TRUE(announceAndStream());
+    QSignalSpy refreshSpy(&page(), &QOnlineAnalysisWidget::signal_refreshDocument);
+    {
+        QFile blocker(AppPaths::photoDir());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+    }
+    menu().slot_btnTakePhoto_clicked();
+    EXPECT_EQ(toastText(), QString::fromUtf8("拍照失败"));
+    EXPECT_EQ(refreshSpy.count(), 0);
+    EXPECT_EQ(readWholeFile(AppPaths::photoDir()), QByteArray("not a folder"));
+    EXPECT_EQ(QDir(m_root.path()).entryList(QDir::Files), QStringList({"Photo"}));
+}
+
+TEST_F(LivePageTest, RefusedRangeSwitchPutsTheMenuBack) {
+    ASSERT_TRUE(announceAndStream());
+    const usbsim_fault fault{USBSIM_FAULT_CONTROL, -1, -1, 0, -1, -9 /* pipe */};
+    usbsim_fault_add(&fault);
+    menu().slot_btnSwitchRange_clicked();
+    usbsim_fault_clear();
+    EXPECT_EQ(toastText(), QString::fromUtf8("切换测温档位失败"));
+    EXPECT_EQ(cell().getTempRange(), 1);
+    EXPECT_EQ(menu().getTempRange(), 1);
+    EXPECT_EQ(g_nTempRange.load(), 1);
+}
+
+TEST_F(LivePageTest, RulerBoundsFollowAUnitChangeIntoThePhoto) {
+    ASSERT_TRUE(announceAndStream());
+    page().slot_setTempValueFromRuler(40.0f, 30.0f, true);
+    EXPECT_TRUE(page().isUseRuler());
+    g_nTempUnitType = TempUnit_Kelvin;
+    page().slot_resetTemperatureUnit(TempUnit_Kelvin);
+    EXPECT_EQ(child<QLabel>("labelOnlineTempValShowTitle")->text(),
+              QString::fromUtf8("区域温度 K"));
+    menu().slot_btnTakePhoto_clicked();
+    const QStringList files = photoFiles("*.png");
+    ASSERT_EQ(files.size(), 1);
+    ThermalPhotoFile::PhotoFileContent content;
+    ASSERT_EQ(ThermalPhotoFile::readPhotoFile(AppPaths::photoDir() + "/" + files.front(), content),
+              ThermalPhotoFile::ReadError::None);
+    EXPECT_TRUE(content.data.bIsUseRuler);
+    EXPECT_EQ(content.data.nTempUnitIdRuler, TempUnit_Kelvin);
+    EXPECT_NEAR(content.data.fMaxTempRuler, 313.15f, 1e-3);
+    EXPECT_NEAR(content.data.fMinTempRuler, 303.15f, 1e-3);
+
+    // Switched off, the bounds are gone.
+    page().slot_setTempValueFromRuler(0.0f, 0.0f, false);
+    EXPECT_FALSE(page().isUseRuler());
+    EXPECT_EQ(page().getRulerMaxTemp(), 0.0f);
+}
+
+TEST_F(LivePageTest, RecordingEndedByTheLossOfTheCameraHoldsEveryEncodedFrame) {
+    ASSERT_TRUE(announceAndStream());
+    QSignalSpy refreshSpy(&page(), &QOnlineAnalysisWidget::signal_refreshDocument);
+    QSignalSpy encodeSpy(&cell(), &QVideoViewWidget::signal_encodeFrame);
+    menu().slot_btnRecord_clicked();
+    ASSERT_TRUE(cell().isRecording());
+    const QString sPath = g_recordingState.sFilePath;
+
+    // About a second of ticks, with new frames between them; the last one with the page hidden.
+    // (The cell's own 40 ms timer may add ticks of its own.)
+    auto* pCamera = qobject_cast<QCameraLx48*>(page().getDevice());
+    int nHiddenFrom = 0;
+    for (int k = 0; k < 25; ++k) {
+        if (k == 20) {
+            page().setPageActive(false);
+            nHiddenFrom = encodeSpy.count();
+        }
+        const int nConsumed = pCamera->frameCounters().consumedCount();
+        ASSERT_TRUE(
+            processUntil([&] { return pCamera->frameCounters().consumedCount() > nConsumed; }));
+        tickRecording();
+    }
+    const int nEncoded = encodeSpy.count();
+    ASSERT_GE(nEncoded, 25);
+    // Frames keep reaching the recording while the page is not shown: the scene moves.
+    EXPECT_NE(encodeSpy.at(nHiddenFrom).at(0).value<QImage>(),
+              encodeSpy.at(nEncoded - 1).at(0).value<QImage>());
+
+    ASSERT_EQ(usbsim_device_remove(1), 0);
+    page().slot_setCameraStatus(false, QStringLiteral("camera"), Device_Lx48);
+    EXPECT_FALSE(cell().isRecording());
+    EXPECT_FALSE(menu().isRecording());
+    EXPECT_FALSE(g_recordingState.bIsRecording);
+    EXPECT_TRUE(g_recordingState.sFilePath.isEmpty());
+    EXPECT_EQ(toastText(), QString::fromUtf8("视频已保存到素材库“Photo”"));
+    ASSERT_EQ(refreshSpy.count(), 1);
+    EXPECT_EQ(analysisPage(), 0);
+
+    QVideoPlayer player(true);
+    QSignalSpy timeSpy(&player, &QVideoPlayer::signal_sendVideoTime);
+    ASSERT_TRUE(player.OpenVideo(sPath));
+    ASSERT_TRUE(player.InitPlayer(1));
+    ASSERT_TRUE(processUntil([&] { return timeSpy.count() > 0; }));
+    // Every encoded frame, the last ones included, at 25 a second.
+    EXPECT_EQ(timeSpy.at(0).at(0).value<int64_t>(), int64_t(nEncoded) * 40000);
+}
+
+TEST_F(LivePageTest, DestroyingThePageFinishesItsRecording) {
+    ASSERT_TRUE(announceAndStream());
+    menu().slot_btnRecord_clicked();
+    const QString sPath = g_recordingState.sFilePath;
+    for (int k = 0; k < 3; ++k) {
+        tickRecording();
+    }
+    m_pPage.reset();
+    EXPECT_FALSE(g_recordingState.bIsRecording);
+    QVideoPlayer player(true);
+    EXPECT_TRUE(player.OpenVideo(sPath));
+}
+
+// ---- measurement parameters ---------------------------------------------------------------------
+
+class LocaleGuard {
+public:
+    LocaleGuard() : m_locale(QLocale()), m_sNumeric(setlocale(LC_NUMERIC, nullptr)) {}
+    ~LocaleGuard() {
+        QLocale::setDefault(m_locale);
+        setlocale(LC_NUMERIC, m_sNumeric.c_str());
+    }
+
+private:
+    QLocale m_locale;
+    std::string m_sNumeric;
+};
+
+TEST_F(LivePageTest, MeasurementParametersAreStoredAsCTextWhateverTheLocale) {
+    struct Case {
+        void (QOnlineAnalysisWidget::*slot)(float);
+        float fValue;
+        const char* sKey;
+        const char* sText;
+        std::atomic<float>* pGlobal;
+    };
+    const Case cases[] = {
+        {&QOnlineAnalysisWidget::slot_setDistance, 1.26f, "measure/distance", "1.3", &g_fDistance},
+        {&QOnlineAnalysisWidget::slot_setAtmosphericTemp, 25.9f, "measure/atmospherictemp", "25",
+         &g_fAtmosphericTemp},
+        {&QOnlineAnalysisWidget::slot_setAtmosphericTemp, -3.7f, "measure/atmospherictemp", "-3",
+         &g_fAtmosphericTemp},
+        {&QOnlineAnalysisWidget::slot_setEmissivity, 0.956f, "measure/emissivity", "0.96",
+         &g_fEmissivity},
+        {&QOnlineAnalysisWidget::slot_setEmissivityByCustom, 0.5f, "measure/emissivitycustom",
+         "0.50", &g_fEmissivityCustom},
+    };
+    LocaleGuard guard;
+    for (const char* sLocale : {"C", "de_DE.UTF-8"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(sLocale).left(5)));
+        setlocale(LC_NUMERIC, sLocale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(sLocale) + " " + c.sKey + " " + c.sText);
+            (page().*c.slot)(c.fValue);
+            EXPECT_EQ(c.pGlobal->load(), c.fValue);
+            const QByteArray ini = readWholeFile(AppPaths::settingsFilePath());
+            EXPECT_TRUE(ini.contains(QByteArray(strchr(c.sKey, '/') + 1) + "=" + c.sText))
+                << ini.toStdString();
+        }
+        page().slot_setEmissivityId(7);
+        EXPECT_EQ(g_nEmissivityId.load(), 7);
+        EXPECT_TRUE(readWholeFile(AppPaths::settingsFilePath()).contains("emissivityid=7"));
+    }
+}
+
+TEST_F(LivePageTest, EmissivityOfTheAnnouncedCameraFollowsItsMaterialOrCustomValue) {
+    struct Case {
+        int nId;
+        float fCustom;
+        float fBefore;
+        float fExpected;
+    };
+    const Case cases[] = {
+        {0, 0.95f, 0.98f, 0.95f},  // custom
+        {2, 0.5f, 0.98f, 0.91f},   // printed circuit board
+        {15, 0.5f, 0.93f, 0.93f},  // unknown id: unchanged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nId);
+        g_nEmissivityId = c.nId;
+        g_fEmissivityCustom = c.fCustom;
+        g_fEmissivity = c.fBefore;
+        announce();
+        EXPECT_EQ(g_fEmissivity.load(), c.fExpected);
+        page().slot_setCameraStatus(false, QStringLiteral("camera"), Device_Lx48);
+    }
+    EXPECT_TRUE(readWholeFile(AppPaths::settingsFilePath()).contains("emissivity=0.91"));
+}
+
+}  // namespace

@@ -85,6 +85,13 @@ bool nuc_table_is_hot(const uint16_t* table, size_t scan_len);
 // Exchanges entry i with entry len - 1 - i.
 void reverse_table(uint16_t* table, size_t len);
 
+// Nearest entry of a monotonic table to a target temperature (1/16 K), the target first brought
+// inside the range of the table's end values: the first entry within 0.0001 of it, or the nearer
+// of the first pair that encloses it (a tie takes the upper one). Returns the index, or -1.
+int64_t nearest_entry(const uint16_t* table, int64_t len, float target);
+// Entries nearest_entry tests as one block.
+constexpr int64_t kNearestEntryBlock = 64;
+
 // Resamples `values` (float copies of a table of `len` entries whose entry i moved to position
 // positions[i]) onto the integer positions 0..len-1: binary search for the segment, linear
 // interpolation, limited to [lo, hi]. Writes out[m] as a value already inside [lo, hi].

@@ -26,32 +26,57 @@ void reverse_table(uint16_t* table, size_t len) {
     std::reverse(table, table + len);
 }
 
+namespace {
+
+// Segment of position `target` by a binary search, as the resampling has always found it: for
+// positions in any order (or holding NaN) the probe path decides the segment.
+int64_t segment_by_search(const float* positions, int64_t last, float target) {
+    int64_t low = 0;
+    int64_t high = last;
+    int64_t mid = 0;
+    while (low <= high) {
+        mid = (low + high) / 2;
+        if (positions[mid] == target) {
+            break;
+        }
+        if (positions[mid] < target) {
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    if (mid == last) {
+        return mid - 1;
+    }
+    if (mid == 0) {
+        return 0;
+    }
+    return target < positions[mid] ? mid - 1 : mid;
+}
+
+}  // namespace
+
 void resample_on_positions(const float* positions, const float* values, size_t len, float lo,
                            float hi, float* out) {
     const int64_t last = static_cast<int64_t>(len) - 1;
+    // On strictly rising positions the search ends, whatever its probes, on the segment before
+    // the first position above the target (kept within 0 .. last - 1); the targets rise, so that
+    // position is found by one walk over the table instead of a search per entry.
+    bool rising = last >= 1;
+    for (int64_t i = 0; i < last; ++i) {
+        rising &= positions[i] < positions[i + 1];
+    }
+    int64_t above = 0;
     for (int64_t m = 0; m <= last; ++m) {
         const float target = static_cast<float>(m);
-        int64_t low = 0;
-        int64_t high = last;
-        int64_t mid = 0;
-        while (low <= high) {
-            mid = (low + high) / 2;
-            if (positions[mid] == target) {
-                break;
+        int64_t s = 0;
+        if (rising) {
+            while (above <= last && positions[above] <= target) {
+                ++above;
             }
-            if (positions[mid] < target) {
-                low = mid + 1;
-            } else {
-                high = mid - 1;
-            }
-        }
-        int64_t s = mid;
-        if (mid == last) {
-            s = mid - 1;
-        } else if (mid == 0) {
-            s = 0;
-        } else if (target < positions[mid]) {
-            s = mid - 1;
+            s = std::min(std::max(above - 1, int64_t{0}), last - 1);
+        } else {
+            s = segment_by_search(positions, last, target);
         }
         float value = values[s];
         const float span = positions[s + 1] - positions[s];

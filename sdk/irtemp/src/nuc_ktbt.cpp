@@ -1,5 +1,6 @@
 // NUC tables, the KT/BT correction, environment factors in the NUC domain, temperature to NUC
 // lookups and the one- and two-point recalibration of a gain/offset pair.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,8 +10,69 @@
 #include "irtemp_log.h"
 
 using irtemp::clamp;
+using irtemp::nearest_entry;
 using irtemp::shift_right;
 using irtemp::truncate_to;
+
+namespace irtemp {
+
+int64_t nearest_entry(const uint16_t* table, int64_t len, float target) {
+    const float first = table[0];
+    const float last = table[len - 1];
+    const float hi = first > last ? first : last;
+    const float lo = first > last ? last : first;
+    if (target > hi) {
+        target = hi - 1;
+    } else if (target < lo) {
+        target = lo + 1;
+    }
+    if (std::isnan(target)) {
+        return -1;  // no entry is near it and no pair encloses it
+    }
+    // The entries are tested in blocks. An entry i is a hit when d = target - table[i] is within
+    // 0.0001 of zero or when d and the next entry's e have opposite signs. target - t falls as t
+    // rises (the rounded difference too), so a block whose largest value, the next entry's
+    // included, leaves d >= 0.0001 (or whose smallest leaves d <= -0.0001) holds no hit.
+    for (int64_t begin = 0; begin < len; begin += kNearestEntryBlock) {
+        const int64_t end = std::min(begin + kNearestEntryBlock, len);
+        const int64_t read_end = std::min(end + 1, len);
+        uint16_t block_lo = table[begin];
+        uint16_t block_hi = table[begin];
+        if (read_end - begin == kNearestEntryBlock + 1) {
+            // A whole block: a fixed count the compiler turns into vector operations.
+            const uint16_t* block = table + begin;
+            for (int64_t j = 1; j <= kNearestEntryBlock; ++j) {
+                block_lo = std::min(block_lo, block[j]);
+                block_hi = std::max(block_hi, block[j]);
+            }
+        } else {
+            for (int64_t j = begin + 1; j < read_end; ++j) {
+                block_lo = std::min(block_lo, table[j]);
+                block_hi = std::max(block_hi, table[j]);
+            }
+        }
+        if (target - static_cast<float>(block_hi) >= 0.0001f ||
+            target - static_cast<float>(block_lo) <= -0.0001f) {
+            continue;
+        }
+        for (int64_t i = begin; i < end; ++i) {
+            const float d = target - table[i];
+            if (std::fabs(d) < 0.0001f) {
+                return i;
+            }
+            if (i <= len - 2) {
+                const float e = target - table[i + 1];
+                if (d * e < 0) {
+                    // The nearer of the two entries; a tie takes the upper one.
+                    return std::fabs(e) < std::fabs(d) || std::fabs(e) == std::fabs(d) ? i + 1 : i;
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+}  // namespace irtemp
 
 namespace {
 
@@ -96,33 +158,6 @@ void sweep_curve(const nuc_factor* f, const CurveSweep& s, uint16_t* table) {
 // ((c2 * T + c1) * T) >> 21 for a whole-kelvin T.
 int64_t curve_half(const nuc_factor* f, int64_t kelvin) {
     return shift_right((static_cast<int64_t>(f->c2) * kelvin + f->c1) * kelvin, 21);
-}
-
-// Nearest entry of a monotonic table to a target temperature (1/16 K). Returns the index, or -1.
-int64_t nearest_entry(const uint16_t* table, int64_t len, float target) {
-    const float first = table[0];
-    const float last = table[len - 1];
-    const float hi = first > last ? first : last;
-    const float lo = first > last ? last : first;
-    if (target > hi) {
-        target = hi - 1;
-    } else if (target < lo) {
-        target = lo + 1;
-    }
-    for (int64_t i = 0; i < len; ++i) {
-        const float d = target - table[i];
-        if (std::fabs(d) < 0.0001f) {
-            return i;
-        }
-        if (i <= len - 2) {
-            const float e = target - table[i + 1];
-            if (d * e < 0) {
-                // The nearer of the two entries; a tie takes the upper one.
-                return std::fabs(e) < std::fabs(d) || std::fabs(e) == std::fabs(d) ? i + 1 : i;
-            }
-        }
-    }
-    return -1;
 }
 
 int reverse_lookup(const uint16_t* table, int64_t len, float temp, bool doubled, uint16_t* nuc,

@@ -5,6 +5,11 @@
 // steep, negative, huge and overflowing coefficients, in both gains): filling a table from wild
 // coefficients refills thousands of entries at each of its thousands of curve steps, and did so
 // for every input. The fill itself is fuzzed by irtemp_nuc_fill_fuzz.
+//
+// The input's first byte chooses the one operation it runs (the conversions, one of the three
+// table rebuilds, the KT/BT references or one of the six second calibrations): every operation
+// walks whole tables, and an input that ran them all spent its time repeating the same scans. The
+// rest of the input is read in the same order whichever operation it runs.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -101,42 +106,72 @@ const std::vector<FilledTable>& bank(int gain) {
     return tables[gain];
 }
 
+// Operations an input may choose.
+enum Operation : uint8_t {
+    kConversions,
+    kRebuild8192,
+    kRebuildLens,
+    kOnePointCorrect,
+    kMultiPointKtBt,
+    kDoublePoint,
+    kDoublePointLens,
+    kUserDefined,
+    kUserDefinedLens,
+    kUserDefinedVersion,
+    kDoublePointVersion,
+    kOperationCount
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes in{data, size};
     irtemp_log_register(2);
+    const uint8_t op = in.take<uint8_t>() % kOperationCount;
 
     const nuc_factor factor{in.take<int32_t>(), in.take<int32_t>(), in.take<int32_t>()};
     const uint8_t table_choice = in.take<uint8_t>();
     const FilledTable& filled = bank(table_choice & 1)[(table_choice >> 1) % kBankCurves.size()];
     static const FactoryArrays factory;
     static Scratch scratch;
-    // Copies: the rebuilds take the tables through non-const pointers.
+    // Copies of the tables an operation may change: the rebuilds and the KT/BT record take them
+    // through non-const pointers.
     std::vector<uint16_t>& table = scratch.table;
-    table = filled.table;
-    uint16_t out = 0;
-    reverse_calc_NUC_with_nuc_t(table.data(), in.take<float>(), &out);
-    calculate_nuc_with_nuc_factor(&factor, in.take<float>(), &out);
-    reverse_calc_NUC_with_env_correct(&factor, in.take<double>(), &out);
-    const quant_env_param quant{in.take<int32_t>(), in.take<int32_t>(), in.take<int32_t>(),
-                                in.take<int32_t>()};
-    env_factor env{};
-    const uint8_t gain = in.take<uint8_t>();
-    if (calculate_new_KE_and_BE(&quant, &factor, gain, &env) == 0) {
-        recalc_NUC_with_env_correct(&env, in.take<uint16_t>(), &out);
-        reverse_calc_NUC_without_env_correct(&env, in.take<uint16_t>(), &out);
+    if (op <= kOnePointCorrect) {
+        table = filled.table;
     }
-    calculate_org_KE_and_BE_with_nuc_t(&quant, table.data(), gain, &env);
-
-    // Copies again: the KT/BT record takes its arrays through non-const pointers.
     std::vector<uint16_t>& kt = scratch.kt;
     std::vector<int16_t>& bt = scratch.bt;
-    kt = factory.kt;
-    bt = factory.bt;
+    if (op == kConversions || op == kMultiPointKtBt) {
+        kt = factory.kt;
+        bt = factory.bt;
+    }
+    uint16_t out = 0;
+
+    const float reverse_temp = in.take<float>();
+    const float nuc_temp = in.take<float>();
+    const double env_temp = in.take<double>();
+    const quant_env_param quant{in.take<int32_t>(), in.take<int32_t>(), in.take<int32_t>(),
+                                in.take<int32_t>()};
+    const uint8_t gain = in.take<uint8_t>();
+    const uint16_t recalc_nuc = in.take<uint16_t>();
+    const uint16_t reverse_nuc = in.take<uint16_t>();
     const ktbt_param ktbt{in.take<int16_t>(), in.take<int16_t>(), in.take<uint16_t>(),
                           kt.data(),          bt.data(),          in.take<uint16_t>()};
-    ktbt_correct_process(&ktbt, in.take<uint16_t>(), &out);
+    const uint16_t ktbt_nuc = in.take<uint16_t>();
+    if (op == kConversions) {
+        reverse_calc_NUC_with_nuc_t(table.data(), reverse_temp, &out);
+        calculate_nuc_with_nuc_factor(&factor, nuc_temp, &out);
+        reverse_calc_NUC_with_env_correct(&factor, env_temp, &out);
+        env_factor env{};
+        if (calculate_new_KE_and_BE(&quant, &factor, gain, &env) == 0) {
+            recalc_NUC_with_env_correct(&env, recalc_nuc, &out);
+            reverse_calc_NUC_without_env_correct(&env, reverse_nuc, &out);
+        }
+        calculate_org_KE_and_BE_with_nuc_t(&quant, table.data(), gain, &env);
+        ktbt_correct_process(&ktbt, ktbt_nuc, &out);
+        return 0;
+    }
 
     // Calibration points for the three rebuilds.
     const uint16_t count = in.take<uint8_t>() % 8;
@@ -146,13 +181,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p.setting_nuc = in.take<uint16_t>();
     }
     std::vector<uint16_t>& rebuilt = scratch.rebuilt;
-    std::vector<multi_point_nuc> copy = points;
-    multi_point_calc_new_nuc_table(table.data(), copy.data(), count, rebuilt.data());
-    copy = points;
-    multi_point_calc_new_nuc_table_in_change_lens(table.data(), copy.data(), count, rebuilt.data());
-    if (count >= 3) {
-        copy = points;
-        multi_point_calc_one_point_correct(table.data(), copy.data(), 3, rebuilt.data());
+    if (op == kRebuild8192) {
+        multi_point_calc_new_nuc_table(table.data(), points.data(), count, rebuilt.data());
+        return 0;
+    }
+    if (op == kRebuildLens) {
+        multi_point_calc_new_nuc_table_in_change_lens(table.data(), points.data(), count,
+                                                      rebuilt.data());
+        return 0;
+    }
+    if (op == kOnePointCorrect) {
+        if (count >= 3) {
+            multi_point_calc_one_point_correct(table.data(), points.data(), 3, rebuilt.data());
+        }
+        return 0;
     }
 
     // Multi-point KT/BT references.
@@ -169,8 +211,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mp.point_vtemp[i] = in.take<uint16_t>();
         mp.point_temp[i] = in.take<float>();
     }
-    multi_point_calc_new_kt_bt(&mp, kt.data(), bt.data(), scratch.new_kt.data(),
-                               scratch.new_bt.data());
+    if (op == kMultiPointKtBt) {
+        multi_point_calc_new_kt_bt(&mp, kt.data(), bt.data(), scratch.new_kt.data(),
+                                   scratch.new_bt.data());
+        return 0;
+    }
 
     // Second calibration, lens change and user-defined points over a 16384-entry table (the
     // record chooses 8192 or 16384), 1201-entry factory arrays and 3601-entry new arrays.
@@ -212,20 +257,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         result_kt[i] = static_cast<uint16_t>(long_kt[i] * scale / 64);
     }
     two_point_calib_result result{result_kt.data(), result_bt.data()};
-    const multi_point_param saved = second;
-    advanced_ktbt_recal_double_point_calculate(&second, mode, &tables, &result);
-    second = saved;
     const lens_change_coef coef{
         {in.take<double>(), in.take<double>(), in.take<double>(), in.take<double>()},
         {in.take<double>(), in.take<double>(), in.take<double>(), in.take<double>()}};
-    new_ktbt_recal_double_point_calculate_in_change_lens(&second, &coef, &tables, &result);
-
-    multi_point_one_env_param one{second.high_env, second.second_calib_param, second.cur_vtemp};
-    multi_point_temp temp{scp.actual_high_temp, scp.target_high_celsius};
     multi_point_nuc point{};
-    multi_point_calc_user_defined_nuc(&one, mode, &tables, &result, &temp, &point);
-    temp = multi_point_temp{scp.actual_low_temp, scp.target_low_celsius};
-    multi_point_calc_user_defined_nuc_in_change_lens(&one, &tables, &result, &temp, &point);
+    switch (op) {
+        case kDoublePoint:
+            advanced_ktbt_recal_double_point_calculate(&second, mode, &tables, &result);
+            return 0;
+        case kDoublePointLens:
+            new_ktbt_recal_double_point_calculate_in_change_lens(&second, &coef, &tables, &result);
+            return 0;
+        case kUserDefined: {
+            multi_point_one_env_param one{second.high_env, scp, second.cur_vtemp};
+            multi_point_temp temp{scp.actual_high_temp, scp.target_high_celsius};
+            multi_point_calc_user_defined_nuc(&one, mode, &tables, &result, &temp, &point);
+            return 0;
+        }
+        case kUserDefinedLens: {
+            multi_point_one_env_param one{second.high_env, scp, second.cur_vtemp};
+            multi_point_temp temp{scp.actual_low_temp, scp.target_low_celsius};
+            multi_point_calc_user_defined_nuc_in_change_lens(&one, &tables, &result, &temp, &point);
+            return 0;
+        }
+        default:
+            break;
+    }
 
     multi_point_calib_input_param input{};
     two_point_calib_result_version3 result3{};
@@ -238,11 +295,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.nuc_table = full.data();
     input.correct_table = correct.data();
     input.correct_table_len = static_cast<uint32_t>(correct.size());
-    second = saved;
-    temp = multi_point_temp{scp.actual_high_temp, scp.target_high_celsius};
+    multi_point_temp temp{scp.actual_high_temp, scp.target_high_celsius};
     multi_point_calib_handle handle{&second, &input, &temp, &point, 1, in.take<uint8_t>() % 4u};
-    multi_point_calc_user_defined_nuc_with_version(&handle, 2, &result3);
-    second = saved;
-    new_ktbt_recal_double_point_calculate_with_version(&handle, 2, &result3);
+    if (op == kUserDefinedVersion) {
+        multi_point_calc_user_defined_nuc_with_version(&handle, 2, &result3);
+    } else {
+        new_ktbt_recal_double_point_calculate_with_version(&handle, 2, &result3);
+    }
     return 0;
 }

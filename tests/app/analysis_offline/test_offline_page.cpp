@@ -1,0 +1,397 @@
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "AppSettings.h"
+#include "QCameraGraphicsView.h"
+#include "QFullScreenShow.h"
+#include "QTempValueWidget.h"
+#include "QVideoViewWidget.h"
+#include "ThermalPhotoFile.h"
+#include "csv_fixture.h"
+#include "csv_reader.h"
+#include "offline_page_support.h"
+#include "view_cell_support.h"
+
+namespace {
+
+QStackedWidget* stack(QOfflineAnalysisWidget& page, const char* sName) {
+    return page.findChild<QStackedWidget*>(QLatin1String(sName));
+}
+
+QPushButton* button(QWidget& w, const char* sName) {
+    return w.findChild<QPushButton*>(QLatin1String(sName));
+}
+
+ThermalPhotoFile::PhotoFileContent readPhoto(const QString& sPath) {
+    ThermalPhotoFile::PhotoFileContent content;
+    EXPECT_EQ(ThermalPhotoFile::parsePhotoBytes(readWholeFile(sPath), content),
+              ThermalPhotoFile::ReadError::None)
+        << sPath.toStdString();
+    return content;
+}
+
+QList<QStringList> parseFile(const QString& sPath) {
+    QList<QStringList> records;
+    QString sError;
+    EXPECT_TRUE(parseCsvStrict(readWholeFile(sPath), records, sError)) << sError.toStdString();
+    return records;
+}
+
+}  // namespace
+
+TEST_F(OfflinePage, ImportMakesSixTilesAheadAndScrollingTheRest) {
+    QSignalSpy status(page.get(), &QOfflineAnalysisWidget::signal_setOfflineTitleStatus);
+    import(makePhotos(8));
+    EXPECT_EQ(page->getPhotoRecords().size(), 8);
+    EXPECT_EQ(page->getPhotoList()->count(), 6);
+    EXPECT_EQ(toastText(), QStringLiteral("导入文件成功"));
+    // The first photo is open.
+    EXPECT_TRUE(page->isShowPhoto());
+    EXPECT_EQ(page->getCurFileItemInfo().sFileName, QStringLiteral("p0.png"));
+    EXPECT_EQ(stack(*page, "stackedWidgetOfflineAnalysis")->currentIndex(), 1);
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last(), (QList<QVariant>{true, false}));
+
+    QScrollBar* pBar = page->getPhotoList()->verticalScrollBar();
+    ASSERT_GT(pBar->maximum(), 0);
+    pBar->setValue(pBar->maximum());
+    EXPECT_EQ(page->getPhotoList()->count(), 8);
+    EXPECT_EQ(tilesWithRecord(false), 8);
+    pBar->setValue(pBar->maximum());  // nothing left to load
+    EXPECT_EQ(page->getPhotoList()->count(), 8);
+}
+
+TEST_F(OfflinePage, OneFileBySeveralSpellingsIsOneRecordAndOtherFilesAreSkipped) {
+    const QString sPhoto = makePhotos(1, QStringLiteral("Photo")).first();
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("Photo")), dir.filePath("Linked")));
+    const QString sRecording = makePhoto(QStringLiteral("Photo/rec.png"), QString());
+    g_recordingState = {sRecording, true};
+    QFile(dir.filePath(QStringLiteral("Photo/x.txt"))).open(QIODevice::WriteOnly);
+    page->slot_setSelectFileByOfflineAnalysis(
+        {dir.path() + QStringLiteral("/Photo//p0.png"), dir.filePath("Photo/x.txt"),
+         dir.filePath("Photo/x.PNG"), sRecording},
+        {"p0.png", "x.txt", "x.PNG", "rec.png"});
+    ASSERT_EQ(page->getPhotoRecords().size(), 1);
+    EXPECT_EQ(page->getPhotoRecords().first().sFilePath, sPhoto);  // "/" kept, doubled ones gone
+    EXPECT_EQ(toastText(), QStringLiteral("导入文件成功"));
+
+    const QStringList spellings{dir.path() + QStringLiteral("/./Photo/p0.png"),
+                                dir.filePath(QStringLiteral("Linked/p0.png")), sPhoto};
+    for (const QString& sPath : spellings) {
+        page->slot_setSelectFileByOfflineAnalysis({sPath}, {QStringLiteral("p0.png")});
+        EXPECT_EQ(toastText(), QStringLiteral("没有新文件导入")) << sPath.toStdString();
+    }
+    EXPECT_EQ(page->getPhotoRecords().size(), 1);
+    EXPECT_EQ(page->getPhotoList()->count(), 1);
+    EXPECT_TRUE(page->getVideoRecords().isEmpty());
+}
+
+TEST_F(OfflinePage, MixedImportEndsInThePhotoList) {
+    QStringList listPath = makeVideos(2);
+    listPath << makePhotos(2);
+    import(listPath);
+    EXPECT_EQ(page->getVideoRecords().size(), 2);
+    EXPECT_EQ(page->getPhotoRecords().size(), 2);
+    EXPECT_EQ(page->getFileMode(), 0);
+    EXPECT_EQ(stack(*page, "stackedWidgetFileByOffine")->currentIndex(), 0);
+    EXPECT_FALSE(button(*page, "btnPhotoFileByOffine")->isEnabled());
+    EXPECT_TRUE(page->isShowPhoto());
+}
+
+TEST_F(OfflinePage, VideoPreviousNextStatesAndDeletingDownToTheEmptyPages) {
+    import(makeVideos(3));
+    ASSERT_EQ(page->getFileMode(), 1);
+    QVideoViewWidget* pCell = page->getVideoViewWidget();
+    QPushButton* pPrevious = button(*pCell, "btnPlayPrevious");
+    QPushButton* pNext = button(*pCell, "btnPlayNext");
+    ASSERT_NE(pPrevious, nullptr);
+    QListWidget* pList = page->getVideoList();
+    auto expectState = [&](int nRow, bool bPrevious, bool bNext, const char* sStep) {
+        EXPECT_EQ(pList->currentRow(), nRow) << sStep;
+        EXPECT_EQ(pPrevious->isEnabled(), bPrevious) << sStep;
+        EXPECT_EQ(pNext->isEnabled(), bNext) << sStep;
+    };
+    expectState(0, false, true, "opened");
+    page->slot_playPrevious();
+    expectState(0, false, true, "previous on the first row");
+    page->slot_playNext();
+    expectState(1, true, true, "next");
+    page->slot_playNext();
+    expectState(2, true, false, "next to the last");
+    page->slot_playNext();
+    expectState(2, true, false, "next on the last row");
+    page->slot_playPrevious();
+    expectState(1, true, true, "previous");
+
+    QPushButton* pDelete = button(*page, "btnDeleteFileItem");
+    const struct {
+        int nLeft;
+        int nFileStack;
+        int nCentre;
+    } steps[] = {{2, 1, 1}, {1, 1, 1}, {0, 3, 0}};
+    for (const auto& step : steps) {
+        pDelete->click();
+        EXPECT_EQ(page->getVideoRecords().size(), step.nLeft);
+        EXPECT_EQ(pList->count(), step.nLeft);
+        EXPECT_EQ(stack(*page, "stackedWidgetFileByOffine")->currentIndex(), step.nFileStack);
+        EXPECT_EQ(stack(*page, "stackedWidgetOfflineAnalysis")->currentIndex(), step.nCentre);
+        EXPECT_TRUE(pDelete->isEnabled());
+    }
+    EXPECT_FALSE(pDelete->isVisible());
+    EXPECT_FALSE(pPrevious->isEnabled());
+    EXPECT_FALSE(pNext->isEnabled());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("v0.mp4"))));  // files stay
+}
+
+TEST_F(OfflinePage, DeletingPhotosDownToTheEmptyPages) {
+    import(makePhotos(7));
+    QPushButton* pDelete = button(*page, "btnDeleteFileItem");
+    QSignalSpy status(page.get(), &QOfflineAnalysisWidget::signal_setOfflineTitleStatus);
+    for (int nLeft = 6; nLeft >= 0; --nLeft) {
+        pDelete->click();
+        EXPECT_EQ(page->getPhotoRecords().size(), nLeft);
+        EXPECT_EQ(page->getPhotoList()->count(), qMin(nLeft, 6));
+        EXPECT_EQ(tilesWithRecord(false), page->getPhotoList()->count());
+        EXPECT_EQ(page->isShowPhoto(), nLeft > 0);
+    }
+    EXPECT_EQ(stack(*page, "stackedWidgetFileByOffine")->currentIndex(), 2);
+    EXPECT_EQ(stack(*page, "stackedWidgetOfflineAnalysis")->currentIndex(), 0);
+    EXPECT_EQ(status.last(), (QList<QVariant>{false, false}));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.png")}).size(), 7);
+}
+
+TEST_F(OfflinePage, CsvOfTheShownPhotosReadsBackAsShown) {
+    const QString sLeft = makePhoto(QStringLiteral("left.png"),
+                                    R"([{"id":1,"type":"R","x":30,"y":40,"w":60,"h":50}])");
+    import({sLeft});
+    const QString sRight = makePhoto(QStringLiteral("=say \"hi\", twice.png"),
+                                     R"([{"id":1,"type":"P","x":50,"y":60}])");
+    page->slot_btnOfflineContrast(true);
+    page->slot_setSelectPhoto();
+    import({sRight});
+    ASSERT_FALSE(page->getTempValueWidgetContrast()->getTempValueItemData().isEmpty());
+
+    const QString sOut = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(sOut));
+    sChosenDir = sOut;
+    // Names the coming seconds would take are already there: none is replaced.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 4; ++s) {
+        QFile premade(sOut + QStringLiteral("/VX_%1.csv")
+                                 .arg(now.addSecs(s).toString(QStringLiteral("yyyyMMddhhmmss"))));
+        ASSERT_TRUE(premade.open(QIODevice::WriteOnly));
+        premade.write("premade");
+    }
+    page->slot_btnOfflineExportCVS();
+    EXPECT_EQ(toastText(), QStringLiteral("导出成功"));
+    const QStringList listFiles = QDir(sOut).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(listFiles.size(), 5);
+    QString sWritten;
+    for (const QString& sName : listFiles) {
+        const QByteArray bytes = readWholeFile(sOut + QLatin1Char('/') + sName);
+        if (bytes != "premade") {
+            EXPECT_TRUE(sWritten.isEmpty());
+            sWritten = sOut + QLatin1Char('/') + sName;
+        }
+    }
+    ASSERT_TRUE(sWritten.endsWith(QStringLiteral("_1.csv"))) << sWritten.toStdString();
+
+    const QList<QStringList> records = parseFile(sWritten);
+    const QMap<int, QStringList> left = page->getTempValueWidget()->getTempValueItemData();
+    const QMap<int, QStringList> right = page->getTempValueWidgetContrast()->getTempValueItemData();
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_EQ(right.size(), 1);
+    EXPECT_EQ(records[0], (QStringList{"文件名称", "left.png", "单位(℃)"}));
+    EXPECT_EQ(records[2], left.value(0));
+    expectFixtureTable(records, 4, 0);
+    const int nRight = 4 + 257 + 2;
+    ASSERT_GT(records.size(), nRight + 4);
+    EXPECT_EQ(records[nRight][1], QStringLiteral("'=say \"hi\", twice.png"));
+    EXPECT_EQ(records[nRight + 2], right.value(0));
+    expectFixtureTable(records, nRight + 4, 0);
+    EXPECT_EQ(records.size(), nRight + 4 + 257);
+}
+
+TEST_F(OfflinePage, CsvExportsOnlyWhatIsShownAndReportsAFailedWrite) {
+    sChosenDir = dir.filePath(QStringLiteral("missing"));
+    page->slot_btnOfflineExportCVS();  // nothing open
+    EXPECT_EQ(nDirQuestions, 0);
+
+    import(makePhotos(1));
+    page->slot_btnOfflineContrast(true);  // comparison cell still empty: left block only
+    page->slot_btnOfflineExportCVS();
+    EXPECT_EQ(nDirQuestions, 1);
+    EXPECT_EQ(toastText(), QStringLiteral("导出失败"));
+    EXPECT_FALSE(QFileInfo::exists(sChosenDir));
+
+    sChosenDir = dir.path();
+    page->slot_btnOfflineExportCVS();
+    const QStringList listCsv = QDir(dir.path()).entryList({QStringLiteral("*.csv")});
+    ASSERT_EQ(listCsv.size(), 1);
+    EXPECT_EQ(parseFile(dir.filePath(listCsv.first())).size(), 4 + 257);
+
+    sChosenDir.clear();  // cancelled: no file, no toast change
+    page->slot_btnOfflineExportCVS();
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.csv")}).size(), 1);
+
+    import(makeVideos(1));  // video mode
+    ASSERT_EQ(page->getFileMode(), 1);
+    const int nAsked = nDirQuestions;
+    page->slot_btnOfflineExportCVS();
+    EXPECT_EQ(nDirQuestions, nAsked);
+}
+
+TEST_F(OfflinePage, SaveInPlaceKeepsThePictureAndFrameAndSaveAsNeverReplaces) {
+    const QString sPath = makePhotos(1).first();
+    const ThermalPhotoFile::PhotoFileContent before = readPhoto(sPath);
+    import({sPath});
+    QSignalSpy refresh(page.get(), &QOfflineAnalysisWidget::signal_refreshDocument);
+    page->slot_btnOfflineSave();
+    EXPECT_EQ(toastText(), QStringLiteral("图片保存成功"));
+    ASSERT_EQ(refresh.size(), 1);
+    EXPECT_EQ(refresh.last().first().toString(), sPath);
+    const ThermalPhotoFile::PhotoFileContent after = readPhoto(sPath);
+    EXPECT_EQ(after.srcImageBytes, before.srcImageBytes);
+    EXPECT_EQ(after.tempFrame, before.tempFrame);
+
+    const QString sOut = dir.filePath(QStringLiteral("saved"));
+    ASSERT_TRUE(QDir().mkpath(sOut));
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList listPremade;
+    for (int s = 0; s < 4; ++s) {
+        listPremade << sOut + QStringLiteral("/%1.png").arg(
+                                  now.addSecs(s).toString(QStringLiteral("yyyyMMddhhmmss")));
+        QFile premade(listPremade.last());
+        ASSERT_TRUE(premade.open(QIODevice::WriteOnly));
+        premade.write("premade");
+    }
+    sChosenDir = sOut + QLatin1Char('/');
+    page->slot_btnOfflineSaveAs();
+    ASSERT_EQ(refresh.size(), 2);
+    const QString sWritten = refresh.last().first().toString();
+    EXPECT_TRUE(sWritten.startsWith(sOut + QLatin1Char('/')) && !sWritten.contains("//"))
+        << sWritten.toStdString();
+    EXPECT_FALSE(listPremade.contains(sWritten));
+    EXPECT_EQ(readPhoto(sWritten).tempFrame, before.tempFrame);
+    for (const QString& sPremade : listPremade) {
+        EXPECT_EQ(readWholeFile(sPremade), QByteArray("premade"));
+    }
+}
+
+TEST_F(OfflinePage, RenameThenSaveWritesTheNewPath) {
+    const QStringList listPath = makePhotos(2);
+    import(listPath);
+    const QString sNew = dir.filePath(QStringLiteral("renamed.png"));
+    ASSERT_TRUE(QFile::rename(listPath[0], sNew));
+    page->slot_resetAnalysisFileByReName(sNew, QStringLiteral("renamed.png"), listPath[0],
+                                         QStringLiteral("p0.png"));
+    EXPECT_EQ(page->getCurFileItemInfo().sFilePath, sNew);
+    EXPECT_EQ(page->getVideoViewWidget()->getVideoItemName(), QStringLiteral("renamed.png"));
+    page->slot_btnOfflineSave();
+    EXPECT_EQ(toastText(), QStringLiteral("图片保存成功"));
+    EXPECT_FALSE(QFileInfo::exists(listPath[0]));
+    EXPECT_TRUE(QFileInfo::exists(sNew));
+}
+
+TEST_F(OfflinePage, LibraryDeletionsReopenOnlyForTheShownPhotoAndKeepTilesWhole) {
+    const QStringList listPath = makePhotos(8);
+    import(listPath);
+    QTempValueWidget* pReadouts = page->getTempValueWidget();
+    page->slot_btnOfflinePoint();
+    ASSERT_EQ(pReadouts->getTempValueItemData().size(), 1);
+    // A point drawn by the user (unsaved) is kept when another photo goes.
+    QWidget* pViewport = page->getVideoViewWidget()->getCameraView()->viewport();
+    QTest::mouseClick(pViewport, Qt::LeftButton, Qt::NoModifier, QPoint(100, 120));
+    const int nRows = pReadouts->getTempValueItemData().size();
+    ASSERT_EQ(nRows, 2);
+
+    // Another photo, spelled through "./", a tileless one, and a file the page never had.
+    page->slot_resetAnalysisFileByDelete({dir.path() + QStringLiteral("/./p3.png"), listPath[7],
+                                          dir.filePath(QStringLiteral("other.png"))});
+    EXPECT_EQ(page->getPhotoRecords().size(), 6);
+    EXPECT_EQ(page->getCurFileItemInfo().sFileName, QStringLiteral("p0.png"));
+    EXPECT_EQ(pReadouts->getTempValueItemData().size(), nRows);
+    EXPECT_EQ(page->getPhotoList()->count(), 6);
+    EXPECT_EQ(tilesWithRecord(false), 6);
+    QScrollBar* pBar = page->getPhotoList()->verticalScrollBar();
+    pBar->setValue(pBar->maximum());
+    EXPECT_EQ(page->getPhotoList()->count(), 6);
+    EXPECT_EQ(tilesWithRecord(false), 6);
+
+    // The shown photo: the next one opens.
+    page->slot_resetAnalysisFileByDelete({listPath[0]});
+    EXPECT_EQ(page->getPhotoRecords().size(), 5);
+    EXPECT_TRUE(page->isShowPhoto());
+    EXPECT_NE(page->getCurFileItemInfo().sFileName, QStringLiteral("p0.png"));
+    EXPECT_EQ(tilesWithRecord(false), 5);
+}
+
+TEST_F(OfflinePage, RulerBoundsFollowAUnitChangeIntoTheSavedPhoto) {
+    const QString sPath = makePhotos(1).first();
+    import({sPath});
+    page->slot_setTempValueFromRuler(40.0f, 20.0f, true);
+    g_nTempUnitType = 1;
+    page->slot_resetTemperatureUnit(1);
+    page->slot_btnOfflineSave();
+    const PhotoDataParam data = readPhoto(sPath).data;
+    EXPECT_TRUE(data.bIsUseRuler);
+    EXPECT_EQ(data.nTempUnitIdRuler, 1);
+    EXPECT_NEAR(data.fMaxTempRuler, 313.15f, 0.01f);
+    EXPECT_NEAR(data.fMinTempRuler, 293.15f, 0.01f);
+}
+
+TEST_F(OfflinePage, ComparisonSelectionAndLeavingComparison) {
+    import(makePhotos(2));
+    page->slot_btnOfflineContrast(true);
+    page->slot_setSelectPhoto();
+    const QStringList listVideo = makeVideos(1);
+    import(listVideo);  // a video offered for comparison
+    EXPECT_EQ(toastText(), QStringLiteral("暂不支持视频的对比分析，请更换为图片素材"));
+    EXPECT_TRUE(page->getVideoRecords().isEmpty());
+
+    // Leaving comparison forgets the request: the next import is an import.
+    page->slot_setSelectPhoto();
+    page->slot_btnOfflineContrast(false);
+    EXPECT_FALSE(page->isSelectContrastPhoto());
+    import(listVideo);
+    EXPECT_EQ(page->getVideoRecords().size(), 1);
+    EXPECT_EQ(page->getFileMode(), 1);
+}
+
+TEST_F(OfflinePage, FullScreenShowsTheLeftCellsVideoOrCameraScene) {
+    import(makePhotos(1));
+    QVideoViewWidget* pCell = page->getVideoViewWidget();
+    const struct {
+        int nPageIndex;
+        QGraphicsScene* pScene;
+    } cases[] = {{2, pCell->getVideoView()->scene()}, {1, pCell->getCameraView()->scene()}};
+    for (const auto& c : cases) {
+        QGraphicsScene* pShown = nullptr;
+        QString sTitle;
+        QTimer::singleShot(0, [&] {
+            auto* pDialog = qobject_cast<QFullScreenShow*>(QApplication::activeModalWidget());
+            ASSERT_NE(pDialog, nullptr);
+            pShown = pDialog->getGraphicsView()->scene();
+            for (QLabel* pLabel : pDialog->findChildren<QLabel*>()) {
+                sTitle += pLabel->text();
+            }
+            pDialog->on_btnCloseFullScreen_clicked();
+        });
+        page->slot_fullScreenByVideo(c.nPageIndex, QStringLiteral("p0.png"));
+        EXPECT_EQ(pShown, c.pScene) << c.nPageIndex;
+        EXPECT_TRUE(sTitle.contains(QStringLiteral("p0.png")));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}

@@ -19,7 +19,9 @@
 #include "QCameraGraphicsView.h"
 #include "QCameraLx48.h"
 #include "QColorizeDialog.h"
+#include "QCameraOrka7b.h"
 #include "QDeviceItemWidget.h"
+#include "QIsothermalRulerWidget.h"
 #include "QOnlineAnalysisWidget.h"
 #include "QVideoMenuDialog.h"
 #include "QVideoViewWidget.h"
@@ -30,7 +32,8 @@ using namespace PublicDefsData;
 
 namespace {
 
-int g_nLoadingPhase = 0;  // dots of the loading text, shared by every opening
+int g_nLoadingPhase = 0;              // dots of the loading text, shared by every opening
+bool g_bIsOrka7bInitialised = false;  // the first camera type's one-time set-up has run
 
 constexpr int kTempHandOverInterval = 25;  // every 25th frame's temperatures go to the cell
 constexpr int kLoadingIntervalMs = 1000;
@@ -121,6 +124,11 @@ void QOnlineAnalysisWidget::enterNoDevice() {
     stackedWidgetOnlineAnalysis->setCurrentIndex(0);
     listWidgetDeviceList->clear();
     m_pVideoViewWidget->showVideoMenu(false);
+    widgetIsothermalRuler->setRulerLockStatus(false);
+    // The bounds belonged to the camera that is gone.
+    m_bIsUseRuler = false;
+    m_fRulerMaxTemp = 0.0f;
+    m_fRulerMinTemp = 0.0f;
     emit signal_setShowMeasureParam(false);
     closeCamera();
 }
@@ -150,23 +158,12 @@ int QOnlineAnalysisWidget::openCamera(QString sCameraName) {
     m_pVideoTimer->start(kLoadingIntervalMs);
     closeCamera();
 
-    const unsigned nGeneration = m_nOpenGeneration;
     if (m_eDeviceType == Device_Lx48) {
         auto* pCamera = new QCameraLx48;
         m_pDevice = pCamera;
         connect(pCamera, &QCameraLx48::signal_cameraFrameReceived, this,
                 &QOnlineAnalysisWidget::slot_showCameraStream, Qt::QueuedConnection);
-        // A stream that cannot start (or dies) is reported only by this signal; queued, so the
-        // device is never deleted inside its own emission.
-        connect(
-            pCamera, &QCameraLx48::signal_cameraFailed, this,
-            [this, nGeneration] {
-                if (m_pDevice != nullptr && nGeneration == m_nOpenGeneration) {
-                    qDebug() << "Camera stream failed!";
-                    failOpening();
-                }
-            },
-            Qt::QueuedConnection);
+        connectCameraFailed(pCamera, &QCameraLx48::signal_cameraFailed);
         pCamera->InitCamera();
         pCamera->SetColorizeType(static_cast<ColorizeType>(g_eColorizeType.load()), true);
         const int nRange = m_pVideoViewWidget->getTempRange();
@@ -175,6 +172,30 @@ int QOnlineAnalysisWidget::openCamera(QString sCameraName) {
         m_nCameraRange = nRange;
         g_nTempRange = nRange;
         m_pCorrectTemp->SetTempRange(nRange);
+    } else if (m_eDeviceType == Device_RV227) {
+        auto* pCamera = new QCameraOrka7b;
+        m_pDevice = pCamera;
+        connect(pCamera, &QCameraOrka7b::signal_cameraFrameReceived, this,
+                &QOnlineAnalysisWidget::slot_showCameraStream, Qt::QueuedConnection);
+        connect(pCamera, &QCameraOrka7b::signal_setColorizeType, this,
+                &QOnlineAnalysisWidget::slot_setColorizeTypeByDevice);
+        connect(pCamera, &QCameraOrka7b::signal_setTempRange, this,
+                &QOnlineAnalysisWidget::slot_setTempRange);
+        connect(pCamera, &QCameraOrka7b::signal_setDistance, this,
+                &QOnlineAnalysisWidget::slot_setDistance);
+        connect(pCamera, &QCameraOrka7b::signal_setAtmosphericTemp, this,
+                &QOnlineAnalysisWidget::slot_setAtmosphericTemp);
+        connect(pCamera, &QCameraOrka7b::signal_setEmissivity, this,
+                &QOnlineAnalysisWidget::slot_setEmissivity);
+        connectCameraFailed(pCamera, &QCameraOrka7b::signal_cameraFailed);
+        if (!g_bIsOrka7bInitialised) {
+            const int nResult = pCamera->InitCamera();
+            if (nResult != 0) {
+                qDebug() << "Init camera failed!";
+                return nResult;
+            }
+            g_bIsOrka7bInitialised = true;
+        }
     } else {
         qDebug() << "Open camera failed!";
         return -1;
@@ -187,6 +208,22 @@ int QOnlineAnalysisWidget::openCamera(QString sCameraName) {
         return nResult;
     }
     return 0;
+}
+
+template <typename Camera>
+void QOnlineAnalysisWidget::connectCameraFailed(Camera* pCamera, void (Camera::*signal)()) {
+    // A stream that cannot start (or dies) is reported only by this signal; queued, so the device
+    // is never deleted inside its own emission, and dropped once that device is gone.
+    const unsigned nGeneration = m_nOpenGeneration;
+    connect(
+        pCamera, signal, this,
+        [this, nGeneration] {
+            if (m_pDevice != nullptr && nGeneration == m_nOpenGeneration) {
+                qDebug() << "Camera stream failed!";
+                failOpening();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void QOnlineAnalysisWidget::closeCamera() {
@@ -408,6 +445,7 @@ void QOnlineAnalysisWidget::slot_setColorizeType(PublicDefsData::ColorizeType eT
     g_eColorizeType = eTypeId;
     if (m_pDevice != nullptr && m_pDevice->SetColorizeType(eTypeId, false)) {
         AppSettings::saveColorizeType(eTypeId);
+        widgetIsothermalRuler->setColorizeType(eTypeId);
     }
 }
 
@@ -417,6 +455,7 @@ void QOnlineAnalysisWidget::slot_setColorizeTypeByDevice(PublicDefsData::Coloriz
         return;
     }
     AppSettings::saveColorizeType(eTypeId);
+    widgetIsothermalRuler->setColorizeType(eTypeId);
     labelOnlineColorizeText->setText(QColorizeDialog().getColorizeMap().value(eTypeId));
 }
 

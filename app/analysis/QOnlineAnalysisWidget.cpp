@@ -27,6 +27,9 @@
 #include "QCameraLx48.h"
 #include "QColorizeDialog.h"
 #include "QDeviceItemWidget.h"
+#include "QFullScreenShow.h"
+#include "QIsothermalRulerWidget.h"
+#include "QTempValueWidget.h"
 #include "QVideoMenuDialog.h"
 #include "QVideoViewWidget.h"
 #include "ThermalPhotoFile.h"
@@ -64,6 +67,10 @@ QOnlineAnalysisWidget::~QOnlineAnalysisWidget() {
     closeCamera();
     delete m_pToastTip;
     m_pToastTip = nullptr;
+    delete m_pTempValueWidget;
+    m_pTempValueWidget = nullptr;
+    delete m_pTempValueWidgetContrast;
+    m_pTempValueWidgetContrast = nullptr;
     delete m_pVideoViewWidget;
     m_pVideoViewWidget = nullptr;
     delete m_pVideoViewWidgetContrast;
@@ -96,8 +103,14 @@ void QOnlineAnalysisWidget::init() {
                 &QOnlineAnalysisWidget::slot_scaleLeft);
         connect(m_pVideoViewWidget, &QVideoViewWidget::signal_scaleRight, this,
                 &QOnlineAnalysisWidget::slot_scaleRight);
+        connect(m_pVideoViewWidget, &QVideoViewWidget::signal_fullScreen, this,
+                &QOnlineAnalysisWidget::slot_fullScreenByVideo);
         connect(m_pVideoViewWidget, &QVideoViewWidget::signal_setMove, this,
                 &QOnlineAnalysisWidget::slot_setMoveByOnline);
+        connect(m_pVideoViewWidget, &QVideoViewWidget::signal_setIsothermalRuler,
+                widgetIsothermalRuler, &QIsothermalRulerWidget::slot_setRulerTempValue);
+        connect(widgetIsothermalRuler, &QIsothermalRulerWidget::signal_setTempValueFromRuler, this,
+                &QOnlineAnalysisWidget::slot_setTempValueFromRuler);
     }
     if (m_pVideoViewWidgetContrast == nullptr) {
         m_pVideoViewWidgetContrast = new QVideoViewWidget(1, true, false);
@@ -119,10 +132,23 @@ void QOnlineAnalysisWidget::init() {
                 &QOnlineAnalysisWidget::slot_setSelectPhoto);
     }
     saOnlineTempValueShow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (m_pTempValueWidget == nullptr) {
+        m_pTempValueWidget = new QTempValueWidget(nullptr, false);
+        verticalLayoutTempValueShow->addWidget(m_pTempValueWidget);
+        connectTempValueWidget(m_pTempValueWidget, m_pVideoViewWidget);
+    }
+    if (m_pTempValueWidgetContrast == nullptr) {
+        m_pTempValueWidgetContrast = new QTempValueWidget(nullptr, true);
+        verticalLayoutTempValueShow->addWidget(m_pTempValueWidgetContrast);
+        m_pTempValueWidgetContrast->hide();
+        connectTempValueWidget(m_pTempValueWidgetContrast, m_pVideoViewWidgetContrast);
+    }
     verticalLayoutTempValueShow->addStretch();
 
     connect(this, &QOnlineAnalysisWidget::signal_moveApp, m_pVideoViewWidget,
             &QVideoViewWidget::slot_moveApp, Qt::QueuedConnection);
+    connect(this, &QOnlineAnalysisWidget::signal_moveApp, widgetIsothermalRuler,
+            &QIsothermalRulerWidget::slot_moveApp, Qt::QueuedConnection);
     connect(m_pVideoViewWidget, &QVideoViewWidget::signal_takePhoto, this,
             &QOnlineAnalysisWidget::slot_takePhoto);
     connect(m_pVideoViewWidget, &QVideoViewWidget::signal_recordFinish, this,
@@ -131,6 +157,26 @@ void QOnlineAnalysisWidget::init() {
             &QOnlineAnalysisWidget::slot_openShutter);
     connect(m_pVideoViewWidget, &QVideoViewWidget::signal_switchRange, this,
             &QOnlineAnalysisWidget::slot_switchRange);
+}
+
+void QOnlineAnalysisWidget::connectTempValueWidget(QTempValueWidget* pList,
+                                                   QVideoViewWidget* pCell) {
+    connect(this, &QOnlineAnalysisWidget::signal_deleteTVItem, pList,
+            &QTempValueWidget::slot_removeTempValueItem);
+    connect(pCell, &QVideoViewWidget::signal_addItem, pList,
+            &QTempValueWidget::slot_addTempValueItem);
+    connect(pCell, &QVideoViewWidget::signal_setTempValue, pList,
+            &QTempValueWidget::slot_setTempValue);
+    connect(pList, &QTempValueWidget::signal_setDeleteBtnEnabled, this,
+            &QOnlineAnalysisWidget::slot_setDeleteBtnEnabled);
+    connect(pList, &QTempValueWidget::signal_removeTempValueItem, pCell,
+            &QVideoViewWidget::slot_removeItem);
+    connect(pList, &QTempValueWidget::signal_removeMoreTempValueItem, pCell,
+            &QVideoViewWidget::slot_removeMoreItem);
+    connect(pList, &QTempValueWidget::signal_setTempValueItemIsSeleted, pCell,
+            &QVideoViewWidget::slot_setItemIsSelected);
+    connect(pCell, &QVideoViewWidget::signal_removeItemFromScene, pList,
+            &QTempValueWidget::slot_removeItemFromScene);
 }
 
 void QOnlineAnalysisWidget::initWidget() {
@@ -151,18 +197,23 @@ void QOnlineAnalysisWidget::setColorizeText() {
     if (mapNames.contains(nType)) {
         labelOnlineColorizeText->setText(mapNames.value(nType));
     }
+    widgetIsothermalRuler->setColorizeType(static_cast<ColorizeType>(nType));
 }
 
 void QOnlineAnalysisWidget::rebuildTempValueTitles() {
     labelOnlineTempValShowTitle->setText(tr("区域温度 %1").arg(unitSymbol()));
+    m_pTempValueWidgetContrast->setTempValueTitle(
+        tr("区域温度 %1(%2)").arg(unitSymbol(), m_sContrastFileName));
 }
 
 // ---- page state ---------------------------------------------------------------------------------
 
 void QOnlineAnalysisWidget::setPageActive(bool bIsActive) {
     m_bIsPageActive = bIsActive;
+    widgetIsothermalRuler->setRulerVisible(bIsActive, false);
     if (!m_bIsHaveDevice) {
         m_pVideoViewWidget->showVideoMenu(false);
+        widgetIsothermalRuler->setRulerLockStatus(false);
     } else if (m_bIsStreaming) {
         m_pVideoViewWidget->showVideoMenu(bIsActive);
     }
@@ -272,14 +323,27 @@ void QOnlineAnalysisWidget::slot_btnOnlineContrast(bool bIsOpen) {
         horizontalLayoutVideoGV->removeWidget(m_pVideoViewWidgetContrast);
         m_pVideoViewWidgetContrast->setParent(nullptr);
         m_pVideoViewWidget->setScaleRightBtnVisible(true);
+        m_pTempValueWidgetContrast->hide();
         m_pVideoViewWidget->getCameraView()->resetZoom(13);
         m_pVideoViewWidgetContrast->getCameraView()->resetZoom(13);
     }
     emit signal_moveApp(QPoint(0, 0));
 }
 
+void QOnlineAnalysisWidget::slot_fullScreenByVideo(int nPageIndex, QString sName) {
+    Q_UNUSED(nPageIndex);
+    QCameraGraphicsView* pView = m_pVideoViewWidget->getCameraView();
+    auto* pFullScreen = new QFullScreenShow(this);
+    pFullScreen->setFullScreenTitle(sName);
+    pFullScreen->setGraphicsScene(pView->getScene());
+    pFullScreen->setGraphicsViewSize(pView->width(), pView->height(), pView->getZoomStep());
+    pFullScreen->exec();
+    delete pFullScreen;
+}
+
 void QOnlineAnalysisWidget::slot_closeVideoView() {
     m_bIsContrast = false;
+    m_pTempValueWidgetContrast->hide();
     m_pVideoViewWidget->getCameraView()->resetZoom(13);
     m_pVideoViewWidgetContrast->getCameraView()->resetZoom(13);
     horizontalLayoutVideoGV->removeWidget(m_pVideoViewWidgetContrast);
@@ -335,8 +399,10 @@ void QOnlineAnalysisWidget::slot_setSelectPhotoByOnlineAnalysis(QStringList list
     const QString sFirst = listFileName.first();
     if (sFirst.contains(QLatin1String(".png"))) {
         m_pVideoViewWidgetContrast->clearVideoView();
+        m_pTempValueWidgetContrast->clearTempValueItem();
         PhotoDataParam data;
         m_pVideoViewWidgetContrast->setSelectPhoto(listFilePath, listFileName, &data);
+        m_pTempValueWidgetContrast->show();
         m_sContrastFileName = sFirst;
         rebuildTempValueTitles();
         return;
@@ -355,6 +421,15 @@ void QOnlineAnalysisWidget::on_btnDeleteTVItem_clicked() {
     emit signal_deleteTVItem();
 }
 
+void QOnlineAnalysisWidget::slot_setDeleteBtnEnabled() {
+    const bool bHasSelection = m_pTempValueWidget->isHaveSelectedItem() ||
+                               m_pTempValueWidgetContrast->isHaveSelectedItem();
+    btnDeleteTVItem->setIcon(QIcon(bHasSelection
+                                       ? QStringLiteral(":/icon/image/icon/delete.png")
+                                       : QStringLiteral(":/icon/image/icon/delete-prohibit.png")));
+    btnDeleteTVItem->setEnabled(bHasSelection);
+}
+
 void QOnlineAnalysisWidget::slot_resetColorize(QString sColorizeType) {
     labelOnlineColorizeText->setText(sColorizeType);
 }
@@ -367,6 +442,7 @@ void QOnlineAnalysisWidget::slot_resetTemperatureUnit(int nTemperatureUnitId) {
     rebuildTempValueTitles();
     m_pVideoViewWidgetContrast->slot_setTempValueByPhoto();
     m_pVideoViewWidget->resetTemperatureUnit(nTemperatureUnitId);
+    widgetIsothermalRuler->resetTemperatureUnit();
     if (m_bIsContrast && m_bIsUseRuler) {
         m_pVideoViewWidgetContrast->setIsothermal(m_fRulerMaxTemp, m_fRulerMinTemp);
     }

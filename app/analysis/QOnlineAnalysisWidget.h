@@ -18,11 +18,13 @@
 class CorrectTemp;
 class DeviceBase;
 class QHBoxLayout;
+class QIsothermalRulerWidget;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTempValueWidget;
 class QTimer;
 class QVBoxLayout;
 class QVideoViewWidget;
@@ -44,6 +46,9 @@ public:
     // Read access for the window and tests.
     QVideoViewWidget* getVideoViewWidget() const { return m_pVideoViewWidget; }
     QVideoViewWidget* getVideoViewWidgetContrast() const { return m_pVideoViewWidgetContrast; }
+    QTempValueWidget* getTempValueWidget() const { return m_pTempValueWidget; }
+    QTempValueWidget* getTempValueWidgetContrast() const { return m_pTempValueWidgetContrast; }
+    QIsothermalRulerWidget* getIsothermalRuler() const { return widgetIsothermalRuler; }
     DeviceBase* getDevice() const { return m_pDevice; }
     CorrectTemp* getCorrectTemp() const { return m_pCorrectTemp; }
     ToastTip* getToastTip() const { return m_pToastTip; }
@@ -84,6 +89,7 @@ public slots:
     void slot_btnOnlineContrast(bool bIsOpen);
     void slot_scaleLeft(int nIndex);
     void slot_scaleRight(int nIndex);
+    void slot_fullScreenByVideo(int nPageIndex, QString sName);
     void slot_closeVideoView();
     void slot_setMoveByOnline();
     void slot_setSelectPhoto();
@@ -102,6 +108,7 @@ public slots:
     void slot_showCameraStream(QImage imageSrc, QImage imageDest, uint8_t* pTempData);
     void slot_showVideoTimer();
     void on_btnDeleteTVItem_clicked();
+    void slot_setDeleteBtnEnabled();
     void slot_takePhoto();
     void slot_recordFinish(bool bIsSuccess);
     void slot_openShutter();
@@ -119,6 +126,8 @@ private:
     void retranslateUi();
     void init();
     void initWidget();
+    // The eight connections between a readout list and its cell.
+    void connectTempValueWidget(QTempValueWidget* pList, QVideoViewWidget* pCell);
     void setColorizeText();
     void rebuildTempValueTitles();
     // Places the toast centred over `pOver`, 83 pixels below its top, and shows it.
@@ -126,6 +135,8 @@ private:
 
     int openCamera(QString sCameraName);
     void closeCamera();
+    template <typename Camera>
+    void connectCameraFailed(Camera* pCamera, void (Camera::*signal)());
     // The no-device state after an opening that failed (or a stream that could not start).
     void failOpening();
     // The camera is gone: no-device state, capture menu hidden, ruler off.
@@ -147,6 +158,8 @@ private:
     QVideoViewWidget* m_pVideoViewWidgetContrast = nullptr;
     bool m_bIsDeviceListCollapsed = false;
     bool m_bIsTempValueCollapsed = false;
+    QTempValueWidget* m_pTempValueWidget = nullptr;
+    QTempValueWidget* m_pTempValueWidgetContrast = nullptr;
     bool m_bIsContrast = false;
     bool m_bIsPageActive = false;
     ToastTip* m_pToastTip = nullptr;
@@ -187,6 +200,7 @@ private:
     QWidget* pageAnalysisByOnline = nullptr;
     QWidget* widgetVideoGV = nullptr;
     QHBoxLayout* horizontalLayoutVideoGV = nullptr;
+    QIsothermalRulerWidget* widgetIsothermalRuler = nullptr;
     QWidget* widgetTemperatureValue = nullptr;
     QWidget* widgetOnlineColorize = nullptr;
     QLabel* labelOnlineColorizeTitle = nullptr;

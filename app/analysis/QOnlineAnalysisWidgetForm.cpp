@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "QIsothermalRulerWidget.h"
 #include "QOnlineAnalysisWidget.h"
 
 namespace {
@@ -155,6 +156,9 @@ void QOnlineAnalysisWidget::setupUi() {
     horizontalLayoutVideoGV->setContentsMargins(0, 0, 0, 0);
     horizontalLayoutVideoGV->setSpacing(0);
     pShowLayout->addWidget(widgetVideoGV, 1);
+    widgetIsothermalRuler = named(new QIsothermalRulerWidget, "widgetIsothermalRuler");
+    widgetIsothermalRuler->setFixedWidth(72);
+    pShowLayout->addWidget(widgetIsothermalRuler);
 
     widgetTemperatureValue = named(new QWidget, "widgetTemperatureValue");
     widgetTemperatureValue->setAttribute(Qt::WA_StyledBackground);

@@ -6,6 +6,7 @@
 #include "CameraFrame.h"
 #include "QCameraGraphicsView.h"
 #include "QCameraLx48.h"
+#include "QCameraOrka7b.h"
 #include "live_page_fixture.h"
 
 using namespace PublicDefsData;
@@ -146,6 +147,33 @@ TEST_F(LivePageTest, AnnouncingASecondCameraClosesTheFirst) {
     EXPECT_FALSE(page().isStreaming());
     EXPECT_EQ(videoPage(), 0);
     ASSERT_TRUE(processUntil([&] { return page().isStreaming(); }));
+}
+
+}  // namespace
+
+namespace {
+
+using livetest::LivePageTest;
+
+TEST_F(LivePageTest, FirstCameraTypeOpensItsOwnDeviceAndOffersNoMeasurementParameters) {
+    QSignalSpy titleSpy(&page(), &QOnlineAnalysisWidget::signal_setOnlineTitleStatus);
+    QSignalSpy measureSpy(&page(), &QOnlineAnalysisWidget::signal_setShowMeasureParam);
+    page().slot_setCameraStatus(true, QStringLiteral("/nonexistent/video9"), Device_RV227);
+    EXPECT_NE(qobject_cast<QCameraOrka7b*>(page().getDevice()), nullptr);
+    EXPECT_EQ(cell().getVideoItemName(), QStringLiteral("RV227 Camera"));
+    ASSERT_EQ(titleSpy.count(), 1);
+    EXPECT_TRUE(titleSpy.at(0).at(0).toBool());
+    ASSERT_EQ(measureSpy.count(), 1);
+    EXPECT_FALSE(measureSpy.at(0).at(0).toBool());
+
+    // The camera reports a range change of its own: menu, correction and photo gain follow.
+    emit qobject_cast<QCameraOrka7b*>(page().getDevice())->signal_setTempRange(0);
+    EXPECT_EQ(g_nTempRange.load(), 0);
+    EXPECT_EQ(cell().getTempRange(), 0);
+
+    page().slot_setCameraStatus(false, QStringLiteral("/nonexistent/video9"), Device_RV227);
+    EXPECT_EQ(page().getDevice(), nullptr);
+    EXPECT_EQ(analysisPage(), 0);
 }
 
 }  // namespace

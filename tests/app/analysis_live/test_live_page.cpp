@@ -1,10 +1,16 @@
 // The live page's own widgets without a camera: tool-bar commands on both cells, comparison mode,
 // the side panels, the comparison pick and the palette chooser.
+#include <QGraphicsScene>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include "QCameraGraphicsView.h"
 #include "QColorizeDialog.h"
+#include "QFullScreenShow.h"
+#include "QIsothermalRulerWidget.h"
+#include "QTempValueWidget.h"
 #include "live_page_fixture.h"
 #include "view_cell_support.h"
 
@@ -138,6 +144,81 @@ TEST_F(LivePageTest, PaletteChooserOpensFromTheLabelAndNamesTheChoice) {
     EXPECT_EQ(pText->text(), QString::fromUtf8("铁红"));
     // Without a camera nothing is stored.
     EXPECT_FALSE(readWholeFile(AppPaths::settingsFilePath()).contains("colorizetype=7"));
+}
+
+}  // namespace
+
+namespace {
+
+using livetest::LivePageTest;
+
+TEST_F(LivePageTest, ReadoutRowsFollowTheShapesAndTheDeleteButtonTheSelection) {
+    ASSERT_TRUE(announceAndStream());
+    QTempValueWidget* pList = page().getTempValueWidget();
+    auto* pDelete = child<QPushButton>("btnDeleteTVItem");
+    EXPECT_FALSE(pDelete->isEnabled());
+
+    page().slot_btnOnlineRectangle();
+    drag(*cell().getCameraView(), QPoint(30, 40), {QPoint(120, 160)});
+    page().slot_btnOnlineMove();
+    ASSERT_EQ(pList->getItems().size(), 1);
+    EXPECT_FALSE(pDelete->isEnabled());  // a row, but none selected
+
+    QListWidget* pRows = pList->getListWidget();
+    pList->on_listWidgetTempValue_itemClicked(pRows->item(0));
+    ASSERT_TRUE(pList->isHaveSelectedItem());
+    EXPECT_TRUE(pDelete->isEnabled());
+    QTest::mouseClick(pDelete, Qt::LeftButton);
+    EXPECT_TRUE(pList->getItems().isEmpty());
+    EXPECT_TRUE(cell().getCameraView()->getItemInfos(Shape_Rectangle).isEmpty());
+    EXPECT_FALSE(pDelete->isEnabled());
+}
+
+TEST_F(LivePageTest, RulerBoundsGoToTheCameraAndLeaveWithIt) {
+    ASSERT_TRUE(announceAndStream());
+    QIsothermalRulerWidget* pRuler = page().getIsothermalRuler();
+    emit pRuler->signal_setTempValueFromRuler(35.0f, 28.0f, true);
+    EXPECT_TRUE(page().isUseRuler());
+    EXPECT_EQ(page().getRulerMaxTemp(), 35.0f);
+    EXPECT_EQ(page().getRulerMinTemp(), 28.0f);
+
+    page().slot_setCameraStatus(false, QStringLiteral("camera"), Device_Lx48);
+    EXPECT_FALSE(pRuler->isRulerOn());
+    EXPECT_FALSE(page().isUseRuler());
+    EXPECT_EQ(page().getRulerMaxTemp(), 0.0f);
+}
+
+TEST_F(LivePageTest, FullScreenShowsTheLiveScene) {
+    ASSERT_TRUE(announceAndStream());
+    QGraphicsScene* pShown = nullptr;
+    QTimer::singleShot(0, &page(), [&] {
+        auto* pFull = page().findChild<QFullScreenShow*>();
+        ASSERT_NE(pFull, nullptr);
+        pShown = pFull->getGraphicsView()->scene();
+        pFull->on_btnCloseFullScreen_clicked();
+    });
+    auto* pButton = cell().findChild<QPushButton*>(QStringLiteral("btnFullScreen"));
+    ASSERT_NE(pButton, nullptr);
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    EXPECT_EQ(pShown, cell().getCameraView()->getScene());
+    EXPECT_EQ(page().findChild<QFullScreenShow*>(), nullptr);
+}
+
+TEST_F(LivePageTest, ComparisonListShowsThePickedPhotoUnderItsTitle) {
+    page().slot_btnOnlineContrast(true);
+    QTempValueWidget* pList = page().getTempValueWidgetContrast();
+    EXPECT_TRUE(pList->isHidden());
+    const QString sPhoto = m_root.path() + "/b.png";
+    ASSERT_TRUE(writePhotoFixture(sPhoto, makeFrame([](int, int y) { return rawOfCelsius(y); }),
+                                  QStringLiteral("[]"), PhotoDataParam()));
+    page().slot_setSelectPhotoByOnlineAnalysis({sPhoto}, {"b.png"});
+    EXPECT_FALSE(pList->isHidden());
+    EXPECT_EQ(pList->getTempValueTitle(), QString::fromUtf8("区域温度 ℃(b.png)"));
+    g_nTempUnitType = TempUnit_Fahrenheit;
+    page().slot_resetTemperatureUnit(TempUnit_Fahrenheit);
+    EXPECT_EQ(pList->getTempValueTitle(), QString::fromUtf8("区域温度 ℉(b.png)"));
+    page().slot_btnOnlineContrast(false);
+    EXPECT_TRUE(pList->isHidden());
 }
 
 }  // namespace

@@ -30,29 +30,41 @@ int64_t nearest_entry(const uint16_t* table, int64_t len, float target) {
         return -1;  // no entry is near it and no pair encloses it
     }
     // The entries are tested in blocks. An entry i is a hit when d = target - table[i] is within
-    // 0.0001 of zero or when d and the next entry's e have opposite signs. target - t falls as t
-    // rises (the rounded difference too), so a block whose largest value, the next entry's
-    // included, leaves d >= 0.0001 (or whose smallest leaves d <= -0.0001) holds no hit.
+    // 0.0001 of zero or when d and the next entry's e have opposite signs. A block whose values,
+    // the next entry's included, all lie half a unit or more below the target (d >= 0.5, and so
+    // rounded too) or all half a unit or more above it holds no hit. The test is plain arithmetic
+    // on the entries: a sign bit survives the OR when one entry is on the near side.
+    const int32_t below = static_cast<int32_t>(std::floor(static_cast<double>(target) - 0.5));
+    const int32_t above = static_cast<int32_t>(std::ceil(static_cast<double>(target) + 0.5));
     for (int64_t begin = 0; begin < len; begin += kNearestEntryBlock) {
         const int64_t end = std::min(begin + kNearestEntryBlock, len);
         const int64_t read_end = std::min(end + 1, len);
-        uint16_t block_lo = table[begin];
-        uint16_t block_hi = table[begin];
+        int32_t not_below = 0;
+        int32_t not_above = 0;
+        auto take = [&](uint16_t t) {
+            not_below |= below - t;
+            not_above |= t - above;
+        };
+        const uint16_t* block = table + begin;
         if (read_end - begin == kNearestEntryBlock + 1) {
-            // A whole block: a fixed count the compiler turns into vector operations.
-            const uint16_t* block = table + begin;
-            for (int64_t j = 1; j <= kNearestEntryBlock; ++j) {
-                block_lo = std::min(block_lo, block[j]);
-                block_hi = std::max(block_hi, block[j]);
+            // A whole block, eight entries a step.
+            for (int64_t j = 0; j < kNearestEntryBlock; j += 8) {
+                take(block[j]);
+                take(block[j + 1]);
+                take(block[j + 2]);
+                take(block[j + 3]);
+                take(block[j + 4]);
+                take(block[j + 5]);
+                take(block[j + 6]);
+                take(block[j + 7]);
             }
+            take(block[kNearestEntryBlock]);
         } else {
-            for (int64_t j = begin + 1; j < read_end; ++j) {
-                block_lo = std::min(block_lo, table[j]);
-                block_hi = std::max(block_hi, table[j]);
+            for (int64_t j = 0; j < read_end - begin; ++j) {
+                take(block[j]);
             }
         }
-        if (target - static_cast<float>(block_hi) >= 0.0001f ||
-            target - static_cast<float>(block_lo) <= -0.0001f) {
+        if (not_below >= 0 || not_above >= 0) {
             continue;
         }
         for (int64_t i = begin; i < end; ++i) {

@@ -470,7 +470,8 @@ void QOfflineAnalysisWidget::changeEvent(QEvent* event) {
 // ---- save and export ----------------------------------------------------------------------------
 
 void QOfflineAnalysisWidget::slot_btnOfflineSave() {
-    if (!m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty()) {
+    // Only a photo shown in the photo list is saved: never a video's cell.
+    if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty()) {
         return;
     }
     const QString sPath = m_curFileItemInfo.sFilePath;
@@ -484,7 +485,7 @@ void QOfflineAnalysisWidget::slot_btnOfflineSave() {
 }
 
 void QOfflineAnalysisWidget::slot_btnOfflineSaveAs() {
-    if (!m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty()) {
+    if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty()) {
         return;
     }
     const QString sDir = chooseDirectory(this, tr("另存为"), QString());

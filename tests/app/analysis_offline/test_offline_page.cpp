@@ -395,3 +395,63 @@ TEST_F(OfflinePage, FullScreenShowsTheLeftCellsVideoOrCameraScene) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
+
+TEST_F(OfflinePage, ZoomStopsAtSevenInComparisonAndTakesTheExtraStepAlone) {
+    import(makePhotos(1));
+    QCameraGraphicsView* pLeft = page->getVideoViewWidget()->getCameraView();
+    QCameraGraphicsView* pRight = page->getVideoViewWidgetContrast()->getCameraView();
+    const struct {
+        bool bIsContrast;
+        int nTop;
+    } cases[] = {{true, 7}, {false, 14}, {true, 7}};
+    for (const auto& c : cases) {
+        page->slot_btnOfflineContrast(c.bIsContrast);
+        EXPECT_EQ(pLeft->getZoomStep(), 5);
+        for (int i = 0; i < 12; ++i) {
+            page->slot_btnOfflineEnlarge();
+        }
+        EXPECT_EQ(pLeft->getZoomStep(), c.nTop) << c.bIsContrast;
+        EXPECT_EQ(pRight->getZoomStep(), c.nTop) << c.bIsContrast;
+        page->slot_btnOfflineZoomout();
+        EXPECT_EQ(pLeft->getZoomStep(), c.nTop - 1);
+    }
+}
+
+TEST_F(OfflinePage, SaveDoesNothingWhileAVideoIsShown) {
+    const QString sPhoto = makePhotos(1).first();
+    QStringList listPath = makeVideos(1);
+    listPath << sPhoto;
+    import(listPath);
+    const QByteArray before = readWholeFile(sPhoto);
+    page->findChild<QPushButton*>(QStringLiteral("btnVideoFileByOffine"))->click();
+    ASSERT_EQ(page->getFileMode(), 1);
+    QSignalSpy refresh(page.get(), &QOfflineAnalysisWidget::signal_refreshDocument);
+    sChosenDir = dir.path();
+    page->slot_btnOfflineSave();
+    page->slot_btnOfflineSaveAs();
+    EXPECT_TRUE(refresh.isEmpty());
+    EXPECT_EQ(nDirQuestions, 0);
+    EXPECT_EQ(readWholeFile(sPhoto), before);
+}
+
+TEST_F(OfflinePage, LibraryChangesFindAVideoInAFolderNamedLikeAPhoto) {
+    const QString sFolder = dir.filePath(QStringLiteral("trip.png"));
+    ASSERT_TRUE(QDir().mkpath(sFolder));
+    const QString sVideo = sFolder + QStringLiteral("/clip.mp4");
+    QFile(sVideo).open(QIODevice::WriteOnly);
+    import({sVideo});
+    ASSERT_EQ(page->getVideoRecords().size(), 1);
+
+    const QString sRenamed = sFolder + QStringLiteral("/clip2.mp4");
+    ASSERT_TRUE(QFile::rename(sVideo, sRenamed));
+    page->slot_resetAnalysisFileByReName(sRenamed, QStringLiteral("clip2.mp4"), sVideo,
+                                         QStringLiteral("clip.mp4"));
+    EXPECT_EQ(page->getVideoRecords().first().sFilePath, sRenamed);
+    EXPECT_EQ(page->getVideoViewWidget()->getVideoItemName(), QStringLiteral("clip2.mp4"));
+
+    ASSERT_TRUE(QFile::remove(sRenamed));
+    page->slot_resetAnalysisFileByDelete({sRenamed});
+    EXPECT_TRUE(page->getVideoRecords().isEmpty());
+    EXPECT_EQ(page->getVideoList()->count(), 0);
+    EXPECT_EQ(stack(*page, "stackedWidgetFileByOffine")->currentIndex(), 3);
+}

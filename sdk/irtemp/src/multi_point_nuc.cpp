@@ -59,12 +59,14 @@ int64_t segment_by_search(const float* positions, int64_t last, float target) {
 void resample_on_positions(const float* positions, const float* values, size_t len, float lo,
                            float hi, float* out) {
     const int64_t last = static_cast<int64_t>(len) - 1;
-    // On strictly rising positions the search ends, whatever its probes, on the segment before
-    // the first position above the target (kept within 0 .. last - 1); the targets rise, so that
-    // position is found by one walk over the table instead of a search per entry.
+    // On rising positions (equal neighbours allowed, no NaN) a search that meets no position
+    // equal to the target ends, whatever its probes, on the segment before the first position
+    // above the target, kept within 0 .. last - 1; so does one that meets the only position equal
+    // to it. The targets rise, so that position is found by one walk over the table. Only a
+    // target equal to two or more positions leaves the segment to the probe path.
     bool rising = last >= 1;
     for (int64_t i = 0; i < last; ++i) {
-        rising &= positions[i] < positions[i + 1];
+        rising &= positions[i] <= positions[i + 1];
     }
     int64_t above = 0;
     for (int64_t m = 0; m <= last; ++m) {
@@ -74,7 +76,11 @@ void resample_on_positions(const float* positions, const float* values, size_t l
             while (above <= last && positions[above] <= target) {
                 ++above;
             }
-            s = std::min(std::max(above - 1, int64_t{0}), last - 1);
+            if (above >= 2 && positions[above - 2] == target) {
+                s = segment_by_search(positions, last, target);
+            } else {
+                s = std::min(std::max(above - 1, int64_t{0}), last - 1);
+            }
         } else {
             s = segment_by_search(positions, last, target);
         }

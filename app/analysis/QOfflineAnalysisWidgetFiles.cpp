@@ -159,21 +159,24 @@ void QOfflineAnalysisWidget::addVideoFileItem(QStringList listFilePath, QStringL
 void QOfflineAnalysisWidget::addFileItems(FileList list, const QStringList& listFilePath,
                                           const QStringList& listFileName) {
     for (int i = 0; i < listFilePath.size(); ++i) {
+        // Tiles are made for the first records only; the rest follow as the list is scrolled.
+        // The pause comes before the record exists, so nothing that runs in it meets a record
+        // half made.
+        if (list.nItemLoadCount < kTilesAhead) {
+            tilePause();
+        }
         FileItemInfo record;
         record.nIndex = list.nFileIndex;
         record.sFilePath = listFilePath[i];
         record.sFileName = listFileName[i];
         record.bIsVideo = list.bIsVideo;
         record.sKeyPath = fileKeyPath(record.sFilePath);
+        if (list.nItemLoadCount < kTilesAhead) {
+            record.pItem = createTile(list, record);
+        }
         list.mapRecords.insert(record.nIndex, record);
         ++list.nFileCount;
         ++list.nFileIndex;
-        // Tiles are made for the first records only; the rest follow as the list is scrolled.
-        if (list.nItemLoadCount < kTilesAhead) {
-            tilePause();
-            FileItemInfo& stored = list.mapRecords[record.nIndex];
-            stored.pItem = createTile(list, stored);
-        }
     }
 }
 

@@ -455,3 +455,21 @@ TEST_F(OfflinePage, LibraryChangesFindAVideoInAFolderNamedLikeAPhoto) {
     EXPECT_EQ(page->getVideoList()->count(), 0);
     EXPECT_EQ(stack(*page, "stackedWidgetFileByOffine")->currentIndex(), 3);
 }
+
+TEST_F(OfflinePage, ALibraryDeletionDuringTheTilePauseLeavesNoHalfMadeRecord) {
+    const QStringList listPath = makePhotos(3);
+    int nPause = 0;
+    QOfflineAnalysisWidget::setTilePauseHook([&] {
+        if (++nPause == 2) {
+            page->slot_resetAnalysisFileByDelete({listPath[0], listPath[1]});
+        }
+    });
+    import(listPath);
+    EXPECT_EQ(page->getPhotoList()->count(), page->getPhotoRecords().size());
+    EXPECT_EQ(tilesWithRecord(false), page->getPhotoList()->count());
+    for (const FileItemInfo& record : page->getPhotoRecords()) {
+        EXPECT_GE(record.nIndex, 0);
+        EXPECT_FALSE(record.sFilePath.isEmpty());
+    }
+    EXPECT_FALSE(page->getPhotoRecords().isEmpty());
+}

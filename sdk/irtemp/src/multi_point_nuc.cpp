@@ -26,63 +26,20 @@ void reverse_table(uint16_t* table, size_t len) {
     std::reverse(table, table + len);
 }
 
-namespace {
-
-// Segment of position `target` by a binary search, as the resampling has always found it: for
-// positions in any order (or holding NaN) the probe path decides the segment.
-int64_t segment_by_search(const float* positions, int64_t last, float target) {
-    int64_t low = 0;
-    int64_t high = last;
-    int64_t mid = 0;
-    while (low <= high) {
-        mid = (low + high) / 2;
-        if (positions[mid] == target) {
-            break;
-        }
-        if (positions[mid] < target) {
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-        }
-    }
-    if (mid == last) {
-        return mid - 1;
-    }
-    if (mid == 0) {
-        return 0;
-    }
-    return target < positions[mid] ? mid - 1 : mid;
-}
-
-}  // namespace
-
 void resample_on_positions(const float* positions, const float* values, size_t len, float lo,
                            float hi, float* out) {
     const int64_t last = static_cast<int64_t>(len) - 1;
-    // On rising positions (equal neighbours allowed, no NaN) a search that meets no position
-    // equal to the target ends, whatever its probes, on the segment before the first position
-    // above the target, kept within 0 .. last - 1; so does one that meets the only position equal
-    // to it. The targets rise, so that position is found by one walk over the table. Only a
-    // target equal to two or more positions leaves the segment to the probe path.
-    bool rising = last >= 1;
-    for (int64_t i = 0; i < last; ++i) {
-        rising &= positions[i] <= positions[i + 1];
-    }
-    int64_t above = 0;
-    for (int64_t m = 0; m <= last; ++m) {
+    // Entry m is interpolated on the segment that a binary search for position m over the
+    // positions ends on; its last probe decides the segment.
+    auto emit = [&](int64_t m, int64_t mid) {
         const float target = static_cast<float>(m);
-        int64_t s = 0;
-        if (rising) {
-            while (above <= last && positions[above] <= target) {
-                ++above;
-            }
-            if (above >= 2 && positions[above - 2] == target) {
-                s = segment_by_search(positions, last, target);
-            } else {
-                s = std::min(std::max(above - 1, int64_t{0}), last - 1);
-            }
-        } else {
-            s = segment_by_search(positions, last, target);
+        int64_t s = mid;
+        if (mid == last) {
+            s = mid - 1;
+        } else if (mid == 0) {
+            s = 0;
+        } else if (target < positions[mid]) {
+            s = mid - 1;
         }
         float value = values[s];
         const float span = positions[s + 1] - positions[s];
@@ -95,6 +52,53 @@ void resample_on_positions(const float* positions, const float* values, size_t l
             }
         }
         out[m] = clamp(value, lo, hi);
+    };
+    // The searches of all targets 0..last at once. A probe stops the targets equal to its
+    // position, sends those above it to the upper half and the rest (below it, or all when it is
+    // NaN) to the lower half, so the targets reaching a probe always form an interval: the search
+    // tree is walked once with the interval each probe receives, in any order of the positions.
+    struct Visit {
+        int64_t low;
+        int64_t high;
+        int64_t first;  // targets first..final reach this part of the tree
+        int64_t final;
+        int64_t parent;  // the probe before it
+    };
+    std::vector<Visit> pending;
+    pending.push_back({0, last, 0, last, 0});
+    while (!pending.empty()) {
+        const Visit v = pending.back();
+        pending.pop_back();
+        if (v.first > v.final) {
+            continue;
+        }
+        if (v.low > v.high) {
+            for (int64_t m = v.first; m <= v.final; ++m) {
+                emit(m, v.parent);
+            }
+            continue;
+        }
+        const int64_t mid = (v.low + v.high) / 2;
+        const double p = positions[mid];
+        int64_t lower_end = v.final;        // targets first..lower_end go down
+        int64_t upper_begin = v.final + 1;  // targets upper_begin..final go up
+        if (!std::isnan(p)) {
+            // Integer targets below p end at ceil(p) - 1, those above begin at floor(p) + 1;
+            // bounded to the interval before the conversion (p may be infinite).
+            const double below_end = std::ceil(p) - 1;
+            const double above_begin = std::floor(p) + 1;
+            lower_end =
+                static_cast<int64_t>(std::min(std::max(below_end, static_cast<double>(v.first - 1)),
+                                              static_cast<double>(v.final)));
+            upper_begin =
+                static_cast<int64_t>(std::min(std::max(above_begin, static_cast<double>(v.first)),
+                                              static_cast<double>(v.final + 1)));
+            if (upper_begin - lower_end == 2) {
+                emit(lower_end + 1, mid);  // the target equal to p
+            }
+        }
+        pending.push_back({v.low, mid - 1, v.first, lower_end, mid});
+        pending.push_back({mid + 1, v.high, upper_begin, v.final, mid});
     }
 }
 

@@ -74,7 +74,7 @@ std::vector<float> targets_for(const std::vector<uint16_t>& table, std::mt19937&
     return out;
 }
 
-// The resampling with a binary search for every entry, as the rebuilds did it before the walk.
+// The resampling with a binary search of its own for every entry, as the rebuilds did it before.
 void reference_resample(const float* positions, const float* values, size_t len, float lo, float hi,
                         float* out) {
     const int64_t last = static_cast<int64_t>(len) - 1;
@@ -261,6 +261,7 @@ TEST(ResampleOnPositions, SameValuesAsASearchPerEntry) {
         for (size_t i = 0; i < len; ++i) {
             x[i] = static_cast<float>(i);
         }
+        x[(len - 1) / 2] = std::nanf("");  // the first probe of every search
         x[len - 1] = std::nanf("");
         check("nan");
         for (size_t i = 0; i < len; ++i) {

@@ -210,7 +210,7 @@ void QOnlineAnalysisWidget::setupUi() {
     sawcTempValueShow = named(new QWidget, "sawcTempValueShow");
     verticalLayoutTempValueShow = new QVBoxLayout(sawcTempValueShow);
     verticalLayoutTempValueShow->setObjectName(QStringLiteral("verticalLayoutTempValueShow"));
-    verticalLayoutTempValueShow->setContentsMargins(16, 0, 16, 0);
+    verticalLayoutTempValueShow->setContentsMargins(0, 0, 0, 0);
     saOnlineTempValueShow->setWidget(sawcTempValueShow);
     pTempLayout->addWidget(saOnlineTempValueShow, 1);
     pValueLayout->addWidget(widgetOnlineTempValueShow, 1);

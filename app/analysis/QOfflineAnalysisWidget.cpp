@@ -461,7 +461,9 @@ void QOfflineAnalysisWidget::slot_resetTemperatureUnit(int) {
 void QOfflineAnalysisWidget::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
-        m_pVideoViewWidgetContrast->setVideoItemName(tr("对比分析"));
+        if (m_sContrastFileName.isEmpty()) {  // a comparison photo keeps its own name
+            m_pVideoViewWidgetContrast->setVideoItemName(tr("对比分析"));
+        }
         resetTitles();
     }
     QWidget::changeEvent(event);

@@ -473,3 +473,22 @@ TEST_F(OfflinePage, ALibraryDeletionDuringTheTilePauseLeavesNoHalfMadeRecord) {
     }
     EXPECT_FALSE(page->getPhotoRecords().isEmpty());
 }
+
+TEST_F(OfflinePage, LanguageChangeKeepsTheComparisonPhotosName) {
+    import(makePhotos(1));
+    page->slot_btnOfflineContrast(true);
+    page->slot_setSelectPhoto();
+    import({makePhoto(QStringLiteral("cmp.png"), QString())});
+    QVideoViewWidget* pRight = page->getVideoViewWidgetContrast();
+    ASSERT_EQ(pRight->getVideoItemName(), QStringLiteral("cmp.png"));
+    QEvent event(QEvent::LanguageChange);
+    QApplication::sendEvent(page.get(), &event);
+    EXPECT_EQ(pRight->getVideoItemName(), QStringLiteral("cmp.png"));
+    EXPECT_EQ(page->getTempValueWidgetContrast()->getTempValueTitle(),
+              QStringLiteral("区域温度 ℃(cmp.png)"));
+
+    page->slot_btnOfflineContrast(false);
+    page->slot_btnOfflineContrast(true);  // a fresh comparison cell
+    QApplication::sendEvent(page.get(), &event);
+    EXPECT_EQ(pRight->getVideoItemName(), QStringLiteral("对比分析"));
+}

@@ -2,6 +2,100 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="cs" sourcelanguage="zh_CN">
 <context>
+    <name>AppWidget</name>
+    <message>
+        <source>Vexmor 2.0</source>
+        <translation>Vexmor 2.0</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Výběr</translation>
+    </message>
+    <message>
+        <source>鼠标跟随</source>
+        <translation>Sledovat myš</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Bod</translation>
+    </message>
+    <message>
+        <source>线</source>
+        <translation>Čára</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Obdélník</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Kruh</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>Mnohoúhelník</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Přiblížit</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Oddálit</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Otočit</translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation>Zrcadlit vodorovně</translation>
+    </message>
+    <message>
+        <source>上下镜像</source>
+        <translation>Zrcadlit svisle</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Uložit</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Uložit jako</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Porovnání</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimalizovat</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximalizovat</translation>
+    </message>
+    <message>
+        <source>向下还原</source>
+        <translation>Obnovit</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Zavřít</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Vexmor</translation>
+    </message>
+</context>
+<context>
     <name>QAppAboutDialog</name>
     <message>
         <source>Vexmor 2.0</source>

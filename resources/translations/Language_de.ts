@@ -2,6 +2,100 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="zh_CN">
 <context>
+    <name>AppWidget</name>
+    <message>
+        <source>Vexmor 2.0</source>
+        <translation>Vexmor 2.0</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Auswahl</translation>
+    </message>
+    <message>
+        <source>鼠标跟随</source>
+        <translation>Mauszeiger folgen</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <source>线</source>
+        <translation>Linie</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rechteck</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Kreis</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Drehen</translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation>Horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>上下镜像</source>
+        <translation>Vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Vergleich</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>CSV exportieren</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximieren</translation>
+    </message>
+    <message>
+        <source>向下还原</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Vexmor</translation>
+    </message>
+</context>
+<context>
     <name>QAppAboutDialog</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -2,6 +2,100 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="zh_CN">
 <context>
+    <name>AppWidget</name>
+    <message>
+        <source>Vexmor 2.0</source>
+        <translation>Vexmor 2.0</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Sélection</translation>
+    </message>
+    <message>
+        <source>鼠标跟随</source>
+        <translation>Suivre la souris</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>线</source>
+        <translation>Ligne</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Cercle</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>Polygone</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom avant</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom arrière</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Pivoter</translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation>Miroir horizontal</translation>
+    </message>
+    <message>
+        <source>上下镜像</source>
+        <translation>Miroir vertical</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Comparaison</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>Exporter CSV</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Réduire</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Agrandir</translation>
+    </message>
+    <message>
+        <source>向下还原</source>
+        <translation>Restaurer</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Vexmor</translation>
+    </message>
+</context>
+<context>
     <name>QAppAboutDialog</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -2,6 +2,100 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="zh_CN">
 <context>
+    <name>AppWidget</name>
+    <message>
+        <source>Vexmor 2.0</source>
+        <translation>Vexmor 2.0</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Seleziona</translation>
+    </message>
+    <message>
+        <source>鼠标跟随</source>
+        <translation>Segui il mouse</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Punto</translation>
+    </message>
+    <message>
+        <source>线</source>
+        <translation>Linea</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rettangolo</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Cerchio</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>Poligono</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Ingrandisci</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Riduci</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Ruota</translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation>Specchia in orizzontale</translation>
+    </message>
+    <message>
+        <source>上下镜像</source>
+        <translation>Specchia in verticale</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Salva con nome</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Confronto</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>Esporta CSV</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Riduci a icona</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Ingrandisci</translation>
+    </message>
+    <message>
+        <source>向下还原</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Chiudi</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Vexmor</translation>
+    </message>
+</context>
+<context>
     <name>QAppAboutDialog</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -2,6 +2,100 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="zh_CN">
 <context>
+    <name>AppWidget</name>
+    <message>
+        <source>Vexmor 2.0</source>
+        <translation>Vexmor 2.0</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>鼠标跟随</source>
+        <translation>マウス追従</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>点</translation>
+    </message>
+    <message>
+        <source>线</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>多角形</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>拡大</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation>左右反転</translation>
+    </message>
+    <message>
+        <source>上下镜像</source>
+        <translation>上下反転</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>比較分析</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>CSV出力</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>向下还原</source>
+        <translation>元のサイズに戻す</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Vexmor</translation>
+    </message>
+</context>
+<context>
     <name>QAppAboutDialog</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -2,6 +2,100 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="nl" sourcelanguage="zh_CN">
 <context>
+    <name>AppWidget</name>
+    <message>
+        <source>Vexmor 2.0</source>
+        <translation>Vexmor 2.0</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Selecteren</translation>
+    </message>
+    <message>
+        <source>鼠标跟随</source>
+        <translation>Muis volgen</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Punt</translation>
+    </message>
+    <message>
+        <source>线</source>
+        <translation>Lijn</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rechthoek</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Cirkel</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>Veelhoek</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Inzoomen</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Uitzoomen</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Draaien</translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation>Horizontaal spiegelen</translation>
+    </message>
+    <message>
+        <source>上下镜像</source>
+        <translation>Verticaal spiegelen</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Opslaan</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Opslaan als</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Vergelijken</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>CSV exporteren</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimaliseren</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximaliseren</translation>
+    </message>
+    <message>
+        <source>向下还原</source>
+        <translation>Vorige grootte</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Sluiten</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Vexmor</translation>
+    </message>
+</context>
+<context>
     <name>QAppAboutDialog</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -2,6 +2,100 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pl" sourcelanguage="zh_CN">
 <context>
+    <name>AppWidget</name>
+    <message>
+        <source>Vexmor 2.0</source>
+        <translation>Vexmor 2.0</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Zaznacz</translation>
+    </message>
+    <message>
+        <source>鼠标跟随</source>
+        <translation>Podążaj za myszą</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <source>线</source>
+        <translation>Linia</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Prostokąt</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Okrąg</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>Wielokąt</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Powiększ</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Pomniejsz</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Obróć</translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation>Odbicie poziome</translation>
+    </message>
+    <message>
+        <source>上下镜像</source>
+        <translation>Odbicie pionowe</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Zapisz</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Zapisz jako</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Porównanie</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>Eksportuj CSV</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimalizuj</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maksymalizuj</translation>
+    </message>
+    <message>
+        <source>向下还原</source>
+        <translation>Przywróć</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Zamknij</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Vexmor</translation>
+    </message>
+</context>
+<context>
     <name>QAppAboutDialog</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -2,6 +2,100 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt" sourcelanguage="zh_CN">
 <context>
+    <name>AppWidget</name>
+    <message>
+        <source>Vexmor 2.0</source>
+        <translation>Vexmor 2.0</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Selecionar</translation>
+    </message>
+    <message>
+        <source>鼠标跟随</source>
+        <translation>Seguir o rato</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Ponto</translation>
+    </message>
+    <message>
+        <source>线</source>
+        <translation>Linha</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Retângulo</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Círculo</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>Polígono</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Ampliar</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Reduzir</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rodar</translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation>Espelhar na horizontal</translation>
+    </message>
+    <message>
+        <source>上下镜像</source>
+        <translation>Espelhar na vertical</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Comparação</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>Exportar CSV</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimizar</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximizar</translation>
+    </message>
+    <message>
+        <source>向下还原</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Fechar</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Vexmor</translation>
+    </message>
+</context>
+<context>
     <name>QAppAboutDialog</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -2,6 +2,100 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="uk" sourcelanguage="zh_CN">
 <context>
+    <name>AppWidget</name>
+    <message>
+        <source>Vexmor 2.0</source>
+        <translation>Vexmor 2.0</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Вибір</translation>
+    </message>
+    <message>
+        <source>鼠标跟随</source>
+        <translation>Слідувати за мишею</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Точка</translation>
+    </message>
+    <message>
+        <source>线</source>
+        <translation>Лінія</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Прямокутник</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Коло</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>Багатокутник</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Збільшити</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Зменшити</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Повернути</translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation>Віддзеркалити горизонтально</translation>
+    </message>
+    <message>
+        <source>上下镜像</source>
+        <translation>Віддзеркалити вертикально</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Зберегти</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Зберегти як</translation>
+    </message>
+    <message>
+        <source>对比分析</source>
+        <translation>Порівняння</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>Експорт CSV</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Згорнути</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Розгорнути</translation>
+    </message>
+    <message>
+        <source>向下还原</source>
+        <translation>Відновити</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Закрити</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Vexmor</translation>
+    </message>
+</context>
+<context>
     <name>QAppAboutDialog</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -1,0 +1,20 @@
+#include <QDir>
+
+#include "AppStartup.h"
+#include "AppWidget.h"
+#include "SingleApplication.h"
+
+int main(int argc, char** argv) {
+    SingleApplication app(argc, argv);
+    if (app.isRunning()) {
+        return 0;
+    }
+    AppStartup::initApplication();
+
+    auto* pAppWidget = new AppWidget();
+    app.setMainWidget(pAppWidget);
+    pAppWidget->show();
+    const int nResult = SingleApplication::exec();
+    delete pAppWidget;
+    return nResult;
+}

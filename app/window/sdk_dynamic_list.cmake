@@ -1,0 +1,31 @@
+# Writes the executable's dynamic symbol list: every C-linkage function that the SDK's objects
+# define (the SDK's interface and libuvc's interposed names), so libraries loaded at run time and
+# callers through dlsym see them under their own names.
+#   cmake -DNM=<nm> -DOUTPUT=<file> -DOBJECTS=<,a,b,...> -P sdk_dynamic_list.cmake
+string(REPLACE "," ";" OBJECTS "${OBJECTS}")
+list(REMOVE_ITEM OBJECTS "")
+execute_process(COMMAND ${NM} --defined-only -g -P ${OBJECTS} OUTPUT_VARIABLE symbols
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "nm failed on the SDK's objects")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(names)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^([A-Za-z][A-Za-z0-9_]*) [TW] ")
+        list(APPEND names ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES names)
+list(SORT names)
+set(text "{\n")
+foreach(name IN LISTS names)
+    string(APPEND text "    ${name};\n")
+endforeach()
+string(APPEND text "};\n")
+if(EXISTS ${OUTPUT})
+    file(READ ${OUTPUT} old)
+endif()
+if(NOT "${old}" STREQUAL "${text}")
+    file(WRITE ${OUTPUT} "${text}")
+endif()

@@ -1,0 +1,454 @@
+// The application window offscreen (an 800 x 600 screen), in process over the simulated USB bus:
+// the frameless window's tool bars, dragging, resizing, maximising and closing; the main window's
+// pages, hand-over, settings and update dot; the camera announced, streaming, lost and back.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "AppPaths.h"
+#include "AppSettings.h"
+#include "AppWidget.h"
+#include "CameraDetection.h"
+#include "EventLoopWait.h"
+#include "MainWindow.h"
+#include "MaskLayerDialog.h"
+#include "QDocumentWidget.h"
+#include "QOfflineAnalysisWidget.h"
+#include "QOnlineAnalysisWidget.h"
+#include "QSettingDialog.h"
+#include "QVideoViewWidget.h"
+#include "TipMessageBox.h"
+#include "lx48_fixture.h"
+#include "test_event_loop.h"
+#include "usb_sim.h"
+#include "view_test_support.h"
+
+namespace {
+
+// Sends a mouse event the way the window system would: to the widget under the point.
+void mouse(QWidget* pWidget, QEvent::Type type, const QPoint& local, Qt::MouseButton button,
+           Qt::MouseButtons buttons) {
+    QMouseEvent event(type, local, pWidget->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(pWidget, &event);
+}
+
+// Press at `from` in `pWidget`, move the pointer by `delta`, release.
+void drag(QWidget* pWidget, const QPoint& from, const QPoint& delta) {
+    mouse(pWidget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(pWidget, QEvent::MouseMove, from + delta, Qt::NoButton, Qt::LeftButton);
+    mouse(pWidget, QEvent::MouseButtonRelease, from + delta, Qt::LeftButton, Qt::NoButton);
+}
+
+class AppWindowTest : public lx48test::Lx48Test {
+protected:
+    void SetUp() override {
+        ensureViewTestApp();
+        EventLoopWait::setHook([](int) {});
+        Lx48Test::SetUp();
+        // An update service that refuses at once.
+        m_sSavedAddress = g_sServerAddress;
+        g_sServerAddress = QStringLiteral("http://127.0.0.1:1");
+        g_nLanguageId = 13;
+        g_nTempUnitType = 0;
+        AppSettings::createOrCompleteSettings();
+        for (const char* pFile : {"highF.bin", "lowF.bin"}) {
+            const QString sDir = AppPaths::correctionTableDir() + "/device01";
+            QDir().mkpath(sDir);
+            QFile::copy(QStringLiteral(VEXMOR_SOURCE_DIR "/config/tpform/device01/") + pFile,
+                        sDir + "/" + pFile);
+        }
+    }
+    void TearDown() override {
+        m_pApp.reset();
+        g_sServerAddress = m_sSavedAddress;
+        g_nLanguageId = 13;
+        g_nTempUnitType = 0;
+        Lx48Test::TearDown();
+        EventLoopWait::setHook({});
+    }
+
+    AppWidget& app() {
+        if (!m_pApp) {
+            m_pApp = std::make_unique<AppWidget>();
+        }
+        return *m_pApp;
+    }
+    MainWindow& main() { return *app().mainWindow(); }
+    template <typename T = QWidget>
+    T* child(const char* pName) {
+        return app().findChild<T*>(QLatin1String(pName));
+    }
+    QPushButton* button(const char* pName) { return child<QPushButton>(pName); }
+
+    std::unique_ptr<AppWidget> m_pApp;
+    QString m_sSavedAddress;
+};
+
+TEST_F(AppWindowTest, LabelButtonsActOnlyWhileTheirToolBarIsEnabled) {
+    usbsim_bus_clear();  // no camera enables the live page's tool bar
+    QSignalSpy online(&app(), &AppWidget::signal_btnOnlineContrast);
+    QSignalSpy offline(&app(), &AppWidget::signal_btnOfflineContrast);
+    QSignalSpy exportCsv(&app(), &AppWidget::signal_btnOfflineExportCVS);
+    QWidget* pOnline = child("labelOnlineContrast");
+    QWidget* pOfflineText = child("labelOfflineContrastText");
+    QWidget* pExport = child("labeOfflineExportCVS");
+
+    for (QWidget* pLabel : {pOnline, pOfflineText, pExport}) {
+        QTest::mouseClick(pLabel, Qt::LeftButton);
+    }
+    EXPECT_EQ(online.count() + offline.count() + exportCsv.count(), 0);
+
+    app().slot_setOnlineTitleStatus(true);
+    app().slot_setOfflineTitleStatus(true, false);
+    QTest::mouseClick(pOnline, Qt::LeftButton);
+    QTest::mouseClick(pOnline, Qt::LeftButton);
+    QTest::mouseClick(pOfflineText, Qt::LeftButton);
+    QTest::mouseClick(pExport, Qt::LeftButton);
+    ASSERT_EQ(online.count(), 2);
+    EXPECT_TRUE(online.at(0).at(0).toBool());
+    EXPECT_FALSE(online.at(1).at(0).toBool());
+    ASSERT_EQ(offline.count(), 1);
+    EXPECT_TRUE(offline.at(0).at(0).toBool());
+    EXPECT_EQ(exportCsv.count(), 1);
+
+    // The pages close their comparison views themselves: the next press opens again.
+    app().slot_closeVideoViewByOffline();
+    QTest::mouseClick(pOfflineText, Qt::LeftButton);
+    EXPECT_TRUE(offline.at(1).at(0).toBool());
+    QTest::mouseClick(pOnline, Qt::LeftButton);
+    app().slot_closeVideoView();
+    QTest::mouseClick(pOnline, Qt::LeftButton);
+    EXPECT_TRUE(online.at(3).at(0).toBool());
+}
+
+TEST_F(AppWindowTest, ExactlyOneToolIsCurrentPerEnabledBar) {
+    app().slot_setOnlineTitleStatus(true);
+    app().slot_setOfflineTitleStatus(true, false);
+    const char* tools[] = {"Move", "Track", "Point", "Line", "Rectangle", "Circle", "Polygon"};
+    for (const char* pBar : {"btnOnline", "btnOffline"}) {
+        QSignalSpy point(&app(), QByteArray(pBar) == "btnOnline"
+                                     ? &AppWidget::signal_btnOnlinePoint
+                                     : &AppWidget::signal_btnOfflinePoint);
+        for (int click : {2, 5, 1, 2, 0, 6}) {
+            QPushButton* pButton = button((QByteArray(pBar) + tools[click]).constData());
+            ASSERT_TRUE(pButton->isEnabled()) << pBar << tools[click];
+            QTest::mouseClick(pButton, Qt::LeftButton);
+            int nDisabled = 0;
+            for (const char* pTool : tools) {
+                nDisabled += button((QByteArray(pBar) + pTool).constData())->isEnabled() ? 0 : 1;
+            }
+            EXPECT_EQ(nDisabled, 1) << pBar << tools[click];
+            EXPECT_FALSE(pButton->isEnabled());
+        }
+        EXPECT_EQ(point.count(), 2);
+    }
+    // The page asks for Move back.
+    app().slot_setOnlineMove();
+    EXPECT_FALSE(button("btnOnlineMove")->isEnabled());
+    EXPECT_TRUE(button("btnOnlinePolygon")->isEnabled());
+}
+
+TEST_F(AppWindowTest, OfflineToolBarStates) {
+    struct Case {
+        bool bEnabled, bVideo;
+        bool bTools, bZoom, bSave;
+        const char* pCaptionColour;
+    } cases[] = {{false, false, false, false, false, "#959595"},
+                 {true, true, false, true, false, "#959595"},
+                 {true, false, true, true, true, "#FFFFFF"}};
+    for (const Case& c : cases) {
+        app().slot_setOfflineTitleStatus(c.bEnabled, c.bVideo);
+        SCOPED_TRACE(testing::Message() << c.bEnabled << c.bVideo);
+        EXPECT_EQ(button("btnOfflinePoint")->isEnabled(), c.bTools);
+        EXPECT_EQ(button("btnOfflineTrack")->isEnabled(), c.bTools);
+        EXPECT_FALSE(button("btnOfflineMove")->isEnabled());  // current or disabled
+        EXPECT_EQ(button("btnOfflineEnlarge")->isEnabled(), c.bZoom);
+        EXPECT_EQ(button("btnOfflineZoomout")->isEnabled(), c.bZoom);
+        EXPECT_EQ(button("btnOfflineSave")->isEnabled(), c.bSave);
+        EXPECT_EQ(button("btnOfflineSaveAs")->isEnabled(), c.bSave);
+        EXPECT_TRUE(child("labelOfflineExportCVSText")->styleSheet().contains(c.pCaptionColour));
+        EXPECT_EQ(app().isOfflineToolBarEnabled(), c.bEnabled);
+    }
+    EXPECT_TRUE(button("btnOfflineTurn")->isHidden());
+}
+
+TEST_F(AppWindowTest, CaptionsFollowTheLanguage) {
+    auto* pText = child<QLabel>("labelOnlineContrastText");
+    auto* pCsv = child<QLabel>("labelOfflineExportCVSText");
+    EXPECT_EQ(pText->text(), QStringLiteral("对比分析"));
+    EXPECT_EQ(pCsv->text(), QStringLiteral("导出CSV"));
+    for (int nLanguage : {0, 13}) {
+        ASSERT_TRUE(AppSettings::resetLanguage(nLanguage));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        if (nLanguage == 0) {
+            EXPECT_EQ(pText->text(), QStringLiteral("VS"));
+            EXPECT_EQ(pCsv->text(), QStringLiteral("CSV"));
+            EXPECT_NE(app().windowTitle(), QString());
+        } else {
+            EXPECT_EQ(pText->text(), QStringLiteral("对比分析"));
+        }
+    }
+}
+
+TEST_F(AppWindowTest, PlacedWithItsTitleBarOnTheScreen) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // 1620 x 1025 on the 800 x 600 offscreen screen: the top-left stays on it.
+    EXPECT_EQ(app().geometry().topLeft(), available.topLeft());
+    EXPECT_EQ(app().size(), QSize(1620, 72 + 953));
+    EXPECT_EQ(AppWidget::centredGeometry(QRect(0, 0, 1920, 1200), QSize(1620, 1025)),
+              QRect(150, 87, 1620, 1025));
+}
+
+TEST_F(AppWindowTest, DragsByTheTitleButNotByAButton) {
+    app().show();
+    const QPoint start = app().pos();
+    drag(child("widgetTitle"), QPoint(300, 30), QPoint(40, 25));
+    EXPECT_EQ(app().pos(), start + QPoint(40, 25));
+
+    QSignalSpy moved(&app(), &AppWidget::signal_moveApp);
+    drag(button("btnAppMin"), QPoint(5, 5), QPoint(60, 60));
+    drag(child("labelLogo"), QPoint(5, 5), QPoint(-10, 0));
+    EXPECT_EQ(app().pos(), start + QPoint(30, 25));
+    EXPECT_EQ(moved.count(), 1);
+}
+
+TEST_F(AppWindowTest, LeftEdgeResizeStopsAtTheMinimumWidth) {
+    app().show();
+    app().setGeometry(QRect(0, 0, 1700, 1000));
+    const QRect before = app().geometry();
+    // Far to the right of the right edge: the left edge stops at the minimum width.
+    drag(&app(), QPoint(2, 500), QPoint(before.width() + 500, 0));
+    EXPECT_EQ(app().geometry().right(), before.right());
+    EXPECT_LT(app().width(), before.width());
+    const int nMinWidth = app().width();
+    // Further on, nothing changes: the window is at its minimum.
+    drag(&app(), QPoint(2, 500), QPoint(300, 0));
+    EXPECT_EQ(app().width(), nMinWidth);
+    EXPECT_EQ(app().geometry().right(), before.right());
+    drag(&app(), QPoint(2, 500), QPoint(-100, 0));
+    // The left edge follows the pointer (pressed 2 pixels inside the edge).
+    EXPECT_EQ(app().width(), nMinWidth + 98);
+    EXPECT_EQ(app().geometry().right(), before.right());
+}
+
+TEST_F(AppWindowTest, MaximisedEdgesAreInertAndRestoreIsExact) {
+    app().show();
+    app().setGeometry(QRect(20, 10, 1650, 1050));
+    const QRect normal = app().geometry();
+    QSignalSpy moved(&app(), &AppWidget::signal_moveApp);
+    QTest::mouseClick(button("btnAppMax"), Qt::LeftButton);
+    EXPECT_TRUE(app().isMaximizedByApp());
+    // The 800 x 600 screen is smaller than the window's minimum: it covers what it can.
+    EXPECT_EQ(app().pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.at(0).at(0).toPoint(), QPoint(0, 0));
+
+    const QRect maxed = app().geometry();
+    drag(&app(), QPoint(2, 300), QPoint(200, 0));
+    drag(child("widgetTitle"), QPoint(300, 30), QPoint(50, 50));
+    EXPECT_EQ(app().geometry(), maxed);
+    EXPECT_EQ(app().cursor().shape(), Qt::ArrowCursor);
+
+    QTest::mouseClick(button("btnAppMax"), Qt::LeftButton);
+    EXPECT_FALSE(app().isMaximizedByApp());
+    EXPECT_EQ(app().geometry(), normal);
+
+    // A stored geometry whose title bar is on no screen comes back onto this one.
+    app().restoreGeometryChecked(QRect(5000, 4000, 1700, 1100));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(
+        QRect(app().pos(), QSize(app().width(), 72))));
+    app().restoreGeometryChecked(QRect(100, 50, 1700, 1100));
+    EXPECT_EQ(app().geometry(), QRect(100, 50, 1700, 1100));
+}
+
+TEST_F(AppWindowTest, CloseQuestion) {
+    app().show();
+    // The pages keep masks and boxes of their own.
+    const int nMasks = app().findChildren<MaskLayerDialog*>().size();
+    const int nBoxes = app().findChildren<TipMessageBox*>().size();
+    for (bool bAccept : {false, true}) {
+        bool bAnswered = false;
+        QTimer::singleShot(0, [&] {
+            auto* pBox = qobject_cast<TipMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(pBox, nullptr);
+            EXPECT_EQ(app().findChildren<MaskLayerDialog*>().size(), nMasks + 1);
+            bAnswered = true;
+            if (bAccept) {
+                pBox->accept();
+            } else {
+                pBox->reject();
+            }
+        });
+        QTest::mouseClick(button("btnAppClose"), Qt::LeftButton);
+        ASSERT_TRUE(bAnswered);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(app().findChildren<MaskLayerDialog*>().size(), nMasks);
+        EXPECT_EQ(app().findChildren<TipMessageBox*>().size(), nBoxes);
+        EXPECT_EQ(app().isVisible(), !bAccept);
+    }
+}
+
+TEST_F(AppWindowTest, PageButtonsShowTheirPagesAndToolBars) {
+    auto* pStack = child<QStackedWidget>("stackedWidgetOperate");
+    auto* pToolBars = child<QStackedWidget>("stackedWidgetToolBar");
+    EXPECT_EQ(pStack->currentIndex(), 0);
+    EXPECT_FALSE(button("btnDocument")->isEnabled());
+    QSignalSpy shown(&main(), &MainWindow::signal_showToolBar);
+    const struct {
+        const char* pButton;
+        int nPage;
+    } steps[] = {{"btnOnlineAnalysis", 1}, {"btnOfflineAnalysis", 2}, {"btnDocument", 0}};
+    for (const auto& step : steps) {
+        QTest::mouseClick(button(step.pButton), Qt::LeftButton);
+        EXPECT_EQ(pStack->currentIndex(), step.nPage);
+        EXPECT_EQ(pToolBars->currentIndex(), step.nPage);
+        EXPECT_EQ(shown.takeLast().at(0).toInt(), step.nPage);
+        for (const char* pOther : {"btnDocument", "btnOnlineAnalysis", "btnOfflineAnalysis"}) {
+            EXPECT_EQ(button(pOther)->isEnabled(), pOther != step.pButton);
+        }
+    }
+}
+
+TEST_F(AppWindowTest, FilesGoToThePageThatAskedForThem) {
+    QSignalSpy toOnline(&main(), &MainWindow::signal_setSelectPhotoByOnlineAnalysis);
+    QSignalSpy toOffline(&main(), &MainWindow::signal_setSelectPhotoByOfflineAnalysis);
+    const QStringList paths{QStringLiteral("/nowhere/a.jpg")};
+    const QStringList names{QStringLiteral("a.jpg")};
+
+    emit main().onlineAnalysisWidget()->signal_setSelectPhoto();
+    EXPECT_EQ(main().currentPage(), 0);
+    emit main().documentWidget()->signal_documentImportAnalysis(paths, names);
+    EXPECT_EQ(toOnline.count(), 1);
+    EXPECT_EQ(main().currentPage(), 1);
+    // A later hand-over goes to the offline page unless the live page asks again.
+    emit main().documentWidget()->signal_documentImportAnalysis(paths, names);
+    EXPECT_EQ(toOffline.count(), 1);
+    EXPECT_EQ(main().currentPage(), 2);
+
+    emit main().onlineAnalysisWidget()->signal_setSelectPhoto();
+    emit main().onlineAnalysisWidget()->signal_closeVideoView();
+    emit main().documentWidget()->signal_documentImportAnalysis(paths, names);
+    EXPECT_EQ(toOnline.count(), 1);
+    EXPECT_EQ(toOffline.count(), 2);
+}
+
+TEST_F(AppWindowTest, UnitAndLanguageAreWritten) {
+    QStringList order;
+    QObject::connect(&main(), &MainWindow::signal_resetTemperatureUnit,
+                     [&](int nUnit) { order << QStringLiteral("unit %1").arg(nUnit); });
+    emit main().settingDialog()->signal_resetTemperatureUnit(2);
+    EXPECT_EQ(g_nTempUnitType.load(), 2);
+    EXPECT_EQ(order, QStringList{QStringLiteral("unit 2")});
+    emit main().settingDialog()->signal_resetLanguage(0);
+    EXPECT_EQ(g_nLanguageId.load(), 0);
+    QSettings settings(AppPaths::settingsFilePath(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("software/tempunit")).toInt(), 2);
+    EXPECT_EQ(settings.value(QStringLiteral("software/language")).toInt(), 0);
+}
+
+TEST_F(AppWindowTest, SettingsPopupSitsAboveItsButtonAndFollowsTheWindow) {
+    app().show();
+    QSettingDialog* pPopup = main().settingDialog();
+    QWidget* pAnchor = child("widgetSetting");
+    QTest::mouseClick(button("btnSetting"), Qt::LeftButton);
+    ASSERT_TRUE(pPopup->isVisible());
+    QPoint p = pAnchor->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(pPopup->pos(), QPoint(p.x() + 6, p.y() - pPopup->height() - 10));
+    drag(child("widgetTitle"), QPoint(300, 30), QPoint(30, 20));
+    p = pAnchor->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(pPopup->pos(), QPoint(p.x() + 5, p.y() - pPopup->height() - 10));
+    pPopup->hide();
+}
+
+// A loopback update service that answers a newer version once the test allows it.
+class NewVersionServer : public QObject {
+public:
+    NewVersionServer() {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* pSocket = m_server.nextPendingConnection();
+            connect(pSocket, &QTcpSocket::readyRead, this, [this, pSocket] {
+                m_request += pSocket->readAll();
+                const int nHead = m_request.indexOf("\r\n\r\n");
+                if (nHead < 0 || m_bAnswered) {
+                    return;
+                }
+                m_fnOnRequest();
+                m_bAnswered = true;
+                const QByteArray body = R"({"code":2000,"data":[{"versionNo":"V9.0"}]})";
+                pSocket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                    "Content-Length: " +
+                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                pSocket->disconnectFromHost();
+            });
+        });
+    }
+    QString address() const {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
+    std::function<void()> m_fnOnRequest = [] {};
+
+private:
+    QTcpServer m_server;
+    QByteArray m_request;
+    bool m_bAnswered = false;
+};
+
+TEST_F(AppWindowTest, UpdateDotAfterTheWindowIsShown) {
+    NewVersionServer server;
+    g_sServerAddress = server.address();
+    bool bShownWhilePending = false;
+    server.m_fnOnRequest = [&] { bShownWhilePending = app().isVisible(); };
+    app().show();
+    QLabel* pDot = child<QLabel>("labelUpdateTipIcon");
+    EXPECT_TRUE(pDot->isHidden());
+    QTest::qWait(0);  // the zero-delay query
+    ASSERT_TRUE(processUntil([&] { return main().isNewVersion(); }));
+    EXPECT_TRUE(bShownWhilePending);
+    EXPECT_FALSE(pDot->isHidden());
+}
+
+TEST_F(AppWindowTest, SimulatedCameraStreamsToTheLivePageAndComesBack) {
+    // Announced during construction, before the window shows.
+    QSignalSpy announced(&main(), &MainWindow::signal_setCameraStatus);
+    EXPECT_TRUE(main().cameraDetection()->isCameraPresent());
+    QOnlineAnalysisWidget* pPage = main().onlineAnalysisWidget();
+    EXPECT_TRUE(pPage->isHaveDevice());
+    app().show();
+    QTest::mouseClick(button("btnOnlineAnalysis"), Qt::LeftButton);
+    QVideoViewWidget* pCell = pPage->getVideoViewWidget();
+    // Every 25th frame's temperatures reach the live cell.
+    ASSERT_TRUE(processUntil([&] { return pPage->isStreaming() && pCell->getTempData(); }));
+
+    // Unplugged: the no-device state; plugged again: it streams again.
+    usbsim_bus_clear();
+    ASSERT_TRUE(processUntil([&] { return !pPage->isHaveDevice(); }));
+    ASSERT_FALSE(announced.isEmpty());
+    EXPECT_FALSE(announced.takeLast().at(0).toBool());
+    usbsim_device_config config;
+    usbsim_device_config_default(&config);
+    ASSERT_GT(usbsim_device_add(&config), 0);
+    ASSERT_TRUE(processUntil([&] { return pPage->isHaveDevice() && pPage->isStreaming(); }));
+    const int nFrames = pPage->getFrameCount();
+    ASSERT_TRUE(processUntil([&] { return pPage->getFrameCount() != nFrames; }));
+    // Closing while streaming.
+    m_pApp.reset();
+}
+
+}  // namespace

@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "sdk_clock.h"
 #include "virtual_clock.h"
@@ -20,4 +27,54 @@ TEST(Clock, VirtualClockReplacesEveryWaitAndIsRemovedAfterwards) {
     const std::uint64_t before = sdkclock::now_us();
     sdkclock::sleep_us(200);
     EXPECT_GE(sdkclock::now_us() - before, 200u);
+}
+
+TEST(Clock, WordWaitOnAVirtualClockStepsInMillisecondSleeps) {
+    vexmor::test::VirtualClock clock;
+    std::int32_t word = 0;
+    // An unchanged word: the whole wait in 1 ms sleeps; a changed one: no sleep at all.
+    EXPECT_EQ(sdkclock::wait_word_ms(&word, 0, 5), 5u);
+    EXPECT_EQ(clock.sleeps(), 5u);
+    EXPECT_EQ(clock.slept_us(), 5000u);
+    EXPECT_EQ(sdkclock::wait_word_ms(&word, 1, 5), 0u);
+    EXPECT_EQ(sdkclock::wait_word_ms(&word, 0, 0), 0u);
+    EXPECT_EQ(clock.sleeps(), 5u);
+}
+
+namespace {
+
+// The scheduler state letter of a thread of this process ('S': blocked in a wait).
+char thread_state(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+}
+
+}  // namespace
+
+TEST(Clock, WordWaitOnTheSystemClockEndsAtTheWakeOrTheDeadline) {
+    std::int32_t word = 0;
+    // Nothing wakes it: the wait runs to its end.
+    const std::uint64_t before = sdkclock::now_us();
+    EXPECT_EQ(sdkclock::wait_word_ms(&word, 0, 2), 2u);
+    EXPECT_GE(sdkclock::now_us() - before, 2000u);
+    // A word that already differs returns at once.
+    EXPECT_EQ(sdkclock::wait_word_ms(&word, 7, 10'000), 0u);
+
+    // A waiter blocked on the word is woken by the change: it does not sit out its 10 s.
+    std::atomic<pid_t> waiter{0};
+    std::uint32_t waited = 10'000;
+    std::thread thread([&] {
+        waiter = static_cast<pid_t>(syscall(SYS_gettid));
+        waited = sdkclock::wait_word_ms(&word, 0, 10'000);
+    });
+    while (waiter.load() == 0 || thread_state(waiter.load()) != 'S') {
+        std::this_thread::yield();
+    }
+    __atomic_store_n(&word, 1, __ATOMIC_RELEASE);
+    sdkclock::wake_word(&word);
+    thread.join();
+    EXPECT_LT(waited, 10'000u);
 }

@@ -3,6 +3,7 @@
 #include <libusb.h>
 #include <libuvc/libuvc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -95,6 +96,7 @@ void cb(uvc_frame_t* frame, void* ptr) {
         block->callback(h->frame->data, block->user_data);
     } else if (uvc_duplicate_frame(frame, h->frame) == UVC_SUCCESS) {
         __atomic_add_fetch(&h->frame_counter, 1, __ATOMIC_ACQ_REL);
+        sdkclock::wake_word(&h->frame_counter);
     }
     pthread_mutex_unlock(&h->frame_mutex);
 }
@@ -322,12 +324,15 @@ int iruvc_camera_frame_get(void* handle, void*, uint8_t* raw_data, uint32_t leng
         IRUVC_ERROR("raw_data is empty!");
         return IRUVC_ERROR_PARAM;
     }
-    for (uint32_t i = 0; i < h->wait_count; ++i) {
-        if (counter_load(h) >= 1) {
+    // `i` counts the milliseconds waited, up to the wait count of 1 ms waits.
+    for (uint32_t i = 0; i < h->wait_count;) {
+        const int32_t waiting = counter_load(h);
+        if (waiting >= 1) {
             pthread_mutex_lock(&h->frame_mutex);
             if (h->frame == nullptr || h->frame->data == nullptr) {
                 pthread_mutex_unlock(&h->frame_mutex);
                 sdkclock::wait_1ms();
+                ++i;
                 continue;
             }
             // A length of 0 leaves the size to the stream's frame_size; a smaller buffer is
@@ -348,7 +353,10 @@ int iruvc_camera_frame_get(void* handle, void*, uint8_t* raw_data, uint32_t leng
             IRUVC_DEBUG("camera is gone");
             return IRUVC_ERROR_TIMEOUT;
         }
-        sdkclock::wait_1ms();
+        // Until a frame is counted, or to the next presence check or the end of the wait.
+        const uint32_t span =
+            std::min(h->wait_count - i, kPresenceCheckWaits - i % kPresenceCheckWaits);
+        i += sdkclock::wait_word_ms(&h->frame_counter, waiting, span);
     }
     IRUVC_DEBUG("overtime!");
     return IRUVC_ERROR_TIMEOUT;

@@ -31,16 +31,8 @@ void resample_on_positions(const float* positions, const float* values, size_t l
     const int64_t last = static_cast<int64_t>(len) - 1;
     // Entry m is interpolated on the segment that a binary search for position m over the
     // positions ends on; its last probe decides the segment.
-    auto emit = [&](int64_t m, int64_t mid) {
+    auto interpolate = [&](int64_t m, int64_t s) {
         const float target = static_cast<float>(m);
-        int64_t s = mid;
-        if (mid == last) {
-            s = mid - 1;
-        } else if (mid == 0) {
-            s = 0;
-        } else if (target < positions[mid]) {
-            s = mid - 1;
-        }
         float value = values[s];
         const float span = positions[s + 1] - positions[s];
         if (span != 0.0f) {
@@ -52,6 +44,19 @@ void resample_on_positions(const float* positions, const float* values, size_t l
             }
         }
         out[m] = clamp(value, lo, hi);
+    };
+    // Entries first..final whose searches ended on probe mid.
+    auto emit = [&](int64_t first, int64_t final, int64_t mid) {
+        if (mid == last || mid == 0) {
+            const int64_t s = mid == last ? mid - 1 : 0;
+            for (int64_t m = first; m <= final; ++m) {
+                interpolate(m, s);
+            }
+            return;
+        }
+        for (int64_t m = first; m <= final; ++m) {
+            interpolate(m, static_cast<float>(m) < positions[mid] ? mid - 1 : mid);
+        }
     };
     // The searches of all targets 0..last at once. A probe stops the targets equal to its
     // position, sends those above it to the upper half and the rest (below it, or all when it is
@@ -65,6 +70,7 @@ void resample_on_positions(const float* positions, const float* values, size_t l
         int64_t parent;  // the probe before it
     };
     std::vector<Visit> pending;
+    pending.reserve(128);  // a sibling waits for each level of the tree at most
     pending.push_back({0, last, 0, last, 0});
     while (!pending.empty()) {
         const Visit v = pending.back();
@@ -73,9 +79,7 @@ void resample_on_positions(const float* positions, const float* values, size_t l
             continue;
         }
         if (v.low > v.high) {
-            for (int64_t m = v.first; m <= v.final; ++m) {
-                emit(m, v.parent);
-            }
+            emit(v.first, v.final, v.parent);
             continue;
         }
         const int64_t mid = (v.low + v.high) / 2;
@@ -94,7 +98,7 @@ void resample_on_positions(const float* positions, const float* values, size_t l
                 static_cast<int64_t>(std::min(std::max(above_begin, static_cast<double>(v.first)),
                                               static_cast<double>(v.final + 1)));
             if (upper_begin - lower_end == 2) {
-                emit(lower_end + 1, mid);  // the target equal to p
+                emit(lower_end + 1, lower_end + 1, mid);  // the target equal to p
             }
         }
         pending.push_back({v.low, mid - 1, v.first, lower_end, mid});

@@ -789,7 +789,14 @@ def main():
     lines.append("</RCC>")
     with open(os.path.join(root, "images.qrc"), "w") as f:
         f.write("\n".join(lines) + "\n")
-    print("wrote %d pictures" % len(outputs))
+    # The desktop entry's icon: the product mark alone, square.
+    icon = Canvas(128, 128)
+    logo_mark(icon, 0, 0, 4.0)
+    icon_path = os.path.join(here, "..", "packaging", "icons", "vexmor.png")
+    os.makedirs(os.path.dirname(icon_path), exist_ok=True)
+    with open(icon_path, "wb") as f:
+        f.write(icon.png())
+    print("wrote %d pictures and the desktop icon" % len(outputs))
 
 
 if __name__ == "__main__":

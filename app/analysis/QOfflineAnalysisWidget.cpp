@@ -241,34 +241,34 @@ void QOfflineAnalysisWidget::slot_moveApp(QPoint point) {
 
 // ---- drawing and zoom ---------------------------------------------------------------------------
 
-#define VEXMOR_BOTH_CELLS(call)             \
-    m_pVideoViewWidget->call();             \
-    if (m_bIsContrast) {                    \
-        m_pVideoViewWidgetContrast->call(); \
+void QOfflineAnalysisWidget::setDrawingMode(void (QVideoViewWidget::*pSetMode)()) {
+    (m_pVideoViewWidget->*pSetMode)();
+    if (m_bIsContrast) {
+        (m_pVideoViewWidgetContrast->*pSetMode)();
     }
+}
 
 void QOfflineAnalysisWidget::slot_btnOfflineMove() {
-    VEXMOR_BOTH_CELLS(setMoveMode)
+    setDrawingMode(&QVideoViewWidget::setMoveMode);
 }
 void QOfflineAnalysisWidget::slot_btnOfflineTrack() {
-    VEXMOR_BOTH_CELLS(setTrackMode)
+    setDrawingMode(&QVideoViewWidget::setTrackMode);
 }
 void QOfflineAnalysisWidget::slot_btnOfflinePoint() {
-    VEXMOR_BOTH_CELLS(setDrawPointMode)
+    setDrawingMode(&QVideoViewWidget::setDrawPointMode);
 }
 void QOfflineAnalysisWidget::slot_btnOfflineLine() {
-    VEXMOR_BOTH_CELLS(setDrawLineMode)
+    setDrawingMode(&QVideoViewWidget::setDrawLineMode);
 }
 void QOfflineAnalysisWidget::slot_btnOfflineRectangle() {
-    VEXMOR_BOTH_CELLS(setDrawRectangleMode)
+    setDrawingMode(&QVideoViewWidget::setDrawRectangleMode);
 }
 void QOfflineAnalysisWidget::slot_btnOfflineCircle() {
-    VEXMOR_BOTH_CELLS(setDrawCircleMode)
+    setDrawingMode(&QVideoViewWidget::setDrawCircleMode);
 }
 void QOfflineAnalysisWidget::slot_btnOfflinePolygon() {
-    VEXMOR_BOTH_CELLS(setDrawPolygonMode)
+    setDrawingMode(&QVideoViewWidget::setDrawPolygonMode);
 }
-#undef VEXMOR_BOTH_CELLS
 
 void QOfflineAnalysisWidget::slot_btnOfflineEnlarge() {
     m_pVideoViewWidget->getCameraView()->setZoom(false, m_bIsContrast);

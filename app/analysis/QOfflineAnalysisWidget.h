@@ -158,6 +158,8 @@ private:
     static void tilePause();
     void setupFileList(QListWidget* pList);
     void resetTitles();
+    // The mode on the left cell, and on the right one in comparison mode.
+    void setDrawingMode(void (QVideoViewWidget::*pSetMode)());
     void showToast(const QString& sText, QWidget* pOver, int nYOffset, bool bHideOnDeactivate);
     void loadContrastPhoto(const QStringList& listFilePath, const QStringList& listFileName);
     void leaveContrastLayout();

@@ -492,3 +492,27 @@ TEST_F(OfflinePage, LanguageChangeKeepsTheComparisonPhotosName) {
     QApplication::sendEvent(page.get(), &event);
     EXPECT_EQ(pRight->getVideoItemName(), QStringLiteral("对比分析"));
 }
+
+TEST_F(OfflinePage, DrawingToolsReachTheComparisonCellOnlyInComparison) {
+    import(makePhotos(1));
+    QVideoViewWidget* pLeft = page->getVideoViewWidget();
+    QVideoViewWidget* pRight = page->getVideoViewWidgetContrast();
+    const std::vector<void (QOfflineAnalysisWidget::*)()> tools{
+        &QOfflineAnalysisWidget::slot_btnOfflinePoint,
+        &QOfflineAnalysisWidget::slot_btnOfflineLine,
+        &QOfflineAnalysisWidget::slot_btnOfflineRectangle,
+        &QOfflineAnalysisWidget::slot_btnOfflineCircle,
+        &QOfflineAnalysisWidget::slot_btnOfflinePolygon,
+        &QOfflineAnalysisWidget::slot_btnOfflineTrack,
+        &QOfflineAnalysisWidget::slot_btnOfflineMove};
+    page->slot_btnOfflineContrast(true);
+    for (auto tool : tools) {
+        (page.get()->*tool)();
+        EXPECT_EQ(pRight->getDrawMode(), pLeft->getDrawMode());
+    }
+    page->slot_btnOfflineContrast(false);
+    const int nRightMode = pRight->getDrawMode();
+    page->slot_btnOfflineRectangle();
+    EXPECT_NE(pLeft->getDrawMode(), nRightMode);
+    EXPECT_EQ(pRight->getDrawMode(), nRightMode);
+}

@@ -263,3 +263,29 @@ TEST_F(LivePageTest, EmissivityOfTheAnnouncedCameraFollowsItsMaterialOrCustomVal
 }
 
 }  // namespace
+
+namespace {
+
+using livetest::LivePageTest;
+
+TEST_F(LivePageTest, ShutterAndPaletteReachTheModule) {
+    ASSERT_TRUE(announceAndStream());
+    menu().slot_btnOpenShutter_clicked();
+    EXPECT_EQ(toastText(), QString::fromUtf8("手动快门"));
+
+    auto* pCamera = qobject_cast<QCameraLx48*>(page().getDevice());
+    page().slot_setColorizeType(Colorize_IronRed);
+    EXPECT_EQ(g_eColorizeType.load(), int(Colorize_IronRed));
+    EXPECT_EQ(usbsim_module_palette(1), pCamera->paletteIndexOf(Colorize_IronRed));
+    EXPECT_TRUE(readWholeFile(AppPaths::settingsFilePath()).contains("colorizetype=7"));
+
+    // A palette the module refuses is not stored.
+    const usbsim_fault fault{USBSIM_FAULT_CONTROL, -1, -1, 0, -1, -9 /* pipe */};
+    usbsim_fault_add(&fault);
+    page().slot_setColorizeType(Colorize_Medical);
+    usbsim_fault_clear();
+    EXPECT_EQ(g_eColorizeType.load(), int(Colorize_Medical));
+    EXPECT_TRUE(readWholeFile(AppPaths::settingsFilePath()).contains("colorizetype=7"));
+}
+
+}  // namespace

@@ -177,3 +177,21 @@ TEST_F(LivePageTest, FirstCameraTypeOpensItsOwnDeviceAndOffersNoMeasurementParam
 }
 
 }  // namespace
+
+namespace {
+
+using livetest::LivePageTest;
+
+TEST_F(LivePageTest, FirstFrameWhileAnotherPageIsShownSwitchesToVideoWithoutTheMenu) {
+    page().setPageActive(false);
+    announce();
+    ASSERT_TRUE(processUntil([&] { return page().isStreaming(); }));
+    EXPECT_EQ(videoPage(), 1);
+    EXPECT_FALSE(menu().isVisible());
+    EXPECT_EQ(page().getFrameCount(), 0);  // no frame shown, no temperatures handed over
+    page().setPageActive(true);
+    EXPECT_TRUE(menu().isVisible());
+    ASSERT_TRUE(processUntil([&] { return page().getFrameCount() > 0; }));
+}
+
+}  // namespace

@@ -432,16 +432,24 @@ QByteArray dataJsonText(const PhotoDataParam& data) {
     return QJsonDocument(obj).toJson(QJsonDocument::Indented);
 }
 
+bool textEndsItsBlock(const QByteArray& text, const char* marker) {
+    // The reader ends a block at the first closing marker after its opening, so the text must not
+    // hold the marker, nor end in a part of it that the closing marker completes ("…HVItmeJson"
+    // followed by "HVItmeJsonHV" spells the marker two bytes early).
+    return (text + QByteArray(marker, kMarkerSize)).indexOf(marker) == text.size();
+}
+
 QByteArray buildPhotoBytes(const PhotoWriteInput& input) {
     const PngWalk displayed = walkPng(input.displayedPng, 0);
     const PngWalk src = walkPng(input.srcImageBytes, 0);
     const QByteArray itemJson = input.sItemJson.toUtf8();
     const QByteArray dataJson = dataJsonText(input.data);
     // Anything the reader could not find again is refused: pictures that are not whole PNGs, a
-    // frame of another size, a text holding its own block's marker.
+    // frame of another size, a text that would end its block early.
     if (displayed.nEnd != input.displayedPng.size() || src.nEnd != input.srcImageBytes.size() ||
         !sizeIsSane(src) || input.tempFrame.size() != kFrameBytes ||
-        itemJson.contains(kMarkerItemJson) || dataJson.contains(kMarkerDataJson)) {
+        !textEndsItsBlock(itemJson, kMarkerItemJson) ||
+        !textEndsItsBlock(dataJson, kMarkerDataJson)) {
         return QByteArray();
     }
     QByteArray bytes;

@@ -129,6 +129,10 @@ struct PhotoWriteInput {
 // (no displayed picture, no source picture, frame not kFrameBytes long).
 QByteArray buildPhotoBytes(const PhotoWriteInput& input);
 
+// Whether a block's text read back ends where it was written: it neither holds its marker nor ends
+// in a part of it that the closing marker would complete.
+bool textEndsItsBlock(const QByteArray& text, const char* marker);
+
 // A picture encoded as PNG with default settings; empty for a null image or an encoder failure.
 QByteArray encodePng(const QImage& image);
 

@@ -245,6 +245,39 @@ TEST_F(PhotoFileTest, BlocksAreFoundByStructureNotBySearch) {
     EXPECT_EQ(old.data.fCorrectEms, 0.5f);  // the caller's default stays
 }
 
+TEST_F(PhotoFileTest, WriterRefusesTextsThatWouldEndTheirBlockEarly) {
+    // The reader ends a block at the first closing marker, so a text holding the marker, or ending
+    // in a part of it that the closing marker completes, could not be read back as written.
+    struct Case {
+        const char* name;
+        QString sItemJson;
+        QString sDeviceType;
+        bool bWritten;
+    };
+    const std::vector<Case> cases = {
+        {"plain", QStringLiteral("[]"), QStringLiteral("Lx48"), true},
+        {"shapes holding the marker", QStringLiteral("[\"HVItmeJsonHV\"]"), QString(), false},
+        {"shapes ending in the marker's head", QStringLiteral("[]HVItmeJson"), QString(), false},
+        {"shapes ending in its first letters", QStringLiteral("[]HV"), QString(), true},
+        {"device type holding the data marker", QString(), QStringLiteral("HVDataJsonHV"), false},
+    };
+    for (const Case& c : cases) {
+        PhotoWriteInput input = sampleInput();
+        if (!c.sItemJson.isNull()) {
+            input.sItemJson = c.sItemJson;
+        }
+        input.data.sDeviceType = c.sDeviceType;
+        const QByteArray bytes = buildPhotoBytes(input);
+        EXPECT_EQ(!bytes.isEmpty(), c.bWritten) << c.name;
+        if (!bytes.isEmpty()) {
+            PhotoFileContent content;
+            ASSERT_EQ(parsePhotoBytes(bytes, content), ReadError::None) << c.name;
+            EXPECT_EQ(content.sItemJson, input.sItemJson) << c.name;
+            expectSameData(content.data, input.data);
+        }
+    }
+}
+
 struct HostileCase {
     const char* name;
     std::function<QByteArray()> bytes;

@@ -39,12 +39,16 @@ bool sameData(const PhotoDataParam& a, const PhotoDataParam& b) {
            a.sDeviceType == b.sDeviceType;
 }
 
-// parse(write(x)) == x; the writer may refuse only a text that holds its own block's marker.
+// parse(write(x)) == x; the writer may refuse only a text that holds its own block's marker or
+// ends in a part of it that the closing marker completes.
 void checkRoundTrip(const PhotoWriteInput& input) {
     const QByteArray bytes = buildPhotoBytes(input);
     if (bytes.isEmpty()) {
-        if (!input.sItemJson.toUtf8().contains(kMarkerItemJson) &&
-            !dataJsonText(input.data).contains(kMarkerDataJson)) {
+        const QByteArray items =
+            input.sItemJson.toUtf8() + QByteArray(kMarkerItemJson, kMarkerSize);
+        const QByteArray data = dataJsonText(input.data) + QByteArray(kMarkerDataJson, kMarkerSize);
+        if (items.indexOf(kMarkerItemJson) == items.size() - kMarkerSize &&
+            data.indexOf(kMarkerDataJson) == data.size() - kMarkerSize) {
             std::abort();
         }
         return;

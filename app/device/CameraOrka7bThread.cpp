@@ -187,7 +187,10 @@ void CameraOrka7bThread::run() {
         stream();
     } catch (const std::exception& e) {
         qDebug() << "camera stream failed:" << e.what();
-        m_bRunning = false;
+    }
+    // A stream that could not start, or ended while nobody stopped it (the camera was pulled out),
+    // is a failure the page must hear of; a stop asked for by the device is not.
+    if (m_bRunning.exchange(false)) {
         emit signal_cameraFailed();
     }
 }

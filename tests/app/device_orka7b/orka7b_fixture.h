@@ -57,6 +57,7 @@ private:
 // What the live page would see of a device.
 struct DeviceRecord {
     int nFrames = 0;
+    int nFailures = 0;
     QImage lastSrc;
     QImage lastDest;
     std::vector<uint8_t> firstTemp;
@@ -140,6 +141,8 @@ protected:
                              }
                              CameraFrame::freeTempFrame(pTempData);
                          });
+        QObject::connect(pDevice, &QCameraOrka7b::signal_cameraFailed, pContext,
+                         [this] { ++m_record.nFailures; });
         QObject::connect(
             pDevice, &QCameraOrka7b::signal_setColorizeType, pContext,
             [this](PublicDefsData::ColorizeType e) { m_record.listColorize.push_back(e); });

@@ -196,6 +196,10 @@ TEST_F(Orka7bTest, ShortLastFrameIsNotRead) {
     QCoreApplication::processEvents();
     EXPECT_EQ(m_record.nFrames, 3);
     EXPECT_EQ(device.frameCounters().readCount(), 3);
+    // The stream ended without being stopped: the camera is gone, and the page hears it once.
+    ASSERT_TRUE(processUntil([&] { return m_record.nFailures == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_record.nFailures, 1);
 }
 
 TEST_F(Orka7bTest, CloseReturnsOnAStalledCamera) {
@@ -220,6 +224,8 @@ TEST_F(Orka7bTest, CloseReturnsOnAStalledCamera) {
         }
         EXPECT_FALSE(device.isOpened());
         EXPECT_TRUE(device.streamThread()->isFinished());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_record.nFailures, 0);  // a close is no failure
         m_pDevice.reset();
         m_pProducer.reset();
     }
@@ -239,6 +245,7 @@ TEST_F(Orka7bTest, CameraPulledOutEndsTheStreamAndQueuedFramesAreFreed) {
         ASSERT_TRUE(waitThreadEnd());
         EXPECT_EQ(device.frameCounters().readCount(), 5);
         EXPECT_EQ(m_record.nFrames, 0);
+        EXPECT_EQ(m_record.nFailures, 0);  // the failure is queued behind the frames
         if (eEnding == Ending::close_release_delete) {
             device.CloseCamera();
             device.ReleaseCamera();
@@ -276,26 +283,32 @@ TEST_F(Orka7bTest, OpeningTwiceMakesOneThread) {
 TEST_F(Orka7bTest, StreamFailureReachesTheDeviceOnTheGuiThread) {
     QCameraOrka7b& device = makeDevice();
     device.SetCameraName(QStringLiteral("video=absent"));
-    ASSERT_EQ(device.OpenCamera(), 0);
     QThread* pSeenOn = nullptr;
     int nFailures = 0;
     QObject::connect(&device, &QCameraOrka7b::signal_cameraFailed, m_pContext.get(), [&] {
         pSeenOn = QThread::currentThread();
         ++nFailures;
     });
+    // A stream that cannot start reports it once, so the page leaves its loading state.
+    ASSERT_EQ(device.OpenCamera(), 0);
     CameraOrka7bThread* pThread = device.streamThread();
-    std::thread other([pThread] { emit pThread->signal_cameraFailed(); });
-    other.join();
-    EXPECT_EQ(nFailures, 0);  // queued, not run on the emitting thread
+    ASSERT_TRUE(pThread->wait(20000));
     ASSERT_TRUE(processUntil([&] { return nFailures == 1; }));
     EXPECT_EQ(pSeenOn, QCoreApplication::instance()->thread());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nFailures, 1);
+
+    std::thread other([pThread] { emit pThread->signal_cameraFailed(); });
+    other.join();
+    EXPECT_EQ(nFailures, 1);  // queued, not run on the emitting thread
+    ASSERT_TRUE(processUntil([&] { return nFailures == 2; }));
 
     // A failure that arrives after the camera was closed is nobody's concern.
     device.CloseCamera();
     std::thread late([pThread] { emit pThread->signal_cameraFailed(); });
     late.join();
     QCoreApplication::processEvents();
-    EXPECT_EQ(nFailures, 1);
+    EXPECT_EQ(nFailures, 2);
 }
 
 TEST_F(Orka7bTest, WithoutASerialPortCommandsFail) {

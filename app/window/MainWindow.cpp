@@ -113,6 +113,8 @@ MainWindow::~MainWindow() {
 void MainWindow::setupUi() {
     setObjectName(QStringLiteral("MainWindow"));
     resize(1620, 953);
+    // The pages' own backgrounds stand on a dark window, not on the light default palette.
+    setStyleSheet(QStringLiteral("#MainWindow{background:#1A1A1A;}"));
 
     m_pCentralWidget = new QWidget(this);
     m_pCentralWidget->setObjectName(QStringLiteral("centralWidget"));
@@ -154,15 +156,23 @@ void MainWindow::setupUi() {
 
     m_pStackedWidgetOperate = new QStackedWidget(m_pCentralWidget);
     m_pStackedWidgetOperate->setObjectName(QStringLiteral("stackedWidgetOperate"));
-    m_pDocumentWidget = new QDocumentWidget(m_pStackedWidgetOperate);
-    m_pDocumentWidget->setObjectName(QStringLiteral("pagePartDocument"));
-    m_pOnlineAnalysisWidget = new QOnlineAnalysisWidget(m_pStackedWidgetOperate);
-    m_pOnlineAnalysisWidget->setObjectName(QStringLiteral("pagePartOnlineAnalysis"));
-    m_pOfflineAnalysisWidget = new QOfflineAnalysisWidget(m_pStackedWidgetOperate);
-    m_pOfflineAnalysisWidget->setObjectName(QStringLiteral("pagePartOfflineAnalysis"));
-    m_pStackedWidgetOperate->addWidget(m_pDocumentWidget);
-    m_pStackedWidgetOperate->addWidget(m_pOnlineAnalysisWidget);
-    m_pStackedWidgetOperate->addWidget(m_pOfflineAnalysisWidget);
+    // Each page sits in a holder of the form's name; the page keeps its own object name, which
+    // its style sheet selects.
+    const auto addPage = [this](const char* pName, QWidget* pPage) {
+        auto* pHolder = new QWidget(m_pStackedWidgetOperate);
+        pHolder->setObjectName(QString::fromLatin1(pName));
+        auto* pLayout = new QVBoxLayout(pHolder);
+        pLayout->setContentsMargins(0, 0, 0, 0);
+        pLayout->setSpacing(0);
+        pLayout->addWidget(pPage);
+        m_pStackedWidgetOperate->addWidget(pHolder);
+    };
+    m_pDocumentWidget = new QDocumentWidget;
+    m_pOnlineAnalysisWidget = new QOnlineAnalysisWidget;
+    m_pOfflineAnalysisWidget = new QOfflineAnalysisWidget;
+    addPage("pagePartDocument", m_pDocumentWidget);
+    addPage("pagePartOnlineAnalysis", m_pOnlineAnalysisWidget);
+    addPage("pagePartOfflineAnalysis", m_pOfflineAnalysisWidget);
     pCentralLayout->addWidget(m_pStackedWidgetOperate);
 
     setCentralWidget(m_pCentralWidget);

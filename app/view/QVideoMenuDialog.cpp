@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 
 #include "AppSettings.h"
 #include "EventLoopWait.h"
@@ -37,6 +38,7 @@ QVideoMenuDialog::QVideoMenuDialog(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     widgetRecordTime->hide();
+    updateMask();
     setTexts();
     connect(btnTakePhoto, &QPushButton::clicked, this,
             &QVideoMenuDialog::slot_btnTakePhoto_clicked);
@@ -154,6 +156,7 @@ void QVideoMenuDialog::setRecordBtnEnabled(bool bIsEnabled) {
 
 void QVideoMenuDialog::showRecordTime() {
     widgetRecordTime->show();
+    updateMask();
     m_sRecordTime = QStringLiteral("00:00:00");
     labelRecordTime->setText(m_sRecordTime);
 }
@@ -170,9 +173,20 @@ void QVideoMenuDialog::resetRecordStatus() {
     m_bIsRecording = false;
     setRecordIcon(false);
     widgetRecordTime->hide();
+    updateMask();
     m_sRecordTime = QStringLiteral("00:00:00");
     labelRecordTime->setText(m_sRecordTime);
     btnRecord->setEnabled(true);
+}
+
+void QVideoMenuDialog::updateMask() {
+    // The window is translucent; a window system without compositing paints its empty part
+    // black, so the window keeps only the panels it shows.
+    QRegion region(widgetVideoMenu->geometry());
+    if (!widgetRecordTime->isHidden()) {
+        region += widgetRecordTime->geometry();
+    }
+    setMask(region);
 }
 
 bool QVideoMenuDialog::guardedClick(const char* sSlotName, const std::function<void()>& work) {

@@ -55,6 +55,7 @@ private:
     void retranslateUi();
     void setTexts();
     void setRecordIcon(bool bIsRecording);
+    void updateMask();
     // Runs one click's work under the guard shared by the four buttons; a click that meets one
     // still being handled (in its 100 ms wait) is only logged, with ":2".
     bool guardedClick(const char* sSlotName, const std::function<void()>& work);

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -79,8 +80,13 @@ TEST_F(VideoMenu, RecordButtonAndRecordingTime) {
     EventLoopWait::setHook([](int) {});
     QSignalSpy spy(m_pMenu, &QVideoMenuDialog::signal_record);
     QWidget* pTimeArea = m_pMenu->findChild<QWidget*>(QStringLiteral("widgetRecordTime"));
+    QWidget* pMenuArea = m_pMenu->findChild<QWidget*>(QStringLiteral("widgetVideoMenu"));
     ASSERT_NE(pTimeArea, nullptr);
+    ASSERT_NE(pMenuArea, nullptr);
     EXPECT_FALSE(pTimeArea->isVisible());
+    // The translucent window keeps only the panels it shows, so no window system paints the
+    // empty area above the buttons.
+    EXPECT_EQ(m_pMenu->mask(), QRegion(pMenuArea->geometry()));
 
     // Not recording: the time is left alone.
     m_pMenu->setRecordTime(5);
@@ -92,6 +98,7 @@ TEST_F(VideoMenu, RecordButtonAndRecordingTime) {
     EXPECT_FALSE(button("btnRecord")->isEnabled());  // the cell enables it after two seconds
     m_pMenu->showRecordTime();
     EXPECT_TRUE(pTimeArea->isVisible());
+    EXPECT_EQ(m_pMenu->mask(), QRegion(pMenuArea->geometry()) + pTimeArea->geometry());
     m_pMenu->setRecordTime(3725);
     EXPECT_EQ(recordTimeText(), "01:02:05");
     m_pMenu->setRecordBtnEnabled(true);
@@ -100,6 +107,7 @@ TEST_F(VideoMenu, RecordButtonAndRecordingTime) {
     ASSERT_EQ(spy.count(), 2);
     EXPECT_FALSE(spy.at(1).at(0).toBool());
     EXPECT_FALSE(pTimeArea->isVisible());
+    EXPECT_EQ(m_pMenu->mask(), QRegion(pMenuArea->geometry()));
     EXPECT_EQ(recordTimeText(), "00:00:00");
     EXPECT_TRUE(button("btnRecord")->isEnabled());
     EXPECT_FALSE(m_pMenu->isRecording());

@@ -11,23 +11,13 @@
 #include <QVBoxLayout>
 
 #include "QIsothermalRulerWidget.h"
+#include "AnalysisFormHelpers.h"
 #include "QOfflineAnalysisWidget.h"
 
 namespace {
 
-template <typename T>
-T* named(T* pWidget, const char* sName) {
-    pWidget->setObjectName(QLatin1String(sName));
-    return pWidget;
-}
-
-QWidget* centredPage(const char* sName, QWidget* pCentre) {
-    auto* pPage = named(new QWidget, sName);
-    auto* pLayout = new QGridLayout(pPage);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    pLayout->addWidget(pCentre, 0, 0, Qt::AlignCenter);
-    return pPage;
-}
+using AnalysisForm::centredPage;
+using AnalysisForm::named;
 
 QFrame* underline(const char* sName) {
     auto* pLine = named(new QFrame, sName);

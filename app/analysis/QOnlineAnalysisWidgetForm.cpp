@@ -9,26 +9,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "AnalysisFormHelpers.h"
 #include "QIsothermalRulerWidget.h"
 #include "QOnlineAnalysisWidget.h"
 
-namespace {
-
-template <typename T>
-T* named(T* pWidget, const char* sName) {
-    pWidget->setObjectName(QLatin1String(sName));
-    return pWidget;
-}
-
-QWidget* centredPage(const char* sName, QWidget* pCentre) {
-    auto* pPage = named(new QWidget, sName);
-    auto* pLayout = new QGridLayout(pPage);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    pLayout->addWidget(pCentre, 0, 0, Qt::AlignCenter);
-    return pPage;
-}
-
-}  // namespace
+using AnalysisForm::centredPage;
+using AnalysisForm::named;
 
 void QOnlineAnalysisWidget::setupUi() {
     setObjectName(QStringLiteral("QOnlineAnalysisWidget"));

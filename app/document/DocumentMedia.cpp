@@ -272,12 +272,26 @@ QSize videoTargetSize(const QSize& frameSize, const QSize& labelSize) {
     const float fHeight = static_cast<float>(frameSize.height());
     int nWidth = 0;
     int nHeight = 0;
-    if (frameSize.width() < frameSize.height()) {
+    const auto byHeight = [&] {
         nHeight = labelSize.height();
         nWidth = qRound(fWidth / fHeight * static_cast<float>(labelSize.height()));
-    } else {
+    };
+    const auto byWidth = [&] {
         nWidth = labelSize.width();
         nHeight = qRound(fHeight / fWidth * static_cast<float>(labelSize.width()));
+    };
+    // A portrait frame fills the label's height, a landscape one its width; a frame too wide (or
+    // too tall) for that fills the other side, so the thumbnail always fits its tile.
+    if (frameSize.width() < frameSize.height()) {
+        byHeight();
+        if (nWidth > labelSize.width()) {
+            byWidth();
+        }
+    } else {
+        byWidth();
+        if (nHeight > labelSize.height()) {
+            byHeight();
+        }
     }
     nWidth = qMax(kMinFrameSide, nWidth / 16 * 16);
     nHeight = qMax(kMinFrameSide, nHeight / 16 * 16);

@@ -88,6 +88,7 @@ TEST(VideoTargetSize, LongerSideFillsTheLabelBothRoundedDownToSixteen) {
         {{1080, 1920}, {112, 208}},  // 119 and 212 rounded down
         {{240, 320}, {144, 208}},    // the recorder's own videos
         {{100, 100}, {160, 160}},    // square: by width
+        {{190, 212}, {160, 176}},    // portrait but too wide for the label's height: by width
         {{4096, 16}, {160, 16}},     // a side that would round to 0 stays 16
         {{16, 4096}, {16, 208}},
     };

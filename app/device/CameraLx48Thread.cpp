@@ -15,6 +15,7 @@
 #include "irparse.h"
 #include "iruart.h"
 #include "iruvc.h"
+#include "iruvc_frame_wait.h"
 
 namespace {
 
@@ -93,6 +94,11 @@ bool CameraLx48Thread::StopStreaming(int nTimeoutMs) {
     m_nWantedStart = 0;  // cancels the start in progress and refuses every further command
     m_bCommandsOpen = false;
     m_bRunning = false;
+    {
+        // A frame read that is waiting ends now instead of at its next frame or its time-out.
+        std::lock_guard<std::mutex> lock(m_uvcMutex);
+        iruvc::frame_wait_stop(m_pUvcHandle);
+    }
     std::unique_lock<std::mutex> lock(m_stateMutex);
     return m_stateChanged.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
                                    [this] { return !m_bActive; });
@@ -204,7 +210,10 @@ bool CameraLx48Thread::openStream() {
         say("create video handle failed");
         return false;
     }
-    m_pUvcHandle = iruvc_camera_handle_create(m_pVideoHandle);
+    {
+        std::lock_guard<std::mutex> lock(m_uvcMutex);
+        m_pUvcHandle = iruvc_camera_handle_create(m_pVideoHandle);
+    }
     if (m_pUvcHandle == nullptr) {
         say("create uvc camera handle failed");
         return false;
@@ -360,7 +369,7 @@ bool CameraLx48Thread::stream_function() {
     param.height = static_cast<uint32_t>(camera.uvc_stream.height);
     param.frame_size = static_cast<uint32_t>(uvcFrameBytes(camera.uvc_stream));
     param.fps = static_cast<uint32_t>(camera.uvc_stream.fps);
-    param.wait_count = kReadSliceMs;
+    param.wait_count = kReadTimeoutMs;
     m_streamInfo.stream_param = &param;
     const int nStart = m_pVideoHandle->start_stream(m_pVideoHandle->driver_handle, &param);
     sayf("width=%d, height=%d, frame_size=%d, fps=%d, format=%s", static_cast<int>(param.width),
@@ -421,19 +430,12 @@ bool CameraLx48Thread::stream_function() {
 }
 
 int CameraLx48Thread::readFrame() {
-    int nRet = IRUVC_ERROR_TIMEOUT;
-    for (int nWaited = 0; nWaited < kReadTimeoutMs; nWaited += kReadSliceMs) {
-        if (!m_bRunning.load() || cancelled()) {
-            break;
-        }
-        nRet = m_pVideoHandle->frame_get(m_pVideoHandle->driver_handle, nullptr,
-                                         m_streamInfo.raw_frame,
-                                         static_cast<uint32_t>(m_streamInfo.raw_byte_size));
-        if (nRet != IRUVC_ERROR_TIMEOUT) {
-            break;
-        }
+    // A stop before the read is seen here; one during it ends the SDK's wait.
+    if (!m_bRunning.load() || cancelled()) {
+        return IRUVC_ERROR_TIMEOUT;
     }
-    return nRet;
+    return m_pVideoHandle->frame_get(m_pVideoHandle->driver_handle, nullptr, m_streamInfo.raw_frame,
+                                     static_cast<uint32_t>(m_streamInfo.raw_byte_size));
 }
 
 void CameraLx48Thread::applyPending(int nFrameCounter) {
@@ -469,9 +471,12 @@ void CameraLx48Thread::releaseStream() {
         }
     }
     freeStreamInfo(&m_streamInfo);
-    if (m_pUvcHandle != nullptr) {
-        iruvc_camera_handle_delete(m_pUvcHandle);
-        m_pUvcHandle = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_uvcMutex);
+        if (m_pUvcHandle != nullptr) {
+            iruvc_camera_handle_delete(m_pUvcHandle);
+            m_pUvcHandle = nullptr;
+        }
     }
     if (m_pControlHandle != nullptr) {
         if (m_bSerialChannel) {

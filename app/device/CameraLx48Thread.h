@@ -37,10 +37,8 @@ public:
     // reads, the pending range after kPendingRangeFrame.
     static constexpr int kDroppedFrames = 40;
     static constexpr int kPendingRangeFrame = 50;
-    // Longest wait of one frame read (ms), waited in slices of kReadSliceMs so that a stop is
-    // seen within a slice.
+    // Longest wait of one frame read (ms); a stop ends it at once.
     static constexpr int kReadTimeoutMs = 2000;
-    static constexpr int kReadSliceMs = 10;
     // Frame reads in a row that may fail (no frame within kReadTimeoutMs, or none can come
     // because the camera left the bus) before the stream counts as lost.
     static constexpr int kFailedReadsLimit = 3;
@@ -93,8 +91,8 @@ private:
     bool openSerialPort(int nPort);
     void closeSerialPort();
     bool stream_function();  // false when the stream did not start or was lost
-    // One frame into the raw buffer: up to kReadTimeoutMs in slices, ending early when the stream
-    // is stopped. The SDK's result of the last slice.
+    // One frame into the raw buffer: up to kReadTimeoutMs, ending at once when the stream is
+    // stopped. The SDK's result.
     int readFrame();
     void releaseStream();
     void applyPending(int nFrameCounter);
@@ -118,6 +116,9 @@ private:
 
     StreamFrameInfo m_streamInfo;
     ir_video_handle* m_pVideoHandle = nullptr;
+    // Set and cleared by the worker under m_uvcMutex, which a stop holds while it ends the
+    // worker's frame wait on it.
+    std::mutex m_uvcMutex;
     iruvc_handle* m_pUvcHandle = nullptr;
     ir_control_handle* m_pControlHandle = nullptr;
     bool m_bVideoOpened = false;

@@ -20,9 +20,9 @@ public:
     QCameraLx48();
     ~QCameraLx48() override;
 
-    // Longest wait of CloseCamera for the worker to release the stream. The stream loop sees the
-    // close within one slice of a frame read; this bound only covers an SDK call that does not
-    // return in time (the length of a whole frame read and a margin).
+    // Longest wait of CloseCamera for the worker to release the stream. The close ends a frame
+    // read at once; this bound only covers an SDK call that does not return in time (the length
+    // of a whole frame read and a margin).
     static constexpr int kCloseWaitMs = CameraLx48Thread::kReadTimeoutMs + 1000;
 
     int InitCamera() override;

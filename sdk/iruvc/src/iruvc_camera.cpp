@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <unordered_map>
 
+#include "iruvc_frame_wait.h"
 #include "iruvc_internal.h"
 #include "iruvc_log.h"
 #include "sdk_clock.h"
@@ -20,6 +25,66 @@ iruvc_handle* as_handle(void* p) {
 
 int32_t counter_load(iruvc_handle* h) {
     return __atomic_load_n(&h->frame_counter, __ATOMIC_ACQUIRE);
+}
+
+int32_t word_load(const int32_t* word) {
+    return __atomic_load_n(word, __ATOMIC_ACQUIRE);
+}
+
+// What a frame wait watches besides the frame counter. `events` changes with every counted frame
+// and with a stop, so one word wait sees both without losing a wake between its look and its
+// sleep; `stopped` says which it was.
+struct FrameWait {
+    int32_t events = 0;
+    int32_t stopped = 0;
+};
+
+// One per handle that has streamed or been stopped, kept apart from the handle's public record.
+class FrameWaits {
+public:
+    // The handle's state, made on first use; null when memory runs out (the wait then watches
+    // the frame counter alone and cannot be stopped).
+    FrameWait* of(const iruvc_handle* h) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        try {
+            std::unique_ptr<FrameWait>& wait = waits_[h];
+            if (wait == nullptr) {
+                wait.reset(new (std::nothrow) FrameWait);
+            }
+            return wait.get();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    // The handle's state if it has one.
+    FrameWait* find(const iruvc_handle* h) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = waits_.find(h);
+        return it != waits_.end() ? it->second.get() : nullptr;
+    }
+    void forget(const iruvc_handle* h) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waits_.erase(h);
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<const iruvc_handle*, std::unique_ptr<FrameWait>> waits_;
+};
+
+FrameWaits& frame_waits() {
+    static FrameWaits* waits = new FrameWaits;  // never destroyed: a stream may outlive main
+    return *waits;
+}
+
+// Tells the handle's frame wait that something happened (a frame was counted, or a stop).
+void wake_frame_wait(iruvc_handle* h, FrameWait* wait) {
+    if (wait != nullptr) {
+        __atomic_add_fetch(&wait->events, 1, __ATOMIC_ACQ_REL);
+        sdkclock::wake_word(&wait->events);
+    } else {
+        sdkclock::wake_word(&h->frame_counter);
+    }
 }
 
 // A frame wait looks whether the camera is still on the bus at its first wait and after every
@@ -96,12 +161,31 @@ void cb(uvc_frame_t* frame, void* ptr) {
         block->callback(h->frame->data, block->user_data);
     } else if (uvc_duplicate_frame(frame, h->frame) == UVC_SUCCESS) {
         __atomic_add_fetch(&h->frame_counter, 1, __ATOMIC_ACQ_REL);
-        sdkclock::wake_word(&h->frame_counter);
+        wake_frame_wait(h, frame_waits().find(h));
     }
     pthread_mutex_unlock(&h->frame_mutex);
 }
 
 }  // namespace
+
+namespace iruvc {
+
+void frame_wait_stop(iruvc_handle* handle) {
+    if (handle == nullptr) {
+        return;
+    }
+    FrameWait* wait = frame_waits().of(handle);
+    if (wait != nullptr) {
+        __atomic_store_n(&wait->stopped, 1, __ATOMIC_RELEASE);
+        wake_frame_wait(handle, wait);
+    }
+}
+
+void frame_wait_forget(const iruvc_handle* handle) {
+    frame_waits().forget(handle);
+}
+
+}  // namespace iruvc
 
 extern "C" {
 
@@ -275,6 +359,9 @@ int iruvc_camera_start_stream(void* handle, void* stream_param) {
         return IRUVC_ERROR_STREAM_START;
     }
     h->wait_count = param->wait_count;
+    if (FrameWait* wait = frame_waits().find(h)) {
+        __atomic_store_n(&wait->stopped, 0, __ATOMIC_RELEASE);  // a new stream, read again
+    }
     const uvc_frame_format format = format_of(param->format);
     pthread_mutex_lock(&h->frame_mutex);
     if (h->frame != nullptr && h->frame->data_bytes != param->frame_size) {
@@ -324,10 +411,18 @@ int iruvc_camera_frame_get(void* handle, void*, uint8_t* raw_data, uint32_t leng
         IRUVC_ERROR("raw_data is empty!");
         return IRUVC_ERROR_PARAM;
     }
+    // The word the wait sleeps on: the handle's wait events, or the frame counter itself.
+    FrameWait* wait = frame_waits().of(h);
+    const int32_t* word = wait != nullptr ? &wait->events : &h->frame_counter;
     // `i` counts the milliseconds waited, up to the wait count of 1 ms waits.
     for (uint32_t i = 0; i < h->wait_count;) {
-        const int32_t waiting = counter_load(h);
-        if (waiting >= 1) {
+        // Read before looking at the stop and the counter: a change after these looks ends the
+        // word wait at once.
+        const int32_t seen = word_load(word);
+        if (wait != nullptr && word_load(&wait->stopped) != 0) {
+            return IRUVC_ERROR_TIMEOUT;  // stopped by another thread
+        }
+        if (counter_load(h) >= 1) {
             pthread_mutex_lock(&h->frame_mutex);
             if (h->frame == nullptr || h->frame->data == nullptr) {
                 pthread_mutex_unlock(&h->frame_mutex);
@@ -353,10 +448,11 @@ int iruvc_camera_frame_get(void* handle, void*, uint8_t* raw_data, uint32_t leng
             IRUVC_DEBUG("camera is gone");
             return IRUVC_ERROR_TIMEOUT;
         }
-        // Until a frame is counted, or to the next presence check or the end of the wait.
+        // Until a frame is counted or a stop, or to the next presence check or the end of the
+        // wait.
         const uint32_t span =
             std::min(h->wait_count - i, kPresenceCheckWaits - i % kPresenceCheckWaits);
-        i += sdkclock::wait_word_ms(&h->frame_counter, waiting, span);
+        i += sdkclock::wait_word_ms(word, seen, span);
     }
     IRUVC_DEBUG("overtime!");
     return IRUVC_ERROR_TIMEOUT;

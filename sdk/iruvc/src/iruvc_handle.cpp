@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "iruvc_frame_wait.h"
 #include "iruvc_internal.h"
 #include "iruvc_log.h"
 #include "uvc_discovery.h"
@@ -104,6 +105,7 @@ iruvc_handle* handle_alloc() {
 }
 
 void handle_free(iruvc_handle* handle) {
+    frame_wait_forget(handle);
     if (handle->frame != nullptr) {
         uvc_free_frame(handle->frame);
     }

@@ -9,6 +9,7 @@
 #include "FrameConverter.h"
 #include "lx48_fixture.h"
 #include "sim_module.h"
+#include "still_wait_clock.h"
 #include "thermal_scene.h"
 #include "virtual_clock.h"
 
@@ -357,6 +358,25 @@ TEST_F(Lx48Test, CloseRightAfterAnUnplugDoesNotWaitOutTheFrameWait) {
               static_cast<uint64_t>(CameraLx48Thread::kReadTimeoutMs) * 1000u / 4);
     EXPECT_TRUE(deviceClosed(1));
     // A failure the worker may have found before the close is not reported after it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failed.count(), 0);
+}
+
+TEST_F(Lx48Test, CloseEndsAFrameReadThatWaitsOnAStalledCamera) {
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(2));
+    QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
+    // The camera stays on the bus but sends nothing more, and no word wait passes time: only a
+    // wake ends the worker's frame read before its time-out.
+    vexmor::test::StillWaitClock clock;
+    usbsim_stream_set_budget(1, 0);
+    ASSERT_TRUE(lx48test::spinUntil([&] { return clock.waiting() == 1; }));
+    const uint64_t nStart = clock.monotonic_us();
+    m_pDevice->CloseCamera();
+    // The stream was released before the close returned, with no more than the stop's own
+    // pauses on the clock.
+    EXPECT_EQ(usbsim_stream_active(1), 0);
+    EXPECT_LT(clock.monotonic_us() - nStart, 100'000u);
     QCoreApplication::processEvents();
     EXPECT_EQ(failed.count(), 0);
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <libusb.h>
@@ -16,6 +17,8 @@
 
 #include "ircam.h"
 #include "iruvc.h"
+#include "iruvc_frame_wait.h"
+#include "still_wait_clock.h"
 #include "thermal_scene.h"
 #include "usb_sim.h"
 #include "usb_sim_fixture.h"
@@ -476,6 +479,40 @@ TEST_F(Video, TheStreamShowsAMovingScene) {
                           later.data() + vexmor::sim::kSceneImageBytes + 30, 4),
               0);
     EXPECT_NE(std::memcmp(first.data(), later.data(), vexmor::sim::kSceneImageBytes), 0);
+}
+
+TEST_F(Video, AStopFromAnotherThreadEndsTheFrameWaitAtOnceUntilTheNextStart) {
+    ASSERT_EQ(open_module(), 0);
+    iruvc_stream_param p = stream();
+    ASSERT_EQ(video_->start_stream(handle_, &p), 0);
+    std::vector<uint8_t> frame(kFrameBytes);
+    ASSERT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), 0);
+    // The camera stays on the bus and sends nothing more: a read waits its whole count.
+    usbsim_stream_set_budget(1, 0);
+    while (frames_waiting(handle_) > 0) {
+        ASSERT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), 0);
+    }
+    vexmor::test::StillWaitClock clock;
+    const uint64_t start = clock.monotonic_us();
+    std::atomic<int> result{1};
+    std::thread reader(
+        [&] { result = video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes); });
+    ASSERT_TRUE(eventually([&] { return clock.waiting() == 1; }));
+    iruvc::frame_wait_stop(handle_);
+    reader.join();
+    EXPECT_EQ(result.load(), -625);
+    EXPECT_EQ(clock.monotonic_us(), start);  // woken, not timed out
+
+    // Stopped for good: a frame that arrives later is not handed out either.
+    usbsim_stream_set_budget(1, -1);
+    ASSERT_TRUE(eventually([&] { return frames_waiting(handle_) >= 1; }));
+    EXPECT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), -625);
+
+    // The next stream reads again.
+    iruvc_stop_param stop{0};
+    ASSERT_EQ(video_->stop_stream(handle_, &stop), 0);
+    ASSERT_EQ(video_->start_stream(handle_, &p), 0);
+    EXPECT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), 0);
 }
 
 TEST_F(Video, UnplugWhileStreamingEndsCleanly) {

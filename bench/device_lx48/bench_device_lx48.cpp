@@ -7,9 +7,10 @@
 // - on the GUI thread, measured apart in the same run: the conversion (FrameConverter) and the
 //   rest of the hand-over (temperature copy, counters, delivery); the GUI-thread receipt is the
 //   GUI thread's time less the hand-over.
-// Each thread's time comes from /proc/self/task/<tid>/schedstat. The application's share of one
-// core counts every stage less the simulator's copies (two of each frame: the replay copy and the
-// payloads), measured apart.
+// Each thread's time and the times it was put on a processor (its wake-ups, near enough) come
+// from /proc/self/task/<tid>/schedstat, its minor page faults from .../stat. The application's
+// share of one core counts every stage less the simulator's copies (two of each frame: the replay
+// copy and the payloads), measured apart.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -44,10 +45,16 @@ constexpr int kFrames = 125;  // five seconds at 25 frames a second
 double g_convertNs = 0;
 double g_handOverNs = 0;
 double g_simulatorNs = 0;
+// What a thread, or a set of them, has used so far.
+struct ThreadUse {
+    double cpuNs = 0;
+    double runs = 0;    // times put on a processor
+    double faults = 0;  // minor page faults
+};
 struct LiveStages {
-    double busNs = 0;     // threads created by the stream start
-    double workerNs = 0;  // the stream worker
-    double guiNs = 0;     // the GUI thread
+    ThreadUse bus;     // threads created by the stream start
+    ThreadUse worker;  // the stream worker
+    ThreadUse gui;     // the GUI thread
 };
 LiveStages g_live;
 
@@ -117,29 +124,41 @@ std::set<int> threadIds() {
     return ids;
 }
 
-// Nanoseconds each thread has run so far.
-std::map<int, double> threadCpuNs() {
-    std::map<int, double> times;
+// What each thread has used so far.
+std::map<int, ThreadUse> threadUse() {
+    std::map<int, ThreadUse> uses;
     for (int nId : threadIds()) {
-        QFile file(QStringLiteral("/proc/self/task/%1/schedstat").arg(nId));
-        if (file.open(QIODevice::ReadOnly)) {
-            times[nId] = file.readAll().split(' ').value(0).toDouble();
+        QFile schedstat(QStringLiteral("/proc/self/task/%1/schedstat").arg(nId));
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(nId));
+        if (!schedstat.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) {
+            continue;
         }
+        const QList<QByteArray> sched = schedstat.readAll().trimmed().split(' ');
+        // The fields after the command name in parentheses; minflt is the 8th of them.
+        const QByteArray sStat = stat.readAll();
+        const QList<QByteArray> fields = sStat.mid(sStat.lastIndexOf(')') + 2).split(' ');
+        ThreadUse& use = uses[nId];
+        use.cpuNs = sched.value(0).toDouble();
+        use.runs = sched.value(2).toDouble();
+        use.faults = fields.value(7).toDouble();
     }
-    return times;
+    return uses;
 }
 
-double sumOf(const std::map<int, double>& before, const std::map<int, double>& after,
-             const std::set<int>& ids) {
-    double fSum = 0;
+// What the threads `ids` used between the two readings, per frame.
+ThreadUse perFrame(const std::map<int, ThreadUse>& before, const std::map<int, ThreadUse>& after,
+                   const std::set<int>& ids, double fFrames) {
+    ThreadUse sum;
     for (int nId : ids) {
         const auto b = before.find(nId);
         const auto a = after.find(nId);
         if (b != before.end() && a != after.end()) {
-            fSum += a->second - b->second;
+            sum.cpuNs += (a->second.cpuNs - b->second.cpuNs) / fFrames;
+            sum.runs += (a->second.runs - b->second.runs) / fFrames;
+            sum.faults += (a->second.faults - b->second.faults) / fFrames;
         }
     }
-    return fSum;
+    return sum;
 }
 
 // The page's side: takes each frame and ends the wait once `target` frames have arrived.
@@ -198,14 +217,14 @@ void BM_LivePath25Fps(benchmark::State& state) {
         for (int nId : worker) {
             bus.erase(nId);
         }
-        const std::map<int, double> start = threadCpuNs();
+        const std::map<int, ThreadUse> start = threadUse();
         const int nFirst = sink.count;
         sink.waitFor(nFirst + kFrames);
-        const std::map<int, double> end = threadCpuNs();
-        const double nFrames = std::max(1, sink.count - nFirst);
-        g_live.busNs = sumOf(start, end, bus) / nFrames;
-        g_live.workerNs = sumOf(start, end, worker) / nFrames;
-        g_live.guiNs = sumOf(start, end, {nGuiThread}) / nFrames;
+        const std::map<int, ThreadUse> end = threadUse();
+        const double fFrames = std::max(1, sink.count - nFirst);
+        g_live.bus = perFrame(start, end, bus, fFrames);
+        g_live.worker = perFrame(start, end, worker, fFrames);
+        g_live.gui = perFrame(start, end, {nGuiThread}, fFrames);
         device.CloseCamera();
         device.ReleaseCamera();
     }
@@ -225,16 +244,22 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_live.guiNs > 0 && g_convertNs > 0) {
+    if (g_live.gui.cpuNs > 0 && g_convertNs > 0) {
         const auto us = [](double ns) { return ns / 1e3; };
-        std::printf("CPU per frame, stage by stage (us):\n");
-        std::printf("  bus and libuvc          %8.1f (the simulator's copies %.1f of it)\n",
-                    us(g_live.busNs), us(g_simulatorNs));
-        std::printf("  SDK frame read          %8.1f\n", us(g_live.workerNs));
+        std::printf(
+            "CPU per frame, stage by stage (us), with the stage's wake-ups and page faults:\n");
+        std::printf(
+            "  bus and libuvc          %8.1f  %5.1f  %6.1f (the simulator's copies %.1f us)\n",
+            us(g_live.bus.cpuNs), g_live.bus.runs, g_live.bus.faults, us(g_simulatorNs));
+        std::printf("  SDK frame read          %8.1f  %5.1f  %6.1f\n", us(g_live.worker.cpuNs),
+                    g_live.worker.runs, g_live.worker.faults);
         std::printf("  conversion              %8.1f\n", us(g_convertNs));
         std::printf("  hand-over               %8.1f\n", us(g_handOverNs - g_convertNs));
-        std::printf("  GUI-thread receipt      %8.1f\n", us(g_live.guiNs - g_handOverNs));
-        const double fAll = g_live.busNs + g_live.workerNs + g_live.guiNs;
+        std::printf(
+            "  GUI-thread receipt      %8.1f  %5.1f  %6.1f (wake-ups and faults: the GUI "
+            "thread's)\n",
+            us(g_live.gui.cpuNs - g_handOverNs), g_live.gui.runs, g_live.gui.faults);
+        const double fAll = g_live.bus.cpuNs + g_live.worker.cpuNs + g_live.gui.cpuNs;
         const double fApplication = fAll - g_simulatorNs;
         std::printf(
             "live path: %.1f us CPU per frame, %.2f %% of one core at 25 fps; the application "

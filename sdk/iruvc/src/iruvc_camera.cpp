@@ -156,14 +156,20 @@ void cb(uvc_frame_t* frame, void* ptr) {
         pthread_mutex_unlock(&h->frame_mutex);
         return;
     }
+    bool counted = false;
     if (block->callback != nullptr) {
         std::memcpy(h->frame->data, frame->data, frame->data_bytes);
         block->callback(h->frame->data, block->user_data);
     } else if (uvc_duplicate_frame(frame, h->frame) == UVC_SUCCESS) {
         __atomic_add_fetch(&h->frame_counter, 1, __ATOMIC_ACQ_REL);
-        wake_frame_wait(h, frame_waits().find(h));
+        counted = true;
     }
     pthread_mutex_unlock(&h->frame_mutex);
+    if (counted) {
+        // After the unlock: the woken reader takes the frame lock at once instead of sleeping on
+        // it again.
+        wake_frame_wait(h, frame_waits().find(h));
+    }
 }
 
 }  // namespace

@@ -58,9 +58,17 @@ struct FrameImages {
     QImage imageDest;  // with the highlight when enabled, otherwise the same image as imageSrc
 };
 
-// Converts a run of YUYV (two bytes a pixel, nPixels even) into pixels 0xFFRRGGBB with the
-// formula of yuvToRgb, sixteen at a time; the same arithmetic as convertFrame.
-void convertYuyvPixels(const uint8_t* pYuyv, std::size_t nPixels, QRgb* pOut);
+// The conversion kernels, one per instruction set, all giving the same pixels. The best one the
+// processor runs is used unless another is forced.
+enum class Kernel { Sse2, Avx2 };
+constexpr Kernel kAllKernels[] = {Kernel::Sse2, Kernel::Avx2};
+const char* kernelName(Kernel kernel);
+bool kernelSupported(Kernel kernel);
+Kernel bestKernel();
+Kernel activeKernel();
+// Forces a kernel for every later conversion (tests, benchmarks); false, and nothing changes,
+// when the processor lacks it.
+bool useKernel(Kernel kernel);
 
 // Converts the image part of a CameraFrameBuffer (and reads its temperature part for the
 // highlight) into the two turned images. Without the highlight both are one Format_ARGB32 image;

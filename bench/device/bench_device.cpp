@@ -1,7 +1,7 @@
 // One 0x30400-byte camera frame: the device's conversion (RGB and 270-degree turn, alone and with
-// the isotherm) beside OpenCV's cvtColor(COLOR_YUV2RGB_YUYV) plus rotate, and CorrectTemp over the
-// frame's temperatures with and without the cache. Prints each ratio to its reference measured in
-// the same run.
+// the isotherm), with each conversion kernel the processor runs, beside OpenCV's
+// cvtColor(COLOR_YUV2RGB_YUYV) plus rotate, and CorrectTemp over the frame's temperatures with and
+// without the cache. Prints each ratio to its reference measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -39,21 +39,23 @@ const std::vector<uint8_t>& frame() {
     return data;
 }
 
-void BM_DeviceConversion(benchmark::State& state) {
+// The device's conversion with the given kernel, with the isotherm or without.
+void deviceConversion(benchmark::State& state, FrameConverter::Kernel kernel, bool bIsotherm) {
     FrameConverter::IsothermalRuler ruler;
     ruler.set(40.0f, 20.0f, 0);
+    if (!bIsotherm) {
+        ruler.close();
+    }
     const auto bounds = ruler.bounds();
+    if (!FrameConverter::useKernel(kernel)) {
+        state.SkipWithError("the processor lacks this kernel");
+        return;
+    }
     for (auto _ : state) {
         auto images = FrameConverter::convertFrame(frame().data(), frame().size(), bounds);
         benchmark::DoNotOptimize(images.imageDest.constBits());
     }
-}
-
-void BM_DevicePlain(benchmark::State& state) {
-    for (auto _ : state) {
-        auto images = FrameConverter::convertFrame(frame().data(), frame().size(), {});
-        benchmark::DoNotOptimize(images.imageDest.constBits());
-    }
+    FrameConverter::useKernel(FrameConverter::bestKernel());
 }
 
 void BM_OpenCvConversion(benchmark::State& state) {
@@ -110,8 +112,6 @@ void BM_CorrectFrameCached(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenCvConversion);
-BENCHMARK(BM_DevicePlain);
-BENCHMARK(BM_DeviceConversion);
 BENCHMARK(BM_CorrectFramePerPixel);
 BENCHMARK(BM_CorrectFrameCached);
 
@@ -144,11 +144,29 @@ private:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // Every kernel the processor runs, the best one first.
+    std::vector<FrameConverter::Kernel> kernels{FrameConverter::bestKernel()};
+    for (FrameConverter::Kernel kernel : FrameConverter::kAllKernels) {
+        if (kernel != kernels.front() && FrameConverter::kernelSupported(kernel)) {
+            kernels.push_back(kernel);
+        }
+    }
+    for (FrameConverter::Kernel kernel : kernels) {
+        const std::string sKernel = FrameConverter::kernelName(kernel);
+        benchmark::RegisterBenchmark(("BM_DevicePlain/" + sKernel).c_str(), deviceConversion,
+                                     kernel, false);
+        benchmark::RegisterBenchmark(("BM_DeviceConversion/" + sKernel).c_str(), deviceConversion,
+                                     kernel, true);
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("device conversion (RGB, turn)", "BM_DevicePlain", "BM_OpenCvConversion");
-    reporter.printRatio("device conversion (RGB, turn, isotherm)", "BM_DeviceConversion",
-                        "BM_OpenCvConversion");
+    for (FrameConverter::Kernel kernel : kernels) {
+        const std::string sKernel = FrameConverter::kernelName(kernel);
+        reporter.printRatio(("device conversion (RGB, turn), " + sKernel).c_str(),
+                            ("BM_DevicePlain/" + sKernel).c_str(), "BM_OpenCvConversion");
+        reporter.printRatio(("device conversion (RGB, turn, isotherm), " + sKernel).c_str(),
+                            ("BM_DeviceConversion/" + sKernel).c_str(), "BM_OpenCvConversion");
+    }
     reporter.printRatio("cached frame correction", "BM_CorrectFrameCached",
                         "BM_CorrectFramePerPixel");
     benchmark::Shutdown();

@@ -1,8 +1,11 @@
-// YUYV -> RGB, the 270-degree turn and the isothermal highlight of a camera frame.
+// YUYV -> RGB, the 270-degree turn and the isothermal highlight of a camera frame, for every
+// conversion kernel the processor runs.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -10,6 +13,13 @@
 #include "FrameConverter.h"
 
 using namespace CameraFrame;
+using FrameConverter::Kernel;
+
+namespace FrameConverter {
+void PrintTo(Kernel kernel, std::ostream* pOut) {
+    *pOut << kernelName(kernel);
+}
+}  // namespace FrameConverter
 
 namespace {
 
@@ -41,9 +51,94 @@ QRgb shown(const QImage& image, int x, int y) {
     return image.pixel(y, kWidth - 1 - x);
 }
 
+// Frame pixel (x, y) by the formula.
+QRgb formulaPixel(const std::vector<uint8_t>& frame, int x, int y) {
+    const uint8_t* p =
+        frame.data() + kImageOffset + static_cast<std::size_t>(y) * 512 + (x / 2) * 4;
+    const auto rgb = FrameConverter::yuvToRgb(p[(x & 1) ? 2 : 0], p[1], p[3]);
+    return qRgb(rgb.r, rgb.g, rgb.b);
+}
+
+QRgb greyOf(QRgb pixel) {
+    const int g = FrameConverter::grey({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    return qRgb(g, g, g);
+}
+
+// The frame's pixels by the formula, row after row.
+std::vector<QRgb> formulaPixels(const std::vector<uint8_t>& frame) {
+    std::vector<QRgb> pixels(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            pixels[y * kWidth + x] = formulaPixel(frame, x, y);
+        }
+    }
+    return pixels;
+}
+
+// Compares the turned pictures with the frame's pixels by the formula; `greyed(x, y)` tells which
+// pixels the highlight greys. Reports the first few differences.
+template <class Greyed>
+long countMismatches(const std::vector<uint8_t>& frame, const std::vector<QRgb>& expected,
+                     const FrameConverter::FrameImages& images, const Greyed& greyed) {
+    long nMismatches = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        const auto* pSrc = reinterpret_cast<const QRgb*>(images.imageSrc.constScanLine(255 - x));
+        const auto* pDest = reinterpret_cast<const QRgb*>(images.imageDest.constScanLine(255 - x));
+        for (int y = 0; y < kHeight; ++y) {
+            const QRgb plain = expected[y * kWidth + x];
+            const QRgb highlighted = greyed(x, y) ? greyOf(plain) : plain;
+            if ((pSrc[y] != plain || pDest[y] != highlighted) && ++nMismatches <= 10) {
+                const uint8_t* p = frame.data() + static_cast<std::size_t>(y) * 512 + (x / 2) * 4;
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") Y " << int(p[(x & 1) * 2])
+                              << " U " << int(p[1]) << " V " << int(p[3]) << std::hex << ": "
+                              << pSrc[y] << " / " << pDest[y] << " instead of " << plain << " / "
+                              << highlighted;
+            }
+        }
+    }
+    return nMismatches;
+}
+
+std::vector<uint8_t> randomFrame(unsigned nSeed) {
+    std::mt19937 random(nSeed);
+    std::vector<uint8_t> frame(kBufferSize);
+    for (auto& byte : frame) {
+        byte = static_cast<uint8_t>(random());
+    }
+    return frame;
+}
+
+// Runs each test once for every kernel; a kernel the processor lacks is skipped.
+class KernelTest : public testing::TestWithParam<Kernel> {
+protected:
+    void SetUp() override {
+        if (!FrameConverter::kernelSupported(GetParam())) {
+            GTEST_SKIP() << "this processor cannot run the "
+                         << FrameConverter::kernelName(GetParam()) << " kernel";
+        }
+        ASSERT_TRUE(FrameConverter::useKernel(GetParam()));
+    }
+    void TearDown() override { FrameConverter::useKernel(FrameConverter::bestKernel()); }
+};
+
+std::string kernelTestName(const testing::TestParamInfo<Kernel>& info) {
+    return FrameConverter::kernelName(info.param);
+}
+
+using YuyvToRgb = KernelTest;
+using Rotation = KernelTest;
+using Isotherm = KernelTest;
+
 }  // namespace
 
-TEST(YuyvToRgb, PixelPairsWithTruncationAndClampingAtBothEnds) {
+INSTANTIATE_TEST_SUITE_P(Kernels, YuyvToRgb, testing::ValuesIn(FrameConverter::kAllKernels),
+                         kernelTestName);
+INSTANTIATE_TEST_SUITE_P(Kernels, Rotation, testing::ValuesIn(FrameConverter::kAllKernels),
+                         kernelTestName);
+INSTANTIATE_TEST_SUITE_P(Kernels, Isotherm, testing::ValuesIn(FrameConverter::kAllKernels),
+                         kernelTestName);
+
+TEST_P(YuyvToRgb, PixelPairsWithTruncationAndClampingAtBothEnds) {
     struct Case {
         uint8_t y0, u, y1, v;
         int r0, g0, b0;
@@ -62,6 +157,13 @@ TEST(YuyvToRgb, PixelPairsWithTruncationAndClampingAtBothEnds) {
         // -1.4 truncates to -1 and clamps to 0; 15.8 truncates to 15
         {10, 128, 50, 118, 0, 15, 10, 38, 55, 50},
         {50, 130, 51, 120, 40, 53, 54, 41, 54, 55},
+        // where the formula's double arithmetic falls just short of an integer, the left pixel
+        // one lower: R at v = 50 (1.14 x 50 is 56.99...) and v = 100, B at u = 100, G at
+        // u = 58, v = -39 (exactly Y)
+        {7, 128, 8, 178, 63, 0, 7, 65, 0, 8},
+        {14, 128, 15, 228, 127, 0, 14, 129, 0, 15},
+        {52, 228, 53, 128, 52, 13, 254, 53, 14, 255},
+        {64, 186, 65, 89, 19, 63, 181, 20, 65, 182},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> frame = blankFrame();
@@ -75,39 +177,53 @@ TEST(YuyvToRgb, PixelPairsWithTruncationAndClampingAtBothEnds) {
     }
 }
 
-// The vectorised conversion against the formula on every Y/U/V triple: for each U, all V with
-// every Y as the left pixel of a pair (even Y) or the right one (odd Y).
-TEST(YuyvToRgb, FastConversionEqualsTheFormulaOnAllTriples) {
-    constexpr int kPixels = 256 * 256;  // all V, all Y
-    std::vector<uint8_t> yuyv(kPixels * 2);
-    std::vector<QRgb> out(kPixels);
+// The conversion against the formula on every Y/U/V triple, through whole frames: pair after pair
+// takes the next (U, V) every 128 pairs, with every Y once, the even ones on the left pixel for
+// even (U, V) and on the right one for odd, so both sides see every parity. Each frame is converted
+// plainly and with the highlight (temperatures greying a varying half of the pixels).
+TEST_P(YuyvToRgb, EqualsTheFormulaOnAllTriples) {
+    constexpr long kPairs = 65536L * 128;
+    constexpr long kPairsPerFrame = kWidth / 2 * kHeight;
+    FrameConverter::IsothermalBounds bounds;
+    bounds.bEnabled = true;
+    bounds.fLow = 1000.0f;
+    bounds.fHigh = 2000.0f;
+    std::vector<uint8_t> frame(kBufferSize);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            setRaw(frame, x, y, static_cast<uint16_t>((x * 37 + y * 101) % 3000));
+        }
+    }
+    std::vector<char> outside(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const float t = rawAt(frame.data() + kTempOffset, x, y);
+            outside[y * kWidth + x] = t < bounds.fLow || t > bounds.fHigh;
+        }
+    }
+    const auto greyed = [&outside](int x, int y) { return outside[y * kWidth + x] != 0; };
     long nMismatches = 0;
-    for (int u = 0; u < 256; ++u) {
-        for (int v = 0; v < 256; ++v) {
-            for (int y = 0; y < 256; y += 2) {
-                uint8_t* p = yuyv.data() + (v * 256 + y) * 2;
-                p[0] = static_cast<uint8_t>(y);
-                p[1] = static_cast<uint8_t>(u);
-                p[2] = static_cast<uint8_t>(y + 1);
-                p[3] = static_cast<uint8_t>(v);
-            }
+    for (long nFirst = 0; nFirst < kPairs && nMismatches == 0; nFirst += kPairsPerFrame) {
+        for (long i = 0; i < kPairsPerFrame; ++i) {
+            const long nPair = (nFirst + i) % kPairs;
+            const auto nUv = static_cast<int>(nPair >> 7);
+            const int nEven = static_cast<int>(nPair & 127) * 2;
+            uint8_t* p = frame.data() + i * 4;
+            p[0] = static_cast<uint8_t>(nEven + (nUv & 1));
+            p[1] = static_cast<uint8_t>(nUv >> 8);
+            p[2] = static_cast<uint8_t>(nEven + 1 - (nUv & 1));
+            p[3] = static_cast<uint8_t>(nUv & 0xFF);
         }
-        FrameConverter::convertYuyvPixels(yuyv.data(), kPixels, out.data());
-        for (int v = 0; v < 256; ++v) {
-            for (int y = 0; y < 256; ++y) {
-                const auto rgb = FrameConverter::yuvToRgb(y, u, v);
-                const QRgb expected = qRgb(rgb.r, rgb.g, rgb.b);
-                if (out[v * 256 + y] != expected && ++nMismatches <= 10) {
-                    ADD_FAILURE() << "Y " << y << " U " << u << " V " << v << ": " << std::hex
-                                  << out[v * 256 + y] << " instead of " << expected;
-                }
-            }
-        }
+        const std::vector<QRgb> expected = formulaPixels(frame);
+        const auto plain = FrameConverter::convertFrame(frame.data(), frame.size(), {});
+        nMismatches += countMismatches(frame, expected, plain, [](int, int) { return false; });
+        const auto highlighted = FrameConverter::convertFrame(frame.data(), frame.size(), bounds);
+        nMismatches += countMismatches(frame, expected, highlighted, greyed);
     }
     EXPECT_EQ(nMismatches, 0);
 }
 
-TEST(YuyvToRgb, PlainConversionIsOneArgbImageForBothSides) {
+TEST(YuyvToRgbFrame, PlainConversionIsOneArgbImageForBothSides) {
     std::vector<uint8_t> frame = blankFrame();
     const auto images = FrameConverter::convertFrame(frame.data(), frame.size(), {});
     EXPECT_EQ(images.imageSrc.format(), QImage::Format_ARGB32);
@@ -115,14 +231,32 @@ TEST(YuyvToRgb, PlainConversionIsOneArgbImageForBothSides) {
     EXPECT_EQ(images.imageSrc, images.imageDest);
 }
 
-TEST(YuyvToRgb, FrameOfTheWrongSizeIsRefused) {
+TEST(YuyvToRgbFrame, FrameOfTheWrongSizeIsRefused) {
     std::vector<uint8_t> frame = blankFrame();
     EXPECT_TRUE(FrameConverter::convertFrame(frame.data(), kBufferSize - 1, {}).imageSrc.isNull());
     EXPECT_TRUE(FrameConverter::convertFrame(frame.data(), kBufferSize + 2, {}).imageDest.isNull());
     EXPECT_TRUE(FrameConverter::convertFrame(nullptr, kBufferSize, {}).imageSrc.isNull());
 }
 
-TEST(Rotation, MarkedPixelLandsWhereQtRotationPutsIt) {
+TEST(ConversionKernels, TheBestIsUsedUnlessAnotherIsForced) {
+    const Kernel best = FrameConverter::bestKernel();
+    EXPECT_TRUE(FrameConverter::kernelSupported(best));
+    EXPECT_TRUE(FrameConverter::kernelSupported(Kernel::Sse2));
+    EXPECT_EQ(FrameConverter::activeKernel(), best);
+    for (Kernel kernel : FrameConverter::kAllKernels) {
+        SCOPED_TRACE(FrameConverter::kernelName(kernel));
+        const Kernel before = FrameConverter::activeKernel();
+        EXPECT_EQ(FrameConverter::useKernel(kernel), FrameConverter::kernelSupported(kernel));
+        EXPECT_EQ(FrameConverter::activeKernel(),
+                  FrameConverter::kernelSupported(kernel) ? kernel : before);
+        // No kernel beyond the best one the processor runs.
+        EXPECT_LE(static_cast<int>(kernel) <= static_cast<int>(best),
+                  FrameConverter::kernelSupported(kernel));
+    }
+    FrameConverter::useKernel(best);
+}
+
+TEST_P(Rotation, MarkedPixelLandsWhereQtRotationPutsIt) {
     // Frame pixel (10, 20) is the only bright one.
     std::vector<uint8_t> frame = blankFrame();
     setPair(frame, 10, 20, 250, 128, 0, 128);
@@ -139,25 +273,19 @@ TEST(Rotation, MarkedPixelLandsWhereQtRotationPutsIt) {
     EXPECT_EQ(turned.pixel(21, 245), qRgb(0, 0, 0));
 }
 
-TEST(Rotation, WholeFrameEqualsQtRotationOfThePlainImage) {
-    std::mt19937 random(7);
-    std::vector<uint8_t> frame(kBufferSize);
-    for (auto& byte : frame) {
-        byte = static_cast<uint8_t>(random());
-    }
+TEST_P(Rotation, WholeFrameEqualsQtRotationOfThePlainImage) {
+    const std::vector<uint8_t> frame = randomFrame(7);
     QImage plain(kWidth, kHeight, QImage::Format_ARGB32);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            const uint8_t* p = frame.data() + y * 512 + (x / 2) * 4;
-            const auto rgb = FrameConverter::yuvToRgb(p[(x & 1) ? 2 : 0], p[1], p[3]);
-            plain.setPixel(x, y, qRgb(rgb.r, rgb.g, rgb.b));
+            plain.setPixel(x, y, formulaPixel(frame, x, y));
         }
     }
     const QImage turned = FrameConverter::convertFrame(frame.data(), frame.size(), {}).imageSrc;
     EXPECT_EQ(turned, FrameConverter::rotate270(plain));
 }
 
-TEST(Isotherm, LimitsHoldAtTheirExactRawBoundariesInEachUnit) {
+TEST_P(Isotherm, LimitsHoldAtTheirExactRawBoundariesInEachUnit) {
     struct Case {
         const char* name;
         float fMax, fMin;
@@ -199,14 +327,58 @@ TEST(Isotherm, LimitsHoldAtTheirExactRawBoundariesInEachUnit) {
     }
 }
 
+// Every raw value against bounds of every kind: fractional, whole, at and beyond both ends of the
+// raw range, infinite, NaN (which excludes nothing, as the comparison t < NaN is false) and
+// crossed (nothing inside).
+TEST_P(Isotherm, EveryRawValueIsGreyedExactlyWhenTheComparisonSaysSo) {
+    const float kNan = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float fLow, fHigh;
+    } cases[] = {
+        {18761.6f, 19401.6f}, {18762.0f, 19401.0f}, {0.0f, 65535.0f},     {-5.5f, 0.25f},
+        {65534.5f, 65535.5f}, {65535.0f, kInf},     {65535.5f, 70000.0f}, {-kInf, -1.0f},
+        {kNan, 300.0f},       {300.0f, kNan},       {kNan, kNan},         {500.0f, 400.0f},
+        {0.5f, 0.75f},
+    };
+    // Two frames hold every raw value; the colour is the same everywhere.
+    const QRgb colour = qRgb(182, 69, 43);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fLow << " .. " << c.fHigh);
+        FrameConverter::IsothermalBounds bounds;
+        bounds.bEnabled = true;
+        bounds.fLow = c.fLow;
+        bounds.fHigh = c.fHigh;
+        long nMismatches = 0;
+        for (int nFirst = 0; nFirst < 65536; nFirst += kWidth * kHeight) {
+            std::vector<uint8_t> frame = blankFrame();
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; x += 2) {
+                    setPair(frame, x, y, 100, 100, 100, 200);
+                    setRaw(frame, x, y, static_cast<uint16_t>(nFirst + y * kWidth + x));
+                    setRaw(frame, x + 1, y, static_cast<uint16_t>(nFirst + y * kWidth + x + 1));
+                }
+            }
+            const auto images = FrameConverter::convertFrame(frame.data(), frame.size(), bounds);
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const float t = rawAt(frame.data() + kTempOffset, x, y);
+                    const QRgb expected = (t < c.fLow || t > c.fHigh) ? greyOf(colour) : colour;
+                    if (shown(images.imageDest, x, y) != expected && ++nMismatches <= 5) {
+                        ADD_FAILURE() << "raw " << t;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(nMismatches, 0);
+    }
+}
+
 // Whole frames of random bytes with temperatures around the bounds, against the formula pixel by
 // pixel and Qt's own turn of the unturned pictures.
-TEST(Isotherm, WholeFrameEqualsTheFormulaAndQtRotation) {
-    std::mt19937 random(23);
-    std::vector<uint8_t> frame(kBufferSize);
-    for (auto& byte : frame) {
-        byte = static_cast<uint8_t>(random());
-    }
+TEST_P(Isotherm, WholeFrameEqualsTheFormulaAndQtRotation) {
+    std::vector<uint8_t> frame = randomFrame(23);
+    std::mt19937 random(5);
     FrameConverter::IsothermalRuler ruler;
     ruler.set(30.0f, 20.0f, 0);
     const auto bounds = ruler.bounds();
@@ -226,16 +398,14 @@ TEST(Isotherm, WholeFrameEqualsTheFormulaAndQtRotation) {
     int nGrey = 0;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            const uint8_t* p = frame.data() + y * 512 + (x / 2) * 4;
-            const auto rgb = FrameConverter::yuvToRgb(p[(x & 1) ? 2 : 0], p[1], p[3]);
-            plain.setPixel(x, y, qRgb(rgb.r, rgb.g, rgb.b));
-            const float t = CameraFrame::rawAt(frame.data() + kTempOffset, x, y);
+            const QRgb pixel = formulaPixel(frame, x, y);
+            plain.setPixel(x, y, pixel);
+            const float t = rawAt(frame.data() + kTempOffset, x, y);
             if (t < bounds.fLow || t > bounds.fHigh) {
-                const int g = FrameConverter::grey(rgb);
-                highlighted.setPixel(x, y, qRgb(g, g, g));
+                highlighted.setPixel(x, y, greyOf(pixel));
                 ++nGrey;
             } else {
-                highlighted.setPixel(x, y, qRgb(rgb.r, rgb.g, rgb.b));
+                highlighted.setPixel(x, y, pixel);
             }
         }
     }
@@ -246,7 +416,7 @@ TEST(Isotherm, WholeFrameEqualsTheFormulaAndQtRotation) {
     EXPECT_EQ(images.imageDest, FrameConverter::rotate270(highlighted));
 }
 
-TEST(Isotherm, CloseDisablesTheHighlightAndKeepsTheBounds) {
+TEST(IsothermRuler, CloseDisablesTheHighlightAndKeepsTheBounds) {
     FrameConverter::IsothermalRuler ruler;
     ruler.set(30.0f, 20.0f, 0);
     ruler.close();

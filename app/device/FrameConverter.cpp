@@ -57,10 +57,10 @@ public:
         return *pTable;
     }
 
-    // The bits over Y of the pair (U, V), or null when its green is never short.
-    const uint64_t* bits(int nU, int nV) const {
-        const uint16_t nRow = m_row[nU << 8 | nV];
-        return nRow == 0 ? nullptr : m_bits[nRow - 1].data();
+    // As KernelArgs takes them.
+    const uint16_t* rows() const { return m_row.data(); }
+    const uint64_t (*bits() const)[4] {
+        return reinterpret_cast<const uint64_t(*)[4]>(m_bits.data());
     }
 
 private:
@@ -89,6 +89,7 @@ private:
 
     std::vector<uint16_t> m_row;  // 1 + index into m_bits, 0 for none
     std::vector<std::array<uint64_t, 4>> m_bits;
+    static_assert(sizeof(std::array<uint64_t, 4>) == sizeof(uint64_t[4]), "rows of bits");
 };
 
 // Pixel memory of the turned pictures, kept for reuse: a picture built on a buffer from here
@@ -153,28 +154,6 @@ private:
 
 }  // namespace
 
-namespace detail {
-
-void greenShortfall(const uint16_t* pLeft, const uint16_t* pRight, uint32_t nLanes,
-                    int16_t* pFixLeft, int16_t* pFixRight) {
-    const GreenShortfalls& table = GreenShortfalls::instance();
-    for (; nLanes != 0; nLanes &= nLanes - 1) {
-        const int nLane = __builtin_ctz(nLanes);
-        const uint64_t* pBits = table.bits(pLeft[nLane] >> 8, pRight[nLane] >> 8);
-        if (pBits == nullptr) {
-            continue;
-        }
-        const auto fix = [pBits](uint16_t nWord) {
-            const int nY = nWord & 0xFF;
-            return static_cast<int16_t>(-static_cast<int>((pBits[nY >> 6] >> (nY & 63)) & 1));
-        };
-        pFixLeft[nLane] = fix(pLeft[nLane]);
-        pFixRight[nLane] = fix(pRight[nLane]);
-    }
-}
-
-}  // namespace detail
-
 namespace {
 
 // The raw values t (0..65535) that lie inside [fLow, fHigh] compared as floats (neither
@@ -201,6 +180,8 @@ std::atomic<int> g_nForcedKernel{-1};
 
 detail::ConvertFn kernelFunction(Kernel kernel) {
     switch (kernel) {
+        case Kernel::Avx512:
+            return &detail::convertAvx512;
         case Kernel::Avx2:
             return &detail::convertAvx2;
         case Kernel::Sse2:
@@ -213,6 +194,8 @@ detail::ConvertFn kernelFunction(Kernel kernel) {
 
 const char* kernelName(Kernel kernel) {
     switch (kernel) {
+        case Kernel::Avx512:
+            return "AVX-512";
         case Kernel::Avx2:
             return "AVX2";
         case Kernel::Sse2:
@@ -223,6 +206,8 @@ const char* kernelName(Kernel kernel) {
 
 bool kernelSupported(Kernel kernel) {
     switch (kernel) {
+        case Kernel::Avx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
         case Kernel::Avx2:
             return __builtin_cpu_supports("avx2");
         case Kernel::Sse2:
@@ -232,7 +217,14 @@ bool kernelSupported(Kernel kernel) {
 }
 
 Kernel bestKernel() {
-    static const Kernel best = kernelSupported(Kernel::Avx2) ? Kernel::Avx2 : Kernel::Sse2;
+    static const Kernel best = [] {
+        for (Kernel kernel : {Kernel::Avx512, Kernel::Avx2}) {
+            if (kernelSupported(kernel)) {
+                return kernel;
+            }
+        }
+        return Kernel::Sse2;
+    }();
     return best;
 }
 
@@ -257,6 +249,9 @@ FrameImages convertFrame(const uint8_t* pFrame, std::size_t nSize, const Isother
     detail::KernelArgs args{};
     args.pYuyv = pFrame + kImageOffset;
     args.pTemp = pFrame + kTempOffset;
+    const GreenShortfalls& greenShortfalls = GreenShortfalls::instance();
+    args.pGreenRow = greenShortfalls.rows();
+    args.pGreenBits = greenShortfalls.bits();
     const detail::ConvertFn convert = kernelFunction(activeKernel());
     if (!bounds.bEnabled) {
         QImage image = PictureBuffers::instance().picture(QImage::Format_ARGB32);

@@ -60,8 +60,8 @@ struct FrameImages {
 
 // The conversion kernels, one per instruction set, all giving the same pixels. The best one the
 // processor runs is used unless another is forced.
-enum class Kernel { Sse2, Avx2 };
-constexpr Kernel kAllKernels[] = {Kernel::Sse2, Kernel::Avx2};
+enum class Kernel { Sse2, Avx2, Avx512 };
+constexpr Kernel kAllKernels[] = {Kernel::Sse2, Kernel::Avx2, Kernel::Avx512};
 const char* kernelName(Kernel kernel);
 bool kernelSupported(Kernel kernel);
 Kernel bestKernel();

@@ -9,6 +9,7 @@ namespace {
 
 struct Isa {
     using V = __m256i;
+    using M = __m256i;  // all ones in a set lane
     static constexpr int kBlocks = 2;
     static constexpr int kLanes = 16;
 
@@ -41,7 +42,6 @@ struct Isa {
     }
     [[gnu::always_inline]] static V and_(V a, V b) { return _mm256_and_si256(a, b); }
     [[gnu::always_inline]] static V or_(V a, V b) { return _mm256_or_si256(a, b); }
-    [[gnu::always_inline]] static V andnot(V a, V b) { return _mm256_andnot_si256(a, b); }
     [[gnu::always_inline]] static V cmpeq16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
     [[gnu::always_inline]] static V cmpgt16(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
     [[gnu::always_inline]] static V subsu16(V a, V b) { return _mm256_subs_epu16(a, b); }
@@ -54,11 +54,14 @@ struct Isa {
     [[gnu::always_inline]] static V unpackhi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
     [[gnu::always_inline]] static V unpacklo64(V a, V b) { return _mm256_unpacklo_epi64(a, b); }
     [[gnu::always_inline]] static V unpackhi64(V a, V b) { return _mm256_unpackhi_epi64(a, b); }
-    [[gnu::always_inline]] static V select(V mask, V a, V b) {
+    [[gnu::always_inline]] static V keep(M mask, V a) { return and_(mask, a); }
+    [[gnu::always_inline]] static V decrement(V a, M mask) { return add16(a, mask); }
+    [[gnu::always_inline]] static M andNot(M a, M b) { return _mm256_andnot_si256(a, b); }
+    [[gnu::always_inline]] static V select(M mask, V a, V b) {
         return _mm256_blendv_epi8(b, a, mask);
     }
-    [[gnu::always_inline]] static bool any(V mask) { return !_mm256_testz_si256(mask, mask); }
-    [[gnu::always_inline]] static uint32_t laneBits(V mask) {
+    [[gnu::always_inline]] static bool any(M mask) { return !_mm256_testz_si256(mask, mask); }
+    [[gnu::always_inline]] static uint32_t laneBits(M mask) {
         // Per block: the block's eight lanes in bytes 0..7.
         const auto bits = static_cast<uint32_t>(
             _mm256_movemask_epi8(_mm256_packs_epi16(mask, _mm256_setzero_si256())));

@@ -24,6 +24,11 @@ struct KernelArgs {
     uint16_t nInsideLow;
     uint16_t nInsideSpan;
     bool bAnyInside;
+    // Where the formula's green is one short of Y + floor(exact value): for the (U, V) of a pair,
+    // pGreenRow[U << 8 | V] is 0 (never) or 1 + the index of its bits over Y in pGreenBits. Only
+    // read for pairs whose exact green is an integer.
+    const uint16_t* pGreenRow;
+    const uint64_t (*pGreenBits)[4];
 };
 
 using ConvertFn = void (*)(const KernelArgs&);
@@ -31,12 +36,5 @@ using ConvertFn = void (*)(const KernelArgs&);
 void convertSse2(const KernelArgs& args);
 void convertAvx2(const KernelArgs& args);
 void convertAvx512(const KernelArgs& args);
-
-// The pairs where the green channel's double arithmetic falls one short of Y + floor(exact
-// value) for some Y. Lane l of the kernel's vectors holds a left pixel pLeft[l] = Y | U << 8 and
-// a right pixel pRight[l] = Y | V << 8; for each lane set in nLanes, the lane's entries of pFixLeft
-// and pFixRight (zero on entry) become -1 where the formula's green is one lower.
-void greenShortfall(const uint16_t* pLeft, const uint16_t* pRight, uint32_t nLanes,
-                    int16_t* pFixLeft, int16_t* pFixRight);
 
 }  // namespace FrameConverter::detail

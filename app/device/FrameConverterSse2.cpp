@@ -8,6 +8,7 @@ namespace {
 
 struct Isa {
     using V = __m128i;
+    using M = __m128i;  // all ones in a set lane
     static constexpr int kBlocks = 1;
     static constexpr int kLanes = 8;
 
@@ -36,7 +37,6 @@ struct Isa {
     }
     [[gnu::always_inline]] static V and_(V a, V b) { return _mm_and_si128(a, b); }
     [[gnu::always_inline]] static V or_(V a, V b) { return _mm_or_si128(a, b); }
-    [[gnu::always_inline]] static V andnot(V a, V b) { return _mm_andnot_si128(a, b); }
     [[gnu::always_inline]] static V cmpeq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
     [[gnu::always_inline]] static V cmpgt16(V a, V b) { return _mm_cmpgt_epi16(a, b); }
     [[gnu::always_inline]] static V subsu16(V a, V b) { return _mm_subs_epu16(a, b); }
@@ -49,11 +49,14 @@ struct Isa {
     [[gnu::always_inline]] static V unpackhi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
     [[gnu::always_inline]] static V unpacklo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
     [[gnu::always_inline]] static V unpackhi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
-    [[gnu::always_inline]] static V select(V mask, V a, V b) {
+    [[gnu::always_inline]] static V keep(M mask, V a) { return and_(mask, a); }
+    [[gnu::always_inline]] static V decrement(V a, M mask) { return add16(a, mask); }
+    [[gnu::always_inline]] static M andNot(M a, M b) { return _mm_andnot_si128(a, b); }
+    [[gnu::always_inline]] static V select(M mask, V a, V b) {
         return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
     }
-    [[gnu::always_inline]] static bool any(V mask) { return _mm_movemask_epi8(mask) != 0; }
-    [[gnu::always_inline]] static uint32_t laneBits(V mask) {
+    [[gnu::always_inline]] static bool any(M mask) { return _mm_movemask_epi8(mask) != 0; }
+    [[gnu::always_inline]] static uint32_t laneBits(M mask) {
         return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(mask, _mm_setzero_si128())));
     }
     [[gnu::always_inline]] static V grey(V bg, V ra) {

@@ -3,12 +3,14 @@
 // file, so everything here has internal linkage and is built for that instruction set only.
 //
 // `Isa` gives: `V` (kBlocks blocks of 128 bits, kLanes = 8 kBlocks lanes of 16 bits; lane
-// 8 b + w is word w of block b), `loadBlocks(p[kBlocks])` (16 bytes from each pointer, one per
-// block), `load` and `store` (unaligned), `set16` (the low 16 bits of an int), `zero`, the
-// lane-wise add16, sub16, mullo16, mulhiu16, srli16<n>, slli16<n>, and_, or_, andnot (~a & b),
-// cmpeq16, cmpgt16, subsu16, the per-block packus16, packs16, unpack{lo,hi}{8,16,32,64},
-// `select(mask, a, b)` (a where mask is set), `any(mask)`, `laneBits(mask)` (bit l for lane l) and
-// `grey(bg, ra)`: (11 R + 16 G + 5 B) >> 5 of pixels held as words B | G << 8 and R | A << 8.
+// 8 b + w is word w of block b) and `M` (one flag a lane); `loadBlocks(p[kBlocks])` (16 bytes
+// from each pointer, one per block), `load` and `store` (unaligned), `set16` (the low 16 bits of
+// an int), `zero`; the lane-wise add16, sub16, mullo16, mulhiu16, srli16<n>, slli16<n>, and_,
+// or_, subsu16, and cmpeq16 and cmpgt16 giving an M; the per-block packus16 and
+// unpack{lo,hi}{8,16,32,64}; on flags `keep(m, a)` (a where set, else 0), `decrement(a, m)`
+// (a - 1 where set), `andNot(m1, m2)` (m2 and not m1), `select(m, a, b)` (a where set, else b),
+// `any(m)` and `laneBits(m)` (bit l for lane l); and `grey(bg, ra)`: (11 R + 16 G + 5 B) >> 5 of
+// pixels held as words B | G << 8 and R | A << 8.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +29,9 @@ namespace {
 // truncate to one less: for R only at v = 50 (Y < 8) and v = 100 (Y < 15), for B only at u = 100
 // (Y < 53), where 1.14 and 2.03 are held slightly below their value and Y is small enough for the
 // sum to keep the difference. For G it happens on 220 of the 655 (u, v) with 39 u + 58 v a
-// multiple of 100 other than u = v = 0, each for its own set of Y, which greenShortfall looks up;
-// a vector with such a pair in it is rare and takes that detour. The tests prove the result equal
-// to the formula on all 2^24 Y/U/V triples.
+// multiple of 100 other than u = v = 0, each for its own set of Y, which the table of
+// KernelArgs holds; a vector with such a pair in it is rare and takes that detour. The tests prove
+// the result equal to the formula on all 2^24 Y/U/V triples.
 constexpr int kShortRv50 = 8;
 constexpr int kShortRv100 = 15;
 constexpr int kShortBu100 = 53;
@@ -52,10 +54,33 @@ struct PairColours {
     typename I::V rRight, gRight, bRight;
 };
 
+// For the lanes set in nLanes of the words pLeft (Y | U << 8) and pRight (Y | V << 8): -1 in
+// pFixLeft and pFixRight (zero on entry) where the formula's green is one short.
+[[gnu::always_inline]] inline void greenShortfall(const KernelArgs& args, const uint16_t* pLeft,
+                                                  const uint16_t* pRight, uint32_t nLanes,
+                                                  int16_t* pFixLeft, int16_t* pFixRight) {
+    for (; nLanes != 0; nLanes &= nLanes - 1) {
+        const int nLane = __builtin_ctz(nLanes);
+        const int nRow = args.pGreenRow[(pLeft[nLane] & 0xFF00) | pRight[nLane] >> 8];
+        if (nRow == 0) {
+            continue;
+        }
+        const uint64_t* pBits = args.pGreenBits[nRow - 1];
+        const auto fix = [pBits](uint16_t nWord) {
+            const int nY = nWord & 0xFF;
+            return static_cast<int16_t>(-static_cast<int>((pBits[nY >> 6] >> (nY & 63)) & 1));
+        };
+        pFixLeft[nLane] = fix(pLeft[nLane]);
+        pFixRight[nLane] = fix(pRight[nLane]);
+    }
+}
+
 // `left` holds Y | U << 8 and `right` Y | V << 8 of each pair.
 template <class I>
-[[gnu::always_inline]] inline PairColours<I> convertPairs(typename I::V left, typename I::V right) {
+[[gnu::always_inline]] inline PairColours<I> convertPairs(const KernelArgs& args,
+                                                          typename I::V left, typename I::V right) {
     using V = typename I::V;
+    using M = typename I::M;
     const V lowByte = I::set16(0xFF);
     const V c128 = I::set16(128);
     const V zero = I::zero();
@@ -68,20 +93,20 @@ template <class I>
     const V qG = floorDiv100<I>(nG);
     const V qB = floorDiv100<I>(I::mullo16(u, I::set16(203)));
     // Below these values of Y the formula's R (B) is one short.
-    const V shortR = I::or_(I::and_(I::cmpeq16(v, I::set16(50)), I::set16(kShortRv50)),
-                            I::and_(I::cmpeq16(v, I::set16(100)), I::set16(kShortRv100)));
-    const V shortB = I::and_(I::cmpeq16(u, I::set16(100)), I::set16(kShortBu100));
+    const V shortR = I::or_(I::keep(I::cmpeq16(v, I::set16(50)), I::set16(kShortRv50)),
+                            I::keep(I::cmpeq16(v, I::set16(100)), I::set16(kShortRv100)));
+    const V shortB = I::keep(I::cmpeq16(u, I::set16(100)), I::set16(kShortBu100));
 
     PairColours<I> c;
-    c.rLeft = I::add16(I::add16(yLeft, qR), I::cmpgt16(shortR, yLeft));
-    c.rRight = I::add16(I::add16(yRight, qR), I::cmpgt16(shortR, yRight));
+    c.rLeft = I::decrement(I::add16(yLeft, qR), I::cmpgt16(shortR, yLeft));
+    c.rRight = I::decrement(I::add16(yRight, qR), I::cmpgt16(shortR, yRight));
     c.gLeft = I::add16(yLeft, qG);
     c.gRight = I::add16(yRight, qG);
-    c.bLeft = I::add16(I::add16(yLeft, qB), I::cmpgt16(shortB, yLeft));
-    c.bRight = I::add16(I::add16(yRight, qB), I::cmpgt16(shortB, yRight));
+    c.bLeft = I::decrement(I::add16(yLeft, qB), I::cmpgt16(shortB, yLeft));
+    c.bRight = I::decrement(I::add16(yRight, qB), I::cmpgt16(shortB, yRight));
 
-    const V gOnInteger = I::cmpeq16(I::sub16(nG, I::mullo16(qG, I::set16(100))), zero);
-    const V gFragile = I::andnot(I::cmpeq16(I::or_(u, v), zero), gOnInteger);
+    const M gOnInteger = I::cmpeq16(I::sub16(nG, I::mullo16(qG, I::set16(100))), zero);
+    const M gFragile = I::andNot(I::cmpeq16(I::or_(u, v), zero), gOnInteger);
     if (__builtin_expect(I::any(gFragile), 0)) {
         alignas(64) uint16_t leftWords[I::kLanes];
         alignas(64) uint16_t rightWords[I::kLanes];
@@ -89,7 +114,7 @@ template <class I>
         alignas(64) int16_t fixRight[I::kLanes] = {};
         I::store(leftWords, left);
         I::store(rightWords, right);
-        greenShortfall(leftWords, rightWords, I::laneBits(gFragile), fixLeft, fixRight);
+        greenShortfall(args, leftWords, rightWords, I::laneBits(gFragile), fixLeft, fixRight);
         c.gLeft = I::add16(c.gLeft, I::load(fixLeft));
         c.gRight = I::add16(c.gRight, I::load(fixRight));
     }
@@ -128,7 +153,7 @@ template <class I>
 // The side with the pixels outside the isotherm greyed.
 template <class I>
 [[gnu::always_inline]] inline SidePixels<I> highlight(const SidePixels<I>& side,
-                                                      typename I::V inside) {
+                                                      typename I::M inside) {
     using V = typename I::V;
     const V grey = I::grey(side.bg, side.ra);
     SidePixels<I> out;
@@ -186,9 +211,11 @@ void convertTurned(const KernelArgs& args) {
     using V = typename I::V;
     using namespace CameraFrame;
     constexpr int kRowBytes = kWidth * 2;
-    const V insideLow = I::set16(args.nInsideLow);
-    const V insideSpan = I::set16(args.nInsideSpan);
-    const V anyInside = args.bAnyInside ? I::set16(0xFFFF) : I::zero();
+    // t keeps its colour when (t - low) mod 2^16, less the span and saturated at 0, equals the
+    // mark: 0, or 1 when nothing is inside (the span 0xFFFF makes the difference 0 for every t).
+    const V insideLow = I::set16(args.bAnyInside ? args.nInsideLow : 0);
+    const V insideSpan = I::set16(args.bAnyInside ? args.nInsideSpan : 0xFFFF);
+    const V insideMark = I::set16(args.bAnyInside ? 0 : 1);
     for (int y0 = 0; y0 < kHeight; y0 += I::kLanes) {
         for (int x0 = 0; x0 < kWidth; x0 += 8) {
             const std::ptrdiff_t nTileOffset = static_cast<std::ptrdiff_t>(y0) * kRowBytes + x0 * 2;
@@ -199,7 +226,7 @@ void convertTurned(const KernelArgs& args) {
                 loadTurnedTile<I>(args.pTemp + nTileOffset, temp);
             }
             for (int c = 0; c < 8; c += 2) {
-                const PairColours<I> colours = convertPairs<I>(col[c], col[c + 1]);
+                const PairColours<I> colours = convertPairs<I>(args, col[c], col[c + 1]);
                 SidePixels<I> left;
                 SidePixels<I> right;
                 packSides<I>(colours, left, right);
@@ -210,8 +237,8 @@ void convertTurned(const KernelArgs& args) {
                 storeSide<I>(right, pSrc - args.nSrcLine);
                 if constexpr (kHighlight) {
                     const auto inside = [&](V t) {
-                        const V offset = I::subsu16(I::sub16(t, insideLow), insideSpan);
-                        return I::and_(I::cmpeq16(offset, I::zero()), anyInside);
+                        return I::cmpeq16(I::subsu16(I::sub16(t, insideLow), insideSpan),
+                                          insideMark);
                     };
                     uint8_t* pDest = args.pDest + nRowLeft * args.nDestLine + y0 * 4;
                     storeSide<I>(highlight<I>(left, inside(temp[c])), pDest);

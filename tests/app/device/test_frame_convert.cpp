@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -122,7 +123,9 @@ protected:
 };
 
 std::string kernelTestName(const testing::TestParamInfo<Kernel>& info) {
-    return FrameConverter::kernelName(info.param);
+    std::string sName = FrameConverter::kernelName(info.param);
+    sName.erase(std::remove(sName.begin(), sName.end(), '-'), sName.end());
+    return sName;
 }
 
 using YuyvToRgb = KernelTest;

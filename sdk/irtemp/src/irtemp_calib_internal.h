@@ -98,6 +98,67 @@ constexpr int64_t kNearestEntryBlock = 64;
 void resample_on_positions(const float* positions, const float* values, size_t len, float lo,
                            float hi, float* out);
 
+// The loops of the table rebuilds and array updates (table_loops.cpp).
+
+// x[i] = i * slope + b for begin <= i < end, i < len.
+void line_positions(size_t begin, size_t end, size_t len, float slope, float b, float* x);
+// x[i] = a i^2 + b i + c, rounded to single precision, for i < len.
+void quadratic_positions(size_t len, double a, double b, double c, float* x);
+// The smallest and largest entry (the first of each when several are equal).
+template <typename T>
+void value_range(const T* array, size_t len, T* lo, T* hi);
+// result = `array` resampled on the positions x as resample_on_positions does it with float copies
+// of the entries, each result converted back to T.
+template <typename T>
+void resample_values(const T* array, size_t len, const float* x, float lo, float hi, T* result);
+// Where a value lies in an array: its own index, or the nearer of two neighbours that bracket it
+// (a tie takes the lower). -1 when no entry matches.
+template <typename T>
+int32_t knot_index(const T* array, uint16_t len, int32_t value);
+// Warped positions of every index of a KT/BT array: knot j (index knots[j]) moves to
+// positions[j].
+void warp_positions(const uint16_t* knots, const uint16_t* positions, int segments, uint16_t len,
+                    float* x);
+// new_kt = kt * Kc * Kd; new_bt = ((kt * Kd * Bc + 8192) >> 14) + bt * Kd + Bd, for len entries;
+// false as soon as a value does not fit its array.
+bool scale_ktbt_arrays(const uint16_t* kt, const int16_t* bt, uint16_t len, float kc, float bc,
+                       float kd, float bd, uint16_t* new_kt, int16_t* new_bt);
+// Lens change: the correction curves of KT and BT over the vtemp at which each of the 1201
+// indices is reached (K_Temp is not 0).
+void lens_correction_curves(const lens_change_coef* coef, const second_calib_param* scp,
+                            double* kt_correct, double* bt_correct);
+// What the lens change's new arrays are computed from.
+struct LensArrays {
+    const uint16_t* kt;  // factory arrays, 1201 entries
+    const int16_t* bt;
+    const double* kt_correct;  // lens_correction_curves
+    const double* bt_correct;
+    int32_t avg_index;  // index of the average vtemp, and the KT correction there
+    double k_avg;
+    float target_value;  // target span, actual minus target span, actual span * 16384
+    float difference;
+    float scale;
+};
+// The 1201-entry new KT/BT arrays of a lens change; the message of the first entry that fails,
+// or nullptr.
+const char* lens_new_arrays(const LensArrays& in, uint16_t* new_kt, int16_t* new_bt);
+
+// One NUC table fill: the table entries a curve crosses between two temperatures.
+struct CurveSweep {
+    int64_t start;    // entries 0 .. start_last get low_value
+    int64_t end;      // entries end .. 8191 get high_value
+    int64_t t_first;  // first and last sweep step
+    int64_t t_last;
+    int idx_shift_sq;   // shift of T * T * c2
+    int idx_shift_lin;  // shift of T * c1
+    int value_mul;      // value = (T * value_mul) >> value_shift
+    int value_shift;
+    uint16_t low_value;
+    uint16_t high_value;
+    bool start_inclusive;
+};
+void sweep_curve(const nuc_factor* f, const CurveSweep& s, uint16_t* table);
+
 // Environment factor of a measurement environment with distance and humidity (Q14 scale).
 int calc_env_factor_with_dist_and_env_temp(const env_param* param, const uint16_t* correct_table,
                                            const uint16_t* nuc_table, env_factor* out);

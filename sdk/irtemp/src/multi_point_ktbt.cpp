@@ -114,68 +114,24 @@ int compute_points(const multi_point_ktbt_param* p, PointResults* r) {
     return IRTEMP_SUCCESS;
 }
 
-// Where a value lies in an array: its own index, or the nearer of two neighbours that bracket it
-// (a tie takes the lower). -1 when no entry matches.
-template <typename T>
-int32_t knot_index(const T* array, uint16_t len, int32_t value) {
-    for (int32_t i = 0; i < len; ++i) {
-        const int64_t d = value - static_cast<int64_t>(array[i]);
-        if (d == 0) {
-            return i;
-        }
-        if (i <= len - 2) {
-            const int64_t e = value - static_cast<int64_t>(array[i + 1]);
-            if ((d < 0 && e > 0) || (d > 0 && e < 0)) {
-                return std::llabs(d) > std::llabs(e) ? i + 1 : i;
-            }
-        }
-    }
-    return -1;
-}
-
-// Warped positions of every factory index: knot j (index knots[j]) moves to positions[j].
-void warp_positions(const uint16_t* knots, const uint16_t* positions, int segments, uint16_t len,
-                    float* x) {
-    for (int j = 0; j < segments; ++j) {
-        const int32_t begin = j == 0 ? 0 : knots[j];
-        const int32_t end = j == segments - 1 ? len : knots[j + 1];
-        // Product first, then the division: a knot whose product divides evenly lands exactly on
-        // its integer position.
-        const float span = static_cast<float>(positions[j + 1] - positions[j]);
-        const float width = static_cast<float>(knots[j + 1] - knots[j]);
-        for (int32_t i = begin; i < end; ++i) {
-            x[i] = span * static_cast<float>(i - knots[j]) / width + positions[j];
-        }
-    }
-}
-
-template <typename T>
-void resample_array(const T* array, uint16_t len, const float* x, float* values, float* out,
-                    T* result) {
-    const auto [min_it, max_it] = std::minmax_element(array, array + len);
-    for (uint16_t i = 0; i < len; ++i) {
-        values[i] = array[i];
-    }
-    irtemp::resample_on_positions(x, values, len, *min_it, *max_it, out);
-    for (uint16_t i = 0; i < len; ++i) {
-        result[i] = static_cast<T>(out[i]);
-    }
-}
-
 int LinearInterp(uint8_t segments, uint16_t ktbt_len, const uint16_t* kt_array,
                  const int16_t* bt_array, const uint16_t* kt_knots, const uint16_t* bt_knots,
                  const uint16_t* positions, uint16_t* new_kt_array, int16_t* new_bt_array) {
     std::unique_ptr<float[]> x(new (std::nothrow) float[ktbt_len]);
-    std::unique_ptr<float[]> values(new (std::nothrow) float[ktbt_len]);
-    std::unique_ptr<float[]> out(new (std::nothrow) float[ktbt_len]);
-    if (!x || !values || !out) {
+    if (!x) {
         IRTEMP_ERROR("arr_x or arr_y is invalid");
         return IRTEMP_ERROR_INTERP_ARRAY;
     }
-    warp_positions(kt_knots, positions, segments, ktbt_len, x.get());
-    resample_array(kt_array, ktbt_len, x.get(), values.get(), out.get(), new_kt_array);
-    warp_positions(bt_knots, positions, segments, ktbt_len, x.get());
-    resample_array(bt_array, ktbt_len, x.get(), values.get(), out.get(), new_bt_array);
+    uint16_t kt_min = 0;
+    uint16_t kt_max = 0;
+    irtemp::value_range(kt_array, ktbt_len, &kt_min, &kt_max);
+    irtemp::warp_positions(kt_knots, positions, segments, ktbt_len, x.get());
+    irtemp::resample_values(kt_array, ktbt_len, x.get(), kt_min, kt_max, new_kt_array);
+    int16_t bt_min = 0;
+    int16_t bt_max = 0;
+    irtemp::value_range(bt_array, ktbt_len, &bt_min, &bt_max);
+    irtemp::warp_positions(bt_knots, positions, segments, ktbt_len, x.get());
+    irtemp::resample_values(bt_array, ktbt_len, x.get(), bt_min, bt_max, new_bt_array);
     return IRTEMP_SUCCESS;
 }
 
@@ -235,8 +191,8 @@ int multi_point_calc_new_kt_bt(multi_point_ktbt_param* param, const uint16_t* kt
     uint16_t kt_knots[IRTEMP_MULTI_POINT_MAX];
     uint16_t bt_knots[IRTEMP_MULTI_POINT_MAX];
     for (int j = 0; j <= n; ++j) {
-        const int32_t kt_index = knot_index(kt_array, param->ktbt_len, param->K[j]);
-        const int32_t bt_index = knot_index(bt_array, param->ktbt_len, param->B[j]);
+        const int32_t kt_index = irtemp::knot_index(kt_array, param->ktbt_len, param->K[j]);
+        const int32_t bt_index = irtemp::knot_index(bt_array, param->ktbt_len, param->B[j]);
         if (kt_index < 0 || bt_index < 0) {
             IRTEMP_ERROR("K[%d] or B[%d] lies outside the factory arrays", j, j);
             IRTEMP_ERROR("calculate_new_value_index_in_orgtable failed");

@@ -13,99 +13,6 @@
 
 namespace irtemp {
 
-bool nuc_table_is_hot(const uint16_t* table, size_t scan_len) {
-    for (size_t i = 1; i < scan_len; ++i) {
-        if (table[i] != table[0]) {
-            return table[i] < table[0];
-        }
-    }
-    return false;
-}
-
-void reverse_table(uint16_t* table, size_t len) {
-    std::reverse(table, table + len);
-}
-
-void resample_on_positions(const float* positions, const float* values, size_t len, float lo,
-                           float hi, float* out) {
-    const int64_t last = static_cast<int64_t>(len) - 1;
-    // Entry m is interpolated on the segment that a binary search for position m over the
-    // positions ends on; its last probe decides the segment.
-    auto interpolate = [&](int64_t m, int64_t s) {
-        const float target = static_cast<float>(m);
-        float value = values[s];
-        const float span = positions[s + 1] - positions[s];
-        if (span != 0.0f) {
-            const float v =
-                values[s] + (values[s + 1] - values[s]) * (target - positions[s]) / span;
-            // Positions that collapse in single precision keep the segment's first value.
-            if (std::isfinite(v)) {
-                value = v;
-            }
-        }
-        out[m] = clamp(value, lo, hi);
-    };
-    // Entries first..final whose searches ended on probe mid.
-    auto emit = [&](int64_t first, int64_t final, int64_t mid) {
-        if (mid == last || mid == 0) {
-            const int64_t s = mid == last ? mid - 1 : 0;
-            for (int64_t m = first; m <= final; ++m) {
-                interpolate(m, s);
-            }
-            return;
-        }
-        for (int64_t m = first; m <= final; ++m) {
-            interpolate(m, static_cast<float>(m) < positions[mid] ? mid - 1 : mid);
-        }
-    };
-    // The searches of all targets 0..last at once. A probe stops the targets equal to its
-    // position, sends those above it to the upper half and the rest (below it, or all when it is
-    // NaN) to the lower half, so the targets reaching a probe always form an interval: the search
-    // tree is walked once with the interval each probe receives, in any order of the positions.
-    struct Visit {
-        int64_t low;
-        int64_t high;
-        int64_t first;  // targets first..final reach this part of the tree
-        int64_t final;
-        int64_t parent;  // the probe before it
-    };
-    std::vector<Visit> pending;
-    pending.reserve(128);  // a sibling waits for each level of the tree at most
-    pending.push_back({0, last, 0, last, 0});
-    while (!pending.empty()) {
-        const Visit v = pending.back();
-        pending.pop_back();
-        if (v.first > v.final) {
-            continue;
-        }
-        if (v.low > v.high) {
-            emit(v.first, v.final, v.parent);
-            continue;
-        }
-        const int64_t mid = (v.low + v.high) / 2;
-        const double p = positions[mid];
-        int64_t lower_end = v.final;        // targets first..lower_end go down
-        int64_t upper_begin = v.final + 1;  // targets upper_begin..final go up
-        if (!std::isnan(p)) {
-            // Integer targets below p end at ceil(p) - 1, those above begin at floor(p) + 1;
-            // bounded to the interval before the conversion (p may be infinite).
-            const double below_end = std::ceil(p) - 1;
-            const double above_begin = std::floor(p) + 1;
-            lower_end =
-                static_cast<int64_t>(std::min(std::max(below_end, static_cast<double>(v.first - 1)),
-                                              static_cast<double>(v.final)));
-            upper_begin =
-                static_cast<int64_t>(std::min(std::max(above_begin, static_cast<double>(v.first)),
-                                              static_cast<double>(v.final + 1)));
-            if (upper_begin - lower_end == 2) {
-                emit(lower_end + 1, lower_end + 1, mid);  // the target equal to p
-            }
-        }
-        pending.push_back({v.low, mid - 1, v.first, lower_end, mid});
-        pending.push_back({mid + 1, v.high, upper_begin, v.final, mid});
-    }
-}
-
 int ordinary_least_squares(const double* x, const double* y, int32_t n, double* a, double* b,
                            double* c) {
     if (x == nullptr || y == nullptr || a == nullptr || b == nullptr || c == nullptr || n < 3) {
@@ -243,10 +150,7 @@ bool build_positions(const multi_point_nuc* points, uint16_t count, const Rebuil
         if (irtemp::ordinary_least_squares(xs.data(), ys.data(), count, &a, &b, &c) != 0) {
             return false;
         }
-        for (size_t i = 0; i < len; ++i) {
-            const double d = static_cast<double>(i);
-            x[i] = static_cast<float>(a * d * d + b * d + c);
-        }
+        irtemp::quadratic_positions(len, a, b, c, x);
         return true;
     }
     for (int k = 0; k + 1 < count; ++k) {
@@ -259,9 +163,7 @@ bool build_positions(const multi_point_nuc* points, uint16_t count, const Rebuil
         const size_t begin = k == 0 ? 0 : static_cast<size_t>(p0.setting_nuc >> form.bound_shift);
         const size_t end =
             k + 2 == count ? len : static_cast<size_t>(p1.setting_nuc >> form.bound_shift);
-        for (size_t i = begin; i < end && i < len; ++i) {
-            x[i] = static_cast<float>(i) * slope + b;
-        }
+        irtemp::line_positions(begin, end, len, slope, b, x);
     }
     return true;
 }
@@ -277,9 +179,7 @@ int rebuild_nuc_table(uint16_t* nuc_table, multi_point_nuc* points, uint16_t cou
     }
     const size_t len = form.len;
     std::unique_ptr<float[]> x(new (std::nothrow) float[len]);
-    std::unique_ptr<float[]> values(new (std::nothrow) float[len]);
-    std::unique_ptr<float[]> resampled(new (std::nothrow) float[len]);
-    if (!x || !values || !resampled) {
+    if (!x) {
         IRTEMP_ERROR("arr_x or arr_y is invalid");
         return IRTEMP_ERROR_NO_MEMORY;
     }
@@ -291,8 +191,10 @@ int rebuild_nuc_table(uint16_t* nuc_table, multi_point_nuc* points, uint16_t cou
         }
         reverse_table(nuc_table, len);
     }
-    const auto [min_it, max_it] = std::minmax_element(nuc_table, nuc_table + len);
-    IRTEMP_DEBUG("max value=%d,min value=%d", *max_it, *min_it);
+    uint16_t min_value = 0;
+    uint16_t max_value = 0;
+    irtemp::value_range(nuc_table, len, &min_value, &max_value);
+    IRTEMP_DEBUG("max value=%d,min value=%d", max_value, min_value);
     // Each column is sorted on its own: the pairs are not kept together.
     std::vector<uint16_t> settings(count);
     std::vector<uint16_t> outputs(count);
@@ -309,14 +211,8 @@ int rebuild_nuc_table(uint16_t* nuc_table, multi_point_nuc* points, uint16_t cou
     }
     int rc = IRTEMP_SUCCESS;
     if (build_positions(points, count, form, x.get())) {
-        for (size_t i = 0; i < len; ++i) {
-            values[i] = nuc_table[i];
-        }
-        irtemp::resample_on_positions(x.get(), values.get(), len, *min_it, *max_it,
-                                      resampled.get());
-        for (size_t m = 0; m < len; ++m) {
-            new_nuc_table[m] = static_cast<uint16_t>(resampled[m]);
-        }
+        irtemp::resample_values<uint16_t>(nuc_table, len, x.get(), min_value, max_value,
+                                          new_nuc_table);
         if (hot) {
             reverse_table(new_nuc_table, len);
         }
@@ -410,7 +306,8 @@ int multi_point_calc_one_point_correct(uint16_t* nuc_table, multi_point_nuc* poi
             a, b);
         return IRTEMP_ERROR_PARAM;
     }
-    std::vector<uint16_t> working(IRTEMP_NUC_TABLE_LEN);
+    // Every entry is written by the rebuild before it is read.
+    std::unique_ptr<uint16_t[]> working(new uint16_t[IRTEMP_NUC_TABLE_LEN]);
     if (hot) {
         for (int i = 0; i < 3; ++i) {
             points[i].output_nuc = static_cast<uint16_t>(rising(points[i].output_nuc));
@@ -418,7 +315,7 @@ int multi_point_calc_one_point_correct(uint16_t* nuc_table, multi_point_nuc* poi
         }
         reverse_table(nuc_table, IRTEMP_NUC_TABLE_LEN);
     }
-    if (multi_point_calc_new_nuc_table(nuc_table, points, 3, working.data()) != 0) {
+    if (multi_point_calc_new_nuc_table(nuc_table, points, 3, working.get()) != 0) {
         if (hot) {
             reverse_table(nuc_table, IRTEMP_NUC_TABLE_LEN);
         }
@@ -437,8 +334,9 @@ int multi_point_calc_one_point_correct(uint16_t* nuc_table, multi_point_nuc* poi
         end = IRTEMP_NUC_TABLE_LEN;
     }
     std::copy(nuc_table, nuc_table + IRTEMP_NUC_TABLE_LEN, new_nuc_table);
-    for (size_t i = begin; i < end && i < IRTEMP_NUC_TABLE_LEN; ++i) {
-        new_nuc_table[i] = working[i];
+    end = std::min<size_t>(end, IRTEMP_NUC_TABLE_LEN);
+    if (begin < end) {
+        std::copy(working.get() + begin, working.get() + end, new_nuc_table + begin);
     }
     if (hot) {
         reverse_table(new_nuc_table, IRTEMP_NUC_TABLE_LEN);

@@ -14,158 +14,9 @@ using irtemp::nearest_entry;
 using irtemp::shift_right;
 using irtemp::truncate_to;
 
-namespace irtemp {
-
-int64_t nearest_entry(const uint16_t* table, int64_t len, float target) {
-    const float first = table[0];
-    const float last = table[len - 1];
-    const float hi = first > last ? first : last;
-    const float lo = first > last ? last : first;
-    if (target > hi) {
-        target = hi - 1;
-    } else if (target < lo) {
-        target = lo + 1;
-    }
-    if (std::isnan(target)) {
-        return -1;  // no entry is near it and no pair encloses it
-    }
-    // The entries are tested in blocks. An entry i is a hit when d = target - table[i] is within
-    // 0.0001 of zero or when d and the next entry's e have opposite signs. A block whose values,
-    // the next entry's included, all lie half a unit or more below the target (d >= 0.5, and so
-    // rounded too) or all half a unit or more above it holds no hit. The test is plain arithmetic
-    // on the entries: a sign bit survives the OR when one entry is on the near side.
-    const int32_t below = static_cast<int32_t>(std::floor(static_cast<double>(target) - 0.5));
-    const int32_t above = static_cast<int32_t>(std::ceil(static_cast<double>(target) + 0.5));
-    for (int64_t begin = 0; begin < len; begin += kNearestEntryBlock) {
-        const int64_t end = std::min(begin + kNearestEntryBlock, len);
-        const int64_t read_end = std::min(end + 1, len);
-        int32_t not_below = 0;
-        int32_t not_above = 0;
-        auto take = [&](uint16_t t) {
-            not_below |= below - t;
-            not_above |= t - above;
-        };
-        const uint16_t* block = table + begin;
-        if (read_end - begin == kNearestEntryBlock + 1) {
-            // A whole block, eight entries a step.
-            for (int64_t j = 0; j < kNearestEntryBlock; j += 8) {
-                take(block[j]);
-                take(block[j + 1]);
-                take(block[j + 2]);
-                take(block[j + 3]);
-                take(block[j + 4]);
-                take(block[j + 5]);
-                take(block[j + 6]);
-                take(block[j + 7]);
-            }
-            take(block[kNearestEntryBlock]);
-        } else {
-            for (int64_t j = 0; j < read_end - begin; ++j) {
-                take(block[j]);
-            }
-        }
-        if (not_below >= 0 || not_above >= 0) {
-            continue;
-        }
-        for (int64_t i = begin; i < end; ++i) {
-            const float d = target - table[i];
-            if (std::fabs(d) < 0.0001f) {
-                return i;
-            }
-            if (i <= len - 2) {
-                const float e = target - table[i + 1];
-                if (d * e < 0) {
-                    // The nearer of the two entries; a tie takes the upper one.
-                    return std::fabs(e) < std::fabs(d) || std::fabs(e) == std::fabs(d) ? i + 1 : i;
-                }
-            }
-        }
-    }
-    return -1;
-}
-
-}  // namespace irtemp
-
 namespace {
 
 constexpr int kNucTableLen = IRTEMP_NUC_TABLE_LEN;
-
-// Entries of the table that a curve sweep fills, with the value of the sweep's temperature.
-struct TableFill {
-    uint16_t* table;
-    bool written[kNucTableLen] = {};
-
-    void set(int64_t index, uint16_t value) {
-        if (index >= 0 && index < kNucTableLen) {
-            table[index] = value;
-            written[index] = true;
-        }
-    }
-    // Entries the sweep skipped take the entry before them (the first table value at the start).
-    void fill_gaps(uint16_t first) {
-        uint16_t last = first;
-        for (int i = 0; i < kNucTableLen; ++i) {
-            if (written[i]) {
-                last = table[i];
-            } else {
-                table[i] = last;
-            }
-        }
-    }
-};
-
-struct CurveSweep {
-    int64_t start;    // entries 0 .. start_last get low_value
-    int64_t end;      // entries end .. 8191 get high_value
-    int64_t t_first;  // first and last sweep step
-    int64_t t_last;
-    int idx_shift_sq;   // shift of T * T * c2
-    int idx_shift_lin;  // shift of T * c1
-    int value_mul;      // value = (T * value_mul) >> value_shift
-    int value_shift;
-    uint16_t low_value;
-    uint16_t high_value;
-    bool start_inclusive;
-};
-
-// Index values are taken modulo 2^16, as the table's index type holds them; indices outside the
-// table are never written.
-int64_t wrap16(int64_t v) {
-    return static_cast<int64_t>(static_cast<uint16_t>(v & 0xFFFF));
-}
-
-void sweep_curve(const nuc_factor* f, const CurveSweep& s, uint16_t* table) {
-    TableFill fill{table};
-    const int64_t c1 = f->c1;
-    const int64_t c2 = f->c2;
-    const int64_t h = shift_right(f->c0, 1);
-    const int64_t start = wrap16(s.start + h);
-    const int64_t start_end = s.start_inclusive ? start + 1 : start;
-    for (int64_t i = 0; i < start_end && i < kNucTableLen; ++i) {
-        fill.set(i, s.low_value);
-    }
-    int64_t prev = 0;
-    for (int64_t t = s.t_first; t <= s.t_last; ++t) {
-        const int64_t idx = wrap16(shift_right(t * t * c2, s.idx_shift_sq) +
-                                   shift_right(t * c1, s.idx_shift_lin) + h);
-        if (idx != prev) {
-            const uint16_t value = static_cast<uint16_t>((t * s.value_mul) >> s.value_shift);
-            if (idx - prev > 1) {
-                for (int64_t i = prev + 1; i <= idx && i < kNucTableLen; ++i) {
-                    fill.set(i, value);
-                }
-            } else {
-                fill.set(idx, value);
-            }
-            prev = idx;
-        }
-    }
-    const int64_t end = wrap16(s.end + h);
-    for (int64_t i = end; i < kNucTableLen; ++i) {
-        fill.set(i, s.high_value);
-    }
-    fill.fill_gaps(s.low_value);
-}
 
 // ((c2 * T + c1) * T) >> 21 for a whole-kelvin T.
 int64_t curve_half(const nuc_factor* f, int64_t kelvin) {
@@ -336,7 +187,7 @@ int generate_high_gain_nuc_t(const nuc_factor* factor, uint16_t* nuc_table) {
         IRTEMP_ERROR("data is invalid");
         return IRTEMP_ERROR_PARAM;
     }
-    CurveSweep s{};
+    irtemp::CurveSweep s{};
     s.start = curve_half(factor, 253);
     s.end = curve_half(factor, 423);
     s.t_first = 16192;  // 253 K in 1/64 K
@@ -348,7 +199,7 @@ int generate_high_gain_nuc_t(const nuc_factor* factor, uint16_t* nuc_table) {
     s.low_value = 4048;
     s.high_value = 6768;
     s.start_inclusive = false;
-    sweep_curve(factor, s, nuc_table);
+    irtemp::sweep_curve(factor, s, nuc_table);
     return IRTEMP_SUCCESS;
 }
 
@@ -357,7 +208,7 @@ int generate_low_gain_nuc_t(const nuc_factor* factor, uint16_t* nuc_table) {
         IRTEMP_ERROR("data is invalid");
         return IRTEMP_ERROR_PARAM;
     }
-    CurveSweep s{};
+    irtemp::CurveSweep s{};
     s.start = curve_half(factor, 273);
     s.end = curve_half(factor, 823);
     s.t_first = 2184;  // 273 K in 1/8 K
@@ -369,7 +220,7 @@ int generate_low_gain_nuc_t(const nuc_factor* factor, uint16_t* nuc_table) {
     s.low_value = 4368;
     s.high_value = 13168;
     s.start_inclusive = true;
-    sweep_curve(factor, s, nuc_table);
+    irtemp::sweep_curve(factor, s, nuc_table);
     return IRTEMP_SUCCESS;
 }
 

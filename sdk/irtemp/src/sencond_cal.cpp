@@ -6,9 +6,10 @@
 // through the KT/BT correction. Kc, Bc map the actual line onto the target one before KT/BT; Kd, Bd
 // map the result after KT/BT onto the target line at the NUC-table level. Both are folded into new
 // KT and BT arrays.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 #include "irtemp_calib.h"
 #include "irtemp_calib_internal.h"
@@ -319,27 +320,19 @@ struct ArrayPair {
 // new_kt = kt * Kc * Kd; new_bt = ((kt * Kd * Bc + 8192) >> 14) + bt * Kd + Bd. Every pair is
 // computed before any result is written; a value that does not fit its array fails the update.
 int update_pairs(const Coefficients& c, uint16_t len, const ArrayPair* pairs, int count) {
-    std::vector<uint16_t> kt_values(static_cast<size_t>(len) * count);
-    std::vector<int16_t> bt_values(static_cast<size_t>(len) * count);
+    // Read only once every entry is written.
+    std::unique_ptr<uint16_t[]> kt_values(new uint16_t[static_cast<size_t>(len) * count]);
+    std::unique_ptr<int16_t[]> bt_values(new int16_t[static_cast<size_t>(len) * count]);
     for (int p = 0; p < count; ++p) {
-        for (uint16_t i = 0; i < len; ++i) {
-            const float kt = pairs[p].kt[i];
-            const size_t at = static_cast<size_t>(p) * len + i;
-            int32_t scaled = 0;
-            IRTEMP_CHECK(truncate_to(kt * c.Kc * c.Kd, &kt_values[at]) &&
-                             truncate_to(kt * (c.Kd * c.Bc) + 8192.0, &scaled) &&
-                             truncate_to(static_cast<float>(shift_right(scaled, 14)) +
-                                             static_cast<float>(pairs[p].bt[i]) * c.Kd + c.Bd,
-                                         &bt_values[at]),
-                         "new kt or bt value is out of range");
-        }
+        const size_t at = static_cast<size_t>(p) * len;
+        IRTEMP_CHECK(irtemp::scale_ktbt_arrays(pairs[p].kt, pairs[p].bt, len, c.Kc, c.Bc, c.Kd,
+                                               c.Bd, kt_values.get() + at, bt_values.get() + at),
+                     "new kt or bt value is out of range");
     }
     for (int p = 0; p < count; ++p) {
-        for (uint16_t i = 0; i < len; ++i) {
-            const size_t at = static_cast<size_t>(p) * len + i;
-            pairs[p].new_kt[i] = kt_values[at];
-            pairs[p].new_bt[i] = bt_values[at];
-        }
+        const size_t at = static_cast<size_t>(p) * len;
+        std::copy(kt_values.get() + at, kt_values.get() + at + len, pairs[p].new_kt);
+        std::copy(bt_values.get() + at, bt_values.get() + at + len, pairs[p].new_bt);
     }
     return IRTEMP_SUCCESS;
 }
@@ -558,10 +551,6 @@ int lens_points_before_ktbt(const second_calib_param* scp, const multi_point_cal
     return IRTEMP_SUCCESS;
 }
 
-double cubic(const double coef[4], double v) {
-    return coef[0] + coef[1] * v + coef[2] * std::pow(v, 2) + coef[3] * std::pow(v, 3);
-}
-
 // The two unversioned forms: checks, then one KT/BT pair with the given environments.
 int recalibrate_with_environments(void* param, second_calib_param* scp, env_param* high_env,
                                   env_param* low_env, uint32_t env_correct_mode,
@@ -663,14 +652,9 @@ int new_ktbt_recal_double_point_calculate_in_change_lens(multi_point_param* para
     IRTEMP_CHECK(scp->K_Temp != 0, "K_Temp is invalid");
 
     // Correction curves over the vtemp at which each index is reached.
-    std::vector<double> kt_correct(IRTEMP_KTBT_LEN);
-    std::vector<double> bt_correct(IRTEMP_KTBT_LEN);
-    for (int i = 0; i < IRTEMP_KTBT_LEN; ++i) {
-        const double v =
-            static_cast<double>((i + 1 + scp->Address_CA) - scp->B_Temp) * 16384.0 / scp->K_Temp;
-        kt_correct[i] = cubic(coef->kt_coef, v);
-        bt_correct[i] = cubic(coef->bt_coef, v);
-    }
+    std::unique_ptr<double[]> kt_correct(new double[IRTEMP_KTBT_LEN]);
+    std::unique_ptr<double[]> bt_correct(new double[IRTEMP_KTBT_LEN]);
+    irtemp::lens_correction_curves(coef, scp, kt_correct.get(), bt_correct.get());
     const int32_t vtemp_avg = (scp->high_vtemp + scp->low_vtemp) >> 1;
     int32_t a = 0;
     IRTEMP_CHECK(truncate_to(scp->K_Temp * static_cast<double>(vtemp_avg) / 16384.0 + scp->B_Temp -
@@ -691,22 +675,16 @@ int new_ktbt_recal_double_point_calculate_in_change_lens(multi_point_param* para
 
     const float s = actual_value * 16384.0f;
     const float d = actual_value - target_value;
-    std::vector<uint16_t> new_kt(IRTEMP_KTBT_LEN);
-    std::vector<int16_t> new_bt(IRTEMP_KTBT_LEN);
-    for (int i = 0; i < IRTEMP_KTBT_LEN; ++i) {
-        IRTEMP_CHECK(kt[i] != 0, "kt_array value is 0");
-        const double denominator = static_cast<double>(target_value) * kt[a] / kt[i] +
-                                   static_cast<double>(d) * kt_correct[i] / k_avg;
-        IRTEMP_CHECK(denominator != 0.0 && truncate_to(s / denominator, &new_kt[i]),
-                     "new kt value is out of range");
-        const double offset =
-            (static_cast<double>(bt[i]) * 16384.0 / kt[i] + bt_correct[i]) * (new_kt[i] / 16384.0);
-        IRTEMP_CHECK(truncate_to(offset, &new_bt[i]), "new bt value is out of range");
+    // Written to the result only once every entry is computed.
+    std::unique_ptr<uint16_t[]> new_kt(new uint16_t[IRTEMP_KTBT_LEN]);
+    std::unique_ptr<int16_t[]> new_bt(new int16_t[IRTEMP_KTBT_LEN]);
+    const irtemp::LensArrays arrays{
+        kt, bt, kt_correct.get(), bt_correct.get(), a, k_avg, target_value, d, s};
+    if (const char* failure = irtemp::lens_new_arrays(arrays, new_kt.get(), new_bt.get())) {
+        IRTEMP_FAIL(failure);
     }
-    for (int i = 0; i < IRTEMP_KTBT_LEN; ++i) {
-        result->new_kt_array[i] = new_kt[i];
-        result->new_bt_array[i] = new_bt[i];
-    }
+    std::copy(new_kt.get(), new_kt.get() + IRTEMP_KTBT_LEN, result->new_kt_array);
+    std::copy(new_bt.get(), new_bt.get() + IRTEMP_KTBT_LEN, result->new_bt_array);
     return IRTEMP_SUCCESS;
 }
 

@@ -14,9 +14,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "irtemp_calib.h"
+
+// The sanitizer keeps freed blocks in a quarantine (256 MB by default) so that a use after free
+// is caught, and serves every new block from fresh memory until the quarantine is full. An input
+// here allocates and frees at most about 50 KB of tables, so a bounded run spent most of its time
+// in page faults on fresh memory. A quarantine of 16 MB still holds everything freed during the
+// last few hundred inputs, the one being run included, and lets freed pages be used again.
+// (ASAN_OPTIONS, when it names the same option, wins over this.)
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16";
+}
 
 namespace {
 
@@ -59,12 +70,21 @@ struct FactoryArrays {
     std::vector<uint16_t> long_kt = std::vector<uint16_t>(IRTEMP_KTBT_LONG_LEN, 16384);
     std::vector<int16_t> long_bt = std::vector<int16_t>(IRTEMP_KTBT_LONG_LEN, 0);
     std::vector<uint16_t> correct = std::vector<uint16_t>(4088, 16384);
+    // The long KT array with its gains scaled by s / 64, for every scale byte s.
+    std::vector<std::vector<uint16_t>> scaled_long_kt;
     FactoryArrays() {
         for (int i = 0; i < IRTEMP_KTBT_LEN; ++i) {
             kt[i] = static_cast<uint16_t>(8000 + 20 * i);
             bt[i] = static_cast<int16_t>(600 - i);
             long_kt[i] = kt[i];
             long_bt[i] = bt[i];
+        }
+        for (int scale = 0; scale < 256; ++scale) {
+            std::vector<uint16_t> scaled(IRTEMP_KTBT_LONG_LEN);
+            for (int i = 0; i < IRTEMP_KTBT_LONG_LEN; ++i) {
+                scaled[i] = static_cast<uint16_t>(long_kt[i] * scale / 64);
+            }
+            scaled_long_kt.push_back(std::move(scaled));
         }
     }
 };
@@ -253,9 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint16_t>& result_kt = scratch.result_kt;
     std::vector<int16_t>& result_bt = scratch.result_bt;
     result_bt = long_bt;
-    for (int i = 0; i < IRTEMP_KTBT_LONG_LEN; ++i) {
-        result_kt[i] = static_cast<uint16_t>(long_kt[i] * scale / 64);
-    }
+    result_kt = factory.scaled_long_kt[scale];
     two_point_calib_result result{result_kt.data(), result_bt.data()};
     const lens_change_coef coef{
         {in.take<double>(), in.take<double>(), in.take<double>(), in.take<double>()},

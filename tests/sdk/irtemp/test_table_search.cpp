@@ -224,9 +224,9 @@ TEST(ResampleOnPositions, SameValuesAsASearchPerEntry) {
                 << what << ", " << len << " entries";
         };
         // Rising lines: steep, shallow, shifted, beside the targets, and on them.
-        const float lines[][2] = {{1.0f, 0.0f},   {2.0f, -3.0f},     {0.5f, 7.0f},
-                                  {1.0f, 0.5f},   {0.37f, n * 0.2f}, {3.0f, -n},
-                                  {1e-4f, 10.0f}, {1e-6f, n / 2.0f}};
+        const float lines[][2] = {
+            {1.0f, 0.0f}, {2.0f, -3.0f},  {0.5f, 7.0f},      {1.0f, 0.5f},     {0.37f, n * 0.2f},
+            {3.0f, -n},   {1e-4f, 10.0f}, {1e-6f, n / 2.0f}, {1.0f, n + 5.0f}, {1.0f, -2.0f * n}};
         for (const auto& line : lines) {
             for (size_t i = 0; i < len; ++i) {
                 x[i] = static_cast<float>(i) * line[0] + line[1];
@@ -247,6 +247,13 @@ TEST(ResampleOnPositions, SameValuesAsASearchPerEntry) {
             p += static_cast<float>(step(rng));
         }
         check("integer steps");
+        std::uniform_real_distribution<float> gap(0.01f, 2.5f);
+        p = -3.3f;
+        for (auto& e : x) {
+            e = p;
+            p += gap(rng);
+        }
+        check("random steps");
         // Not strictly rising: a repeated position, a fold, a NaN, a falling line, and noise.
         for (size_t i = 0; i < len; ++i) {
             x[i] = static_cast<float>(i);
@@ -273,5 +280,68 @@ TEST(ResampleOnPositions, SameValuesAsASearchPerEntry) {
             e = any(rng);
         }
         check("noise");
+    }
+}
+
+namespace {
+
+// resample_values against float copies resampled by the search per entry and converted back,
+// into a separate result and over the array itself.
+template <typename T>
+void expect_same_as_float_copies(const std::vector<T>& array, const std::vector<float>& x,
+                                 const char* what) {
+    const size_t len = array.size();
+    const auto [min_it, max_it] = std::minmax_element(array.begin(), array.end());
+    const float lo = *min_it;
+    const float hi = *max_it;
+    const std::vector<float> values(array.begin(), array.end());
+    std::vector<float> resampled(len);
+    reference_resample(x.data(), values.data(), len, lo, hi, resampled.data());
+    std::vector<T> want(len);
+    for (size_t i = 0; i < len; ++i) {
+        want[i] = static_cast<T>(resampled[i]);
+    }
+    std::vector<T> got(len, T{1});
+    irtemp::resample_values(array.data(), len, x.data(), lo, hi, got.data());
+    ASSERT_EQ(got, want) << what << ", " << len << " entries";
+    std::vector<T> in_place = array;
+    irtemp::resample_values(in_place.data(), len, x.data(), lo, hi, in_place.data());
+    ASSERT_EQ(in_place, want) << what << " in place, " << len << " entries";
+}
+
+}  // namespace
+
+TEST(ResampleValues, SameAsResamplingFloatCopies) {
+    std::mt19937 rng(13);
+    for (size_t len : {size_t{2}, size_t{7}, size_t{1201}, size_t{3601}, size_t{8192}}) {
+        const float n = static_cast<float>(len);
+        std::vector<uint16_t> table(len);
+        std::vector<int16_t> offsets(len);
+        std::uniform_int_distribution<int> nuc(0, 16383);
+        std::uniform_int_distribution<int> offset(-32768, 32767);
+        for (size_t i = 0; i < len; ++i) {
+            table[i] = static_cast<uint16_t>(nuc(rng));
+            offsets[i] = static_cast<int16_t>(offset(rng));
+        }
+        std::sort(table.begin(), table.end());
+        std::vector<float> x(len);
+        // A stretched line (rising positions), a fold (not rising) and noise.
+        for (size_t i = 0; i < len; ++i) {
+            x[i] = static_cast<float>(i) * 0.93f + 1.5f;
+        }
+        expect_same_as_float_copies(table, x, "line");
+        expect_same_as_float_copies(offsets, x, "line");
+        for (size_t i = 0; i < len; ++i) {
+            const float d = static_cast<float>(i) - n / 2.0f;
+            x[i] = 4.0f * d * d / n;
+        }
+        expect_same_as_float_copies(table, x, "fold");
+        expect_same_as_float_copies(offsets, x, "fold");
+        std::uniform_real_distribution<float> any(-5.0f, n + 5.0f);
+        for (auto& e : x) {
+            e = any(rng);
+        }
+        expect_same_as_float_copies(table, x, "noise");
+        expect_same_as_float_copies(offsets, x, "noise");
     }
 }

@@ -84,21 +84,29 @@ void CameraLx48Thread::SetSerialPortNamer(SerialPortNamer namer) {
 }
 
 void CameraLx48Thread::RequestStart(const ProductConfig& config) {
-    std::lock_guard<std::mutex> lock(m_stateMutex);
-    m_selectedConfig = config;
-    m_bStreamStarted = false;
-    m_nWantedStart = ++m_nRequestCount;
+    uint64_t nWanted = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_selectedConfig = config;
+        m_bStreamStarted = false;
+        nWanted = ++m_nRequestCount;
+        m_nWantedStart = nWanted;
+    }
+    stopFrameWait(nWanted);
+}
+
+void CameraLx48Thread::stopFrameWait(uint64_t nWanted) {
+    std::lock_guard<std::mutex> lock(m_uvcMutex);
+    if (m_pUvcHandle != nullptr && m_nUvcHandleStart != nWanted) {
+        iruvc::frame_wait_stop(m_pUvcHandle);
+    }
 }
 
 bool CameraLx48Thread::StopStreaming(int nTimeoutMs) {
     m_nWantedStart = 0;  // cancels the start in progress and refuses every further command
     m_bCommandsOpen = false;
     m_bRunning = false;
-    {
-        // A frame read that is waiting ends now instead of at its next frame or its time-out.
-        std::lock_guard<std::mutex> lock(m_uvcMutex);
-        iruvc::frame_wait_stop(m_pUvcHandle);
-    }
+    stopFrameWait(0);
     std::unique_lock<std::mutex> lock(m_stateMutex);
     return m_stateChanged.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
                                    [this] { return !m_bActive; });
@@ -213,6 +221,7 @@ bool CameraLx48Thread::openStream() {
     {
         std::lock_guard<std::mutex> lock(m_uvcMutex);
         m_pUvcHandle = iruvc_camera_handle_create(m_pVideoHandle);
+        m_nUvcHandleStart = m_nRunningStart.load();
     }
     if (m_pUvcHandle == nullptr) {
         say("create uvc camera handle failed");

@@ -85,6 +85,9 @@ public slots:
 
 private:
     bool cancelled() const { return m_nWantedStart.load() != m_nRunningStart.load(); }
+    // Ends the frame wait of a stream that does not serve start request `nWanted` (0: of any
+    // stream), at once instead of at its next frame or its time-out.
+    void stopFrameWait(uint64_t nWanted);
     bool openStream();
     bool openCommandChannel();
     bool searchSerialPort();
@@ -116,10 +119,12 @@ private:
 
     StreamFrameInfo m_streamInfo;
     ir_video_handle* m_pVideoHandle = nullptr;
-    // Set and cleared by the worker under m_uvcMutex, which a stop holds while it ends the
-    // worker's frame wait on it.
+    // Set and cleared by the worker under m_uvcMutex, which a stop or a new start request holds
+    // while it ends the worker's frame wait on it; m_nUvcHandleStart is the start request the
+    // handle serves.
     std::mutex m_uvcMutex;
     iruvc_handle* m_pUvcHandle = nullptr;
+    uint64_t m_nUvcHandleStart = 0;
     ir_control_handle* m_pControlHandle = nullptr;
     bool m_bVideoOpened = false;
     bool m_bSerialChannel = false;

@@ -302,15 +302,19 @@ TEST_F(Lx48Test, CameraRemovedInTheMiddleOfTheStream) {
     EXPECT_EQ(m_page.count, nCount);
 }
 
-// True when the host has closed its handle on the device.
-bool deviceClosed(int nDevice) {
+// How often the host has closed a handle on the device.
+int deviceCloses(int nDevice) {
+    int nCloses = 0;
     usbsim_event e{};
     for (size_t i = 0; usbsim_transcript_get(i, &e) == 0; ++i) {
-        if (e.kind == USBSIM_EVENT_CLOSE && e.device == nDevice) {
-            return true;
-        }
+        nCloses += e.kind == USBSIM_EVENT_CLOSE && e.device == nDevice ? 1 : 0;
     }
-    return false;
+    return nCloses;
+}
+
+// True when the host has closed its handle on the device.
+bool deviceClosed(int nDevice) {
+    return deviceCloses(nDevice) > 0;
 }
 
 TEST_F(Lx48Test, UnplugInTheMiddleOfTheStreamFailsOnceAndAReplugStreamsAgain) {
@@ -378,6 +382,25 @@ TEST_F(Lx48Test, CloseEndsAFrameReadThatWaitsOnAStalledCamera) {
     EXPECT_EQ(usbsim_stream_active(1), 0);
     EXPECT_LT(clock.monotonic_us() - nStart, 100'000u);
     QCoreApplication::processEvents();
+    EXPECT_EQ(failed.count(), 0);
+}
+
+TEST_F(Lx48Test, AnOpenOverAStalledStreamEndsItsFrameReadAndStreamsAgain) {
+    ASSERT_EQ(openDevice(), 0);
+    ASSERT_TRUE(waitFrames(2));
+    QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
+    vexmor::test::StillWaitClock clock;
+    usbsim_stream_set_budget(1, 0);
+    ASSERT_TRUE(lx48test::spinUntil([&] { return clock.waiting() == 1; }));
+    // The page opens the camera again without closing it: the stalled read gives way at once and
+    // the old stream is released (a read left to its time-out would hold it for minutes of this
+    // clock's give-ups).
+    const int nCount = m_page.count;
+    const int nCloses = deviceCloses(1);
+    ASSERT_EQ(m_pDevice->OpenCamera(), 0);
+    ASSERT_TRUE(lx48test::spinUntil([&] { return deviceCloses(1) > nCloses; }));
+    usbsim_stream_set_budget(1, -1);
+    ASSERT_TRUE(processUntil([&] { return m_page.count >= nCount + 3; }, 4000));
     EXPECT_EQ(failed.count(), 0);
 }
 

@@ -252,9 +252,8 @@ TEST(ConversionKernels, TheBestIsUsedUnlessAnotherIsForced) {
         EXPECT_EQ(FrameConverter::useKernel(kernel), FrameConverter::kernelSupported(kernel));
         EXPECT_EQ(FrameConverter::activeKernel(),
                   FrameConverter::kernelSupported(kernel) ? kernel : before);
-        // No kernel beyond the best one the processor runs.
-        EXPECT_LE(static_cast<int>(kernel) <= static_cast<int>(best),
-                  FrameConverter::kernelSupported(kernel));
+        // The processor runs every kernel up to the best one and none beyond it.
+        EXPECT_EQ(FrameConverter::kernelSupported(kernel), kernel <= best);
     }
     FrameConverter::useKernel(best);
 }

@@ -128,14 +128,40 @@ struct Segment {
     }
 };
 
-// True when every position is below the next one (so none is NaN).
-bool strictly_rising(const float* positions, int64_t last) {
+// True when no position is above the next one (so none is NaN).
+bool rising(const float* positions, int64_t last) {
     for (int64_t i = 0; i < last; ++i) {
-        if (!(positions[i] < positions[i + 1])) {
+        if (!(positions[i] <= positions[i + 1])) {
             return false;
         }
     }
     return true;
+}
+
+// Segment of position `target` by a binary search over positions in any order: the last probe
+// decides it.
+int64_t segment_by_search(const float* positions, int64_t last, float target) {
+    int64_t low = 0;
+    int64_t high = last;
+    int64_t mid = 0;
+    while (low <= high) {
+        mid = (low + high) / 2;
+        if (positions[mid] == target) {
+            break;
+        }
+        if (positions[mid] < target) {
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    if (mid == last) {
+        return mid - 1;
+    }
+    if (mid == 0) {
+        return 0;
+    }
+    return target < positions[mid] ? mid - 1 : mid;
 }
 
 // resample_on_positions over values of type V, each result converted to T: float copies of
@@ -143,11 +169,12 @@ bool strictly_rising(const float* positions, int64_t last) {
 template <typename V, typename T>
 void resample(const float* positions, const V* values, size_t len, float lo, float hi, T* out) {
     const int64_t last = static_cast<int64_t>(len) - 1;
-    if (last >= 1 && strictly_rising(positions, last)) {
-        // On strictly rising positions the search for target m meets the position equal to it,
-        // if there is one, and otherwise ends on one of the two positions around it; either way
-        // its segment is the one before the first position above m, kept within 0 .. last - 1.
-        // The targets rise, so one walk over the positions finds them all.
+    if (last >= 1 && rising(positions, last)) {
+        // On rising positions (equal neighbours allowed) the search for target m meets the only
+        // position equal to it, if there is one, and otherwise ends on one of the two positions
+        // around it; either way its segment is the one before the first position above m, kept
+        // within 0 .. last - 1. The targets rise, so one walk over the positions finds them all.
+        // Only a target equal to two or more positions keeps the segment its probes choose.
         int64_t above = 0;  // positions 0 .. above - 1 are at most m
         int64_t s = 0;
         Segment segment(positions, values, s);
@@ -156,7 +183,9 @@ void resample(const float* positions, const V* values, size_t len, float lo, flo
             while (above <= last && positions[above] <= target) {
                 ++above;
             }
-            const int64_t t = std::min(std::max(above - 1, int64_t{0}), last - 1);
+            const int64_t t = above >= 2 && positions[above - 2] == target
+                                  ? segment_by_search(positions, last, target)
+                                  : std::min(std::max(above - 1, int64_t{0}), last - 1);
             if (t != s) {
                 s = t;
                 segment = Segment(positions, values, s);

@@ -254,6 +254,16 @@ TEST(ResampleOnPositions, SameValuesAsASearchPerEntry) {
             p += gap(rng);
         }
         check("random steps");
+        // Rising with plateaus: runs of equal positions on targets and between them, and every
+        // target equal to two positions.
+        for (size_t i = 0; i < len; ++i) {
+            x[i] = static_cast<float>(i / 3) * 1.5f;
+        }
+        check("plateaus");
+        for (size_t i = 0; i < len; ++i) {
+            x[i] = static_cast<float>(i / 2);
+        }
+        check("pairs");
         // Not strictly rising: a repeated position, a fold, a NaN, a falling line, and noise.
         for (size_t i = 0; i < len; ++i) {
             x[i] = static_cast<float>(i);

@@ -69,7 +69,7 @@ private:
             for (int nV = 0; nV < 256; ++nV) {
                 const int n = -(39 * (nU - 128) + 58 * (nV - 128));
                 if (n % 100 != 0 || (nU == 128 && nV == 128)) {
-                    continue;  // never short, and never asked for
+                    continue;  // the kernels look up no other pair
                 }
                 const int q = n / 100;
                 std::array<uint64_t, 4> row{};
@@ -151,10 +151,6 @@ private:
     std::mutex m_mutex;
     std::vector<uchar*> m_free;
 };
-
-}  // namespace
-
-namespace {
 
 // The raw values t (0..65535) that lie inside [fLow, fHigh] compared as floats (neither
 // t < fLow nor t > fHigh; a NaN bound excludes nothing), as the kernels take them.

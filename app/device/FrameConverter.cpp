@@ -201,6 +201,7 @@ const char* kernelName(Kernel kernel) {
 }
 
 bool kernelSupported(Kernel kernel) {
+    __builtin_cpu_init();  // in case this runs before the constructors that would do it
     switch (kernel) {
         case Kernel::Avx512:
             return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");

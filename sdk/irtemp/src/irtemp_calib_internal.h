@@ -123,16 +123,15 @@ void warp_positions(const uint16_t* knots, const uint16_t* positions, int segmen
 // false as soon as a value does not fit its array.
 bool scale_ktbt_arrays(const uint16_t* kt, const int16_t* bt, uint16_t len, float kc, float bc,
                        float kd, float bd, uint16_t* new_kt, int16_t* new_bt);
-// Lens change: the correction curves of KT and BT over the vtemp at which each of the 1201
-// indices is reached (K_Temp is not 0).
-void lens_correction_curves(const lens_change_coef* coef, const second_calib_param* scp,
-                            double* kt_correct, double* bt_correct);
+// Lens change: the correction curve of KT at the vtemp at which an index is reached (K_Temp is
+// not 0).
+double lens_kt_correction(const lens_change_coef* coef, const second_calib_param* scp, int index);
 // What the lens change's new arrays are computed from.
 struct LensArrays {
     const uint16_t* kt;  // factory arrays, 1201 entries
     const int16_t* bt;
-    const double* kt_correct;  // lens_correction_curves
-    const double* bt_correct;
+    const lens_change_coef* coef;  // correction curves over the vtemp of each index
+    const second_calib_param* scp;
     int32_t avg_index;  // index of the average vtemp, and the KT correction there
     double k_avg;
     float target_value;  // target span, actual minus target span, actual span * 16384

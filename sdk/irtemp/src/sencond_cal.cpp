@@ -651,10 +651,6 @@ int new_ktbt_recal_double_point_calculate_in_change_lens(multi_point_param* para
     IRTEMP_DEBUG("Address_CA = %d", scp->Address_CA);
     IRTEMP_CHECK(scp->K_Temp != 0, "K_Temp is invalid");
 
-    // Correction curves over the vtemp at which each index is reached.
-    std::unique_ptr<double[]> kt_correct(new double[IRTEMP_KTBT_LEN]);
-    std::unique_ptr<double[]> bt_correct(new double[IRTEMP_KTBT_LEN]);
-    irtemp::lens_correction_curves(coef, scp, kt_correct.get(), bt_correct.get());
     const int32_t vtemp_avg = (scp->high_vtemp + scp->low_vtemp) >> 1;
     int32_t a = 0;
     IRTEMP_CHECK(truncate_to(scp->K_Temp * static_cast<double>(vtemp_avg) / 16384.0 + scp->B_Temp -
@@ -662,7 +658,7 @@ int new_ktbt_recal_double_point_calculate_in_change_lens(multi_point_param* para
                              &a) &&
                      a >= 0 && a < IRTEMP_KTBT_LEN,
                  "vtemp_avg_ktbt_index is invalid");
-    const double k_avg = kt_correct[a];
+    const double k_avg = irtemp::lens_kt_correction(coef, scp, a);
     IRTEMP_DEBUG("vtemp_avg = %.2f", static_cast<double>(vtemp_avg));
     IRTEMP_DEBUG("vtemp_avg_ktbt_index = %d", a);
     IRTEMP_DEBUG("kt_correct_array_vtemp_avg = %.6f", k_avg);
@@ -678,8 +674,7 @@ int new_ktbt_recal_double_point_calculate_in_change_lens(multi_point_param* para
     // Written to the result only once every entry is computed.
     std::unique_ptr<uint16_t[]> new_kt(new uint16_t[IRTEMP_KTBT_LEN]);
     std::unique_ptr<int16_t[]> new_bt(new int16_t[IRTEMP_KTBT_LEN]);
-    const irtemp::LensArrays arrays{
-        kt, bt, kt_correct.get(), bt_correct.get(), a, k_avg, target_value, d, s};
+    const irtemp::LensArrays arrays{kt, bt, coef, scp, a, k_avg, target_value, d, s};
     if (const char* failure = irtemp::lens_new_arrays(arrays, new_kt.get(), new_bt.get())) {
         IRTEMP_FAIL(failure);
     }

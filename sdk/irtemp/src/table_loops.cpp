@@ -369,23 +369,21 @@ bool scale_ktbt_arrays(const uint16_t* kt, const int16_t* bt, uint16_t len, floa
 namespace {
 
 // coef[0] + coef[1] v + coef[2] v^2 + coef[3] v^3, summed in that order.
-double cubic(const double coef[4], double v, double square, double cube) {
+[[gnu::always_inline]] inline double cubic(const double coef[4], double v, double square,
+                                           double cube) {
     return coef[0] + coef[1] * v + coef[2] * square + coef[3] * cube;
+}
+
+// The vtemp at which KT/BT index i is reached.
+double lens_vtemp(const second_calib_param* scp, int i) {
+    return static_cast<double>((i + 1 + scp->Address_CA) - scp->B_Temp) * 16384.0 / scp->K_Temp;
 }
 
 }  // namespace
 
-void lens_correction_curves(const lens_change_coef* coef, const second_calib_param* scp,
-                            double* kt_correct, double* bt_correct) {
-    for (int i = 0; i < IRTEMP_KTBT_LEN; ++i) {
-        const double v =
-            static_cast<double>((i + 1 + scp->Address_CA) - scp->B_Temp) * 16384.0 / scp->K_Temp;
-        // Both curves take the same powers of v.
-        const double square = std::pow(v, 2);
-        const double cube = std::pow(v, 3);
-        kt_correct[i] = cubic(coef->kt_coef, v, square, cube);
-        bt_correct[i] = cubic(coef->bt_coef, v, square, cube);
-    }
+double lens_kt_correction(const lens_change_coef* coef, const second_calib_param* scp, int index) {
+    const double v = lens_vtemp(scp, index);
+    return cubic(coef->kt_coef, v, std::pow(v, 2), std::pow(v, 3));
 }
 
 const char* lens_new_arrays(const LensArrays& in, uint16_t* new_kt, int16_t* new_bt) {
@@ -394,13 +392,19 @@ const char* lens_new_arrays(const LensArrays& in, uint16_t* new_kt, int16_t* new
         if (kt[i] == 0) {
             return "kt_array value is 0";
         }
+        // The correction curves at the vtemp of this index; both take the same powers of it.
+        const double v = lens_vtemp(in.scp, i);
+        const double square = std::pow(v, 2);
+        const double cube = std::pow(v, 3);
+        const double kt_correct = cubic(in.coef->kt_coef, v, square, cube);
         const double denominator = static_cast<double>(in.target_value) * kt[in.avg_index] / kt[i] +
-                                   static_cast<double>(in.difference) * in.kt_correct[i] / in.k_avg;
+                                   static_cast<double>(in.difference) * kt_correct / in.k_avg;
         if (!(denominator != 0.0 && truncate_to(in.scale / denominator, &new_kt[i]))) {
             return "new kt value is out of range";
         }
-        const double offset = (static_cast<double>(in.bt[i]) * 16384.0 / kt[i] + in.bt_correct[i]) *
-                              (new_kt[i] / 16384.0);
+        const double bt_correct = cubic(in.coef->bt_coef, v, square, cube);
+        const double offset =
+            (static_cast<double>(in.bt[i]) * 16384.0 / kt[i] + bt_correct) * (new_kt[i] / 16384.0);
         if (!truncate_to(offset, &new_bt[i])) {
             return "new bt value is out of range";
         }

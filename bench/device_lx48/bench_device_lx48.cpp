@@ -24,10 +24,15 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "../bench_cpu.h"
@@ -161,6 +166,52 @@ ThreadUse perFrame(const std::map<int, ThreadUse>& before, const std::map<int, T
     return sum;
 }
 
+// What waking a thread costs on this machine, the floor under every stage: a thread that only
+// sleeps until it is woken, woken every 10 ms (so it sleeps as long as a stage of the live path
+// does between frames); its own CPU per wake-up.
+ThreadUse g_wakeUp;
+
+void BM_IdleThreadWakeUp(benchmark::State& state) {
+    std::mutex mutex;
+    std::condition_variable woken;
+    int64_t nPosted = 0;
+    bool bDone = false;
+    std::atomic<int> nThread{0};
+    std::thread sleeper([&] {
+        nThread = static_cast<int>(gettid());
+        std::unique_lock<std::mutex> lock(mutex);
+        int64_t nSeen = 0;
+        while (!bDone) {
+            woken.wait(lock, [&] { return bDone || nPosted != nSeen; });
+            nSeen = nPosted;
+        }
+    });
+    while (nThread.load() == 0) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::map<int, ThreadUse> start = threadUse();
+    int64_t n = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++nPosted;
+        }
+        woken.notify_one();
+        ++n;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::map<int, ThreadUse> end = threadUse();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bDone = true;
+    }
+    woken.notify_one();
+    sleeper.join();
+    g_wakeUp = perFrame(start, end, {nThread.load()}, static_cast<double>(std::max<int64_t>(1, n)));
+}
+
 // The page's side: takes each frame and ends the wait once `target` frames have arrived.
 class Sink : public QObject {
 public:
@@ -237,6 +288,7 @@ void BM_LivePath25Fps(benchmark::State& state) {
 BENCHMARK(BM_ConvertFrame);
 BENCHMARK(BM_HandOver);
 BENCHMARK(BM_SimulatorCopies);
+BENCHMARK(BM_IdleThreadWakeUp)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LivePath25Fps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -259,6 +311,11 @@ int main(int argc, char** argv) {
             "  GUI-thread receipt      %8.1f  %5.1f  %6.1f (wake-ups and faults: the GUI "
             "thread's)\n",
             us(g_live.gui.cpuNs - g_handOverNs), g_live.gui.runs, g_live.gui.faults);
+        const double fWakeUps = g_live.bus.runs + g_live.worker.runs + g_live.gui.runs;
+        std::printf(
+            "  one wake-up of an idle thread here: %.1f us; the live path has %.1f a frame "
+            "(%.1f us of CPU at that price)\n",
+            us(g_wakeUp.cpuNs), fWakeUps, us(g_wakeUp.cpuNs) * fWakeUps);
         const double fAll = g_live.bus.cpuNs + g_live.worker.cpuNs + g_live.gui.cpuNs;
         const double fApplication = fAll - g_simulatorNs;
         std::printf(

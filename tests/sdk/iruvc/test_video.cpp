@@ -525,10 +525,11 @@ TEST_F(Video, UnplugWhileStreamingEndsCleanly) {
     vexmor::test::VirtualClock clock;
     ASSERT_EQ(usbsim_device_remove(1), 0);
     std::vector<uint8_t> frame(kFrameBytes);
-    // Frames that arrived before the unplug are still handed out.
+    // Frames that arrived before the unplug are still handed out, and so are the few that libuvc
+    // had finished by then and hands to the frame callback afterwards.
     const int32_t waiting = frames_waiting(handle_);
     int result = 0;
-    for (int32_t i = 0; i < waiting + 2 && result == 0; ++i) {
+    for (int32_t i = 0; i < waiting + 8 && result == 0; ++i) {
         result = video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes);
     }
     EXPECT_EQ(result, -625);

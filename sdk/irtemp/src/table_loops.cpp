@@ -194,9 +194,9 @@ void resample(const float* positions, const V* values, size_t len, float lo, flo
         }
         return;
     }
-    // Entry m is interpolated on the segment that a binary search for position m over the
-    // positions ends on; its last probe decides the segment.
-    // Entries first..final whose searches ended on probe mid.
+    // Otherwise entry m is interpolated on the segment that a binary search for position m over
+    // the positions ends on; its last probe decides the segment. emit interpolates entries
+    // first..final, whose searches ended on probe mid.
     auto emit = [&](int64_t first, int64_t final, int64_t mid) {
         if (mid == last || mid == 0) {
             const Segment segment(positions, values, mid == last ? mid - 1 : 0);

@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 
+#include "AvDeviceLoader.h"
 #include "DeviceNotifier.h"
 
 extern "C" {
@@ -200,6 +201,9 @@ void CameraOrka7bThread::stream() {
     const QString sNode = captureNodeOf(m_sCameraName);
     const QByteArray formatName =
         input.sFormat.isEmpty() ? QByteArray("v4l2") : input.sFormat.toUtf8();
+    // The v4l2 input is FFmpeg's device support, loaded at the first stream (a library that
+    // cannot be loaded leaves that input unknown, and the stream fails to start below).
+    AvDeviceLoader::registerDevices();
     const AVInputFormat* pInputFormat = av_find_input_format(formatName.constData());
     if (sNode.isEmpty() || pInputFormat == nullptr) {
         qDebug() << "Couldn't open input stream." << m_sCameraName;

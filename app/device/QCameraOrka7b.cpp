@@ -7,12 +7,9 @@
 #include <memory>
 
 #include "AppSettings.h"
+#include "AvDeviceLoader.h"
 #include "DeviceMetaTypes.h"
 #include "QSerialUser.h"
-
-extern "C" {
-#include <libavdevice/avdevice.h>
-}
 
 namespace {
 
@@ -53,7 +50,10 @@ void QCameraOrka7b::deleteThread() {
 }
 
 int QCameraOrka7b::InitCamera() {
-    avdevice_register_all();
+    // Without FFmpeg's device support there is no v4l2 input to stream from: the open fails.
+    if (!AvDeviceLoader::registerDevices()) {
+        return -1;
+    }
     m_bSerialFound = QSerialUser::getInstance()->FindSerialPort();
     return 0;
 }

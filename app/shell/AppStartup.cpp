@@ -54,15 +54,25 @@ QString fontFileFor(const QString& sFontName) {
 }
 
 int registerApplicationFonts() {
-    int nRegistered = 0;
+    int nAvailable = 0;
     QStringList families;
+    // Fontconfig lists the installed fonts from its cache. Registering an installed stand-in again
+    // would parse every face of its collection, and Qt parses application fonts once more whenever
+    // its font database is rebuilt, which cost more than the rest of start-up: a stand-in is
+    // registered only where fontconfig does not know its family.
+    const bool bInstalledFaceKnown = QFontDatabase().hasFamily(QLatin1String(kPreferredFace));
     for (const QString& sName : applicationFontNames()) {
         const QString sFile = fontFileFor(sName);
+        if (sFile != sName && bInstalledFaceKnown) {
+            ++nAvailable;
+            families << QString::fromLatin1(kPreferredFace);
+            continue;
+        }
         const int nId = QFontDatabase::addApplicationFont(sFile);
         if (nId < 0) {
             continue;
         }
-        ++nRegistered;
+        ++nAvailable;
         families << QFontDatabase::applicationFontFamilies(nId);
     }
     if (!families.isEmpty()) {
@@ -71,7 +81,7 @@ int registerApplicationFonts() {
                                   : families.first();
         QFont::insertSubstitution(QLatin1String(kFamily), sFace);
     }
-    return nRegistered;
+    return nAvailable;
 }
 
 void initApplication() {

@@ -14,7 +14,8 @@ QStringList applicationFontNames();
 // The installed font file that stands for `sFontName` (a name of applicationFontNames()).
 QString fontFileFor(const QString& sFontName);
 
-// Registers the fonts and maps the family "MiSans" to them; returns how many registered.
+// Registers the fonts and maps the family "MiSans" to them; returns how many are available. An
+// installed stand-in that fontconfig already lists is used as it is, not registered again.
 int registerApplicationFonts();
 
 // Everything between the instance check and the window, in order: double-click interval,

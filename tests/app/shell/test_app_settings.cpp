@@ -279,6 +279,9 @@ TEST_F(SettingsTest, InitApplicationCreatesTheFileThenLoadsEveryValue) {
     // The family the forms ask for is served by the registered fonts.
     EXPECT_TRUE(QFontInfo(QFont("MiSans")).family().startsWith("Noto Sans CJK"))
         << qPrintable(QFontInfo(QFont("MiSans")).family());
+    // Its bold face too, and a second registration finds all three again.
+    EXPECT_TRUE(QFontInfo(QFont("MiSans", 10, QFont::Bold)).bold());
+    EXPECT_EQ(AppStartup::registerApplicationFonts(), 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 # define (the SDK's interface and libuvc's interposed names), so libraries loaded at run time and
 # callers through dlsym see them under their own names.
 #   cmake -DNM=<nm> -DOUTPUT=<file> -DOBJECTS=<,a,b,...> -P sdk_dynamic_list.cmake
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" OBJECTS "${OBJECTS}")
 list(REMOVE_ITEM OBJECTS "")
 execute_process(COMMAND ${NM} --defined-only -g -P ${OBJECTS} OUTPUT_VARIABLE symbols

@@ -5,6 +5,8 @@
 #include <QMutexLocker>
 #include <dlfcn.h>
 
+#include "FfmpegLibraries.h"
+
 extern "C" {
 #include <libavdevice/version_major.h>
 }
@@ -20,7 +22,6 @@ const char* const kDefaultLibrary = "libavdevice.so." VEXMOR_STRINGIFY(LIBAVDEVI
 #undef VEXMOR_STRINGIFY_
 
 using RegisterAll = void (*)();
-using Version = unsigned (*)();
 
 enum class State { NotTried, Registered, Failed };
 
@@ -33,30 +34,20 @@ QString currentName() {
 }
 
 bool load(const QString& sName) {
-    const QByteArray name = sName.toLocal8Bit();
-    // The registration points libavformat at the library's tables, so it stays loaded for good.
-    void* pHandle = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
+    const char* const pWhatFails = "- the first camera type cannot be opened";
+    // The devices register with the formats library the rest of the program calls.
+    if (!ffmpeg::load()) {
+        return false;
+    }
+    void* pHandle =
+        ffmpeg::openLibrary(sName, "avdevice_version", LIBAVDEVICE_VERSION_MAJOR, pWhatFails);
     if (pHandle == nullptr) {
-        const char* pError = dlerror();
-        qWarning().noquote() << "FFmpeg device support not loaded:"
-                             << (pError != nullptr ? pError : name.constData())
-                             << "- the first camera type cannot be opened";
         return false;
     }
-    auto pVersion = reinterpret_cast<Version>(dlsym(pHandle, "avdevice_version"));
     auto pRegisterAll = reinterpret_cast<RegisterAll>(dlsym(pHandle, "avdevice_register_all"));
-    if (pVersion == nullptr || pRegisterAll == nullptr) {
-        qWarning().noquote() << "FFmpeg device support not loaded:" << sName
-                             << "is not FFmpeg's device library"
-                             << "- the first camera type cannot be opened";
-        dlclose(pHandle);
-        return false;
-    }
-    const unsigned nMajor = pVersion() >> 16;
-    if (nMajor != LIBAVDEVICE_VERSION_MAJOR) {
-        qWarning().noquote() << "FFmpeg device support not loaded:" << sName << "is version"
-                             << nMajor << "where" << LIBAVDEVICE_VERSION_MAJOR
-                             << "is needed - the first camera type cannot be opened";
+    if (pRegisterAll == nullptr) {
+        qWarning().noquote() << "FFmpeg not loaded:" << sName << "has no avdevice_register_all"
+                             << pWhatFails;
         dlclose(pHandle);
         return false;
     }

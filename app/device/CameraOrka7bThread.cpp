@@ -24,6 +24,8 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "FfmpegLibraries.h"
+
 namespace {
 
 constexpr int kFrameHeight = 386;  // image, information lines, temperatures
@@ -98,13 +100,13 @@ struct StreamResources {
     AVPacket* pPacket = nullptr;
 
     ~StreamResources() {
-        av_packet_free(&pPacket);
-        av_frame_free(&pFrame);
-        avcodec_free_context(&pCodec);
-        avformat_close_input(&pFormat);
+        ffmpeg::av_packet_free(&pPacket);
+        ffmpeg::av_frame_free(&pFrame);
+        ffmpeg::avcodec_free_context(&pCodec);
+        ffmpeg::avformat_close_input(&pFormat);
         if (pIo != nullptr) {
-            av_freep(&pIo->buffer);
-            avio_context_free(&pIo);
+            ffmpeg::av_freep(&pIo->buffer);
+            ffmpeg::avio_context_free(&pIo);
         }
         if (polled.fd >= 0) {
             ::close(polled.fd);
@@ -201,17 +203,21 @@ void CameraOrka7bThread::stream() {
     const QString sNode = captureNodeOf(m_sCameraName);
     const QByteArray formatName =
         input.sFormat.isEmpty() ? QByteArray("v4l2") : input.sFormat.toUtf8();
+    if (!ffmpeg::load()) {
+        qDebug() << "Couldn't open input stream: FFmpeg is not loaded." << m_sCameraName;
+        return;
+    }
     // The v4l2 input is FFmpeg's device support, loaded at the first stream (a library that
     // cannot be loaded leaves that input unknown, and the stream fails to start below).
     AvDeviceLoader::registerDevices();
-    const AVInputFormat* pInputFormat = av_find_input_format(formatName.constData());
+    const AVInputFormat* pInputFormat = ffmpeg::av_find_input_format(formatName.constData());
     if (sNode.isEmpty() || pInputFormat == nullptr) {
         qDebug() << "Couldn't open input stream." << m_sCameraName;
         return;
     }
 
     StreamResources res;
-    res.pFormat = avformat_alloc_context();
+    res.pFormat = ffmpeg::avformat_alloc_context();
     if (res.pFormat == nullptr) {
         qDebug() << "Couldn't open input stream.";
         return;
@@ -223,13 +229,13 @@ void CameraOrka7bThread::stream() {
     } else {
         res.polled.fd = ::open(sNode.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         res.polled.pRunning = &m_bRunning;
-        auto* pBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+        auto* pBuffer = static_cast<uint8_t*>(ffmpeg::av_malloc(kIoBufferBytes));
         if (res.polled.fd >= 0 && pBuffer != nullptr) {
-            res.pIo = avio_alloc_context(pBuffer, kIoBufferBytes, 0, &res.polled, readPolled,
-                                         nullptr, nullptr);
+            res.pIo = ffmpeg::avio_alloc_context(pBuffer, kIoBufferBytes, 0, &res.polled,
+                                                 readPolled, nullptr, nullptr);
         }
         if (res.pIo == nullptr) {
-            av_free(pBuffer);
+            ffmpeg::av_free(pBuffer);
             qDebug() << "Couldn't open input stream." << sNode;
             return;
         }
@@ -239,23 +245,23 @@ void CameraOrka7bThread::stream() {
 
     AVDictionary* pOptions = nullptr;
     if (input.sFormat.isEmpty()) {
-        av_dict_set(&pOptions, "framerate", "25", 0);
-        av_dict_set(&pOptions, "video_size", "256x386", 0);
-        av_dict_set(&pOptions, "input_format", "yuyv422", 0);
+        ffmpeg::av_dict_set(&pOptions, "framerate", "25", 0);
+        ffmpeg::av_dict_set(&pOptions, "video_size", "256x386", 0);
+        ffmpeg::av_dict_set(&pOptions, "input_format", "yuyv422", 0);
     } else {
         for (auto it = input.mapOptions.constBegin(); it != input.mapOptions.constEnd(); ++it) {
-            av_dict_set(&pOptions, it.key().toUtf8().constData(), it.value().toUtf8().constData(),
-                        0);
+            ffmpeg::av_dict_set(&pOptions, it.key().toUtf8().constData(),
+                                it.value().toUtf8().constData(), 0);
         }
     }
-    const int nOpen =
-        avformat_open_input(&res.pFormat, sNode.toUtf8().constData(), pInputFormat, &pOptions);
-    av_dict_free(&pOptions);
+    const int nOpen = ffmpeg::avformat_open_input(&res.pFormat, sNode.toUtf8().constData(),
+                                                  pInputFormat, &pOptions);
+    ffmpeg::av_dict_free(&pOptions);
     if (nOpen < 0) {
         qDebug() << "Couldn't open input stream." << sNode;
         return;  // the context was freed by the failed open
     }
-    if (avformat_find_stream_info(res.pFormat, nullptr) < 0) {
+    if (ffmpeg::avformat_find_stream_info(res.pFormat, nullptr) < 0) {
         qDebug() << "Couldn't find stream information.";
         return;
     }
@@ -271,19 +277,20 @@ void CameraOrka7bThread::stream() {
         return;
     }
     const AVCodecParameters* pParameters = res.pFormat->streams[nVideoStream]->codecpar;
-    const AVCodec* pDecoder = avcodec_find_decoder(pParameters->codec_id);
+    const AVCodec* pDecoder = ffmpeg::avcodec_find_decoder(pParameters->codec_id);
     if (pDecoder == nullptr) {
         qDebug() << "Codec not found.";
         return;
     }
-    res.pCodec = avcodec_alloc_context3(pDecoder);
-    if (res.pCodec == nullptr || avcodec_parameters_to_context(res.pCodec, pParameters) < 0 ||
-        avcodec_open2(res.pCodec, pDecoder, nullptr) < 0) {
+    res.pCodec = ffmpeg::avcodec_alloc_context3(pDecoder);
+    if (res.pCodec == nullptr ||
+        ffmpeg::avcodec_parameters_to_context(res.pCodec, pParameters) < 0 ||
+        ffmpeg::avcodec_open2(res.pCodec, pDecoder, nullptr) < 0) {
         qDebug() << "Could not open codec.";
         return;
     }
-    res.pFrame = av_frame_alloc();
-    res.pPacket = av_packet_alloc();
+    res.pFrame = ffmpeg::av_frame_alloc();
+    res.pPacket = ffmpeg::av_packet_alloc();
     if (res.pFrame == nullptr || res.pPacket == nullptr) {
         qDebug() << "Could not open codec.";
         return;
@@ -291,7 +298,7 @@ void CameraOrka7bThread::stream() {
 
     std::vector<uint8_t> frame;
     while (m_bRunning) {
-        const int nRead = av_read_frame(res.pFormat, res.pPacket);
+        const int nRead = ffmpeg::av_read_frame(res.pFormat, res.pPacket);
         if (nRead == AVERROR(EAGAIN)) {
             QThread::msleep(kNoFrameSleepMs);
             continue;
@@ -300,17 +307,17 @@ void CameraOrka7bThread::stream() {
             break;
         }
         if (res.pPacket->stream_index != nVideoStream) {
-            av_packet_unref(res.pPacket);
+            ffmpeg::av_packet_unref(res.pPacket);
             continue;
         }
-        const int nSent = avcodec_send_packet(res.pCodec, res.pPacket);
-        av_packet_unref(res.pPacket);
+        const int nSent = ffmpeg::avcodec_send_packet(res.pCodec, res.pPacket);
+        ffmpeg::av_packet_unref(res.pPacket);
         if (nSent < 0) {
             qDebug() << "发送数据包到解码器时出错";
             break;
         }
         while (m_bRunning) {
-            const int nReceived = avcodec_receive_frame(res.pCodec, res.pFrame);
+            const int nReceived = ffmpeg::avcodec_receive_frame(res.pCodec, res.pFrame);
             if (nReceived == AVERROR(EAGAIN) || nReceived == AVERROR_EOF) {
                 break;
             }
@@ -326,7 +333,7 @@ void CameraOrka7bThread::stream() {
             } else if (m_pCounters->mayRead()) {
                 takeFrame(frame);
             }
-            av_frame_unref(res.pFrame);
+            ffmpeg::av_frame_unref(res.pFrame);
             if (input.nFrameSleepMs > 0 && m_bRunning) {
                 QThread::msleep(static_cast<unsigned long>(input.nFrameSleepMs));
             }

@@ -12,6 +12,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "FfmpegLibraries.h"
+
 RecorderThread::RecorderThread() : QThread(nullptr) {}
 
 RecorderThread::~RecorderThread() {
@@ -41,22 +43,27 @@ bool RecorderThread::StartRecord(const QString& sFilePath) {
 }
 
 bool RecorderThread::openOutput(const QByteArray& path) {
-    if (avformat_alloc_output_context2(&m_pFormatContext, nullptr, nullptr, path.constData()) < 0 ||
+    if (!ffmpeg::load()) {
+        qDebug() << "Could not load FFmpeg";
+        return false;
+    }
+    if (ffmpeg::avformat_alloc_output_context2(&m_pFormatContext, nullptr, nullptr,
+                                               path.constData()) < 0 ||
         m_pFormatContext == nullptr) {
         qDebug() << "Could not allocate output context";
         return false;
     }
-    const AVCodec* pCodec = avcodec_find_encoder(AV_CODEC_ID_H264);
+    const AVCodec* pCodec = ffmpeg::avcodec_find_encoder(AV_CODEC_ID_H264);
     if (pCodec == nullptr) {
         qDebug() << "Codec not found";
         return false;
     }
-    m_pStream = avformat_new_stream(m_pFormatContext, nullptr);
+    m_pStream = ffmpeg::avformat_new_stream(m_pFormatContext, nullptr);
     if (m_pStream == nullptr) {
         qDebug() << "Could not allocate video stream";
         return false;
     }
-    m_pCodecContext = avcodec_alloc_context3(pCodec);
+    m_pCodecContext = ffmpeg::avcodec_alloc_context3(pCodec);
     if (m_pCodecContext == nullptr) {
         qDebug() << "Could not allocate video codec context";
         return false;
@@ -71,37 +78,38 @@ bool RecorderThread::openOutput(const QByteArray& path) {
     m_pCodecContext->max_b_frames = 1;
     m_pCodecContext->pix_fmt = AV_PIX_FMT_YUV420P;
     m_pStream->time_base = AVRational{1, kFramesPerSecond};
-    av_opt_set(m_pCodecContext, "crf", "10", AV_OPT_SEARCH_CHILDREN);
+    ffmpeg::av_opt_set(m_pCodecContext, "crf", "10", AV_OPT_SEARCH_CHILDREN);
     if (m_pFormatContext->oformat->flags & AVFMT_GLOBALHEADER) {
         m_pCodecContext->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    int nRet = avcodec_open2(m_pCodecContext, pCodec, nullptr);
+    int nRet = ffmpeg::avcodec_open2(m_pCodecContext, pCodec, nullptr);
     if (nRet < 0) {
         qDebug() << "Could not open codec" << nRet;
         return false;
     }
-    nRet = avcodec_parameters_from_context(m_pStream->codecpar, m_pCodecContext);
+    nRet = ffmpeg::avcodec_parameters_from_context(m_pStream->codecpar, m_pCodecContext);
     if (nRet < 0) {
         qDebug() << "Could not copy the stream parameters" << nRet;
         return false;
     }
     if (!(m_pFormatContext->oformat->flags & AVFMT_NOFILE)) {
-        nRet = avio_open(&m_pFormatContext->pb, path.constData(), AVIO_FLAG_WRITE);
+        nRet = ffmpeg::avio_open(&m_pFormatContext->pb, path.constData(), AVIO_FLAG_WRITE);
         if (nRet < 0) {
             qDebug() << "Could not open output file" << path << nRet;
             return false;
         }
         m_bFileOpen = true;
     }
-    nRet = avformat_write_header(m_pFormatContext, nullptr);
+    nRet = ffmpeg::avformat_write_header(m_pFormatContext, nullptr);
     if (nRet < 0) {
         qDebug() << "Could not write header" << nRet;
         return false;
     }
-    m_pSwsContext = sws_getContext(kWidth, kHeight, AV_PIX_FMT_BGRA, kWidth, kHeight,
-                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    m_pFrame = av_frame_alloc();
-    m_pPacket = av_packet_alloc();
+    m_pSwsContext =
+        ffmpeg::sws_getContext(kWidth, kHeight, AV_PIX_FMT_BGRA, kWidth, kHeight,
+                               AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    m_pFrame = ffmpeg::av_frame_alloc();
+    m_pPacket = ffmpeg::av_packet_alloc();
     if (m_pSwsContext == nullptr || m_pFrame == nullptr || m_pPacket == nullptr) {
         qDebug() << "Could not allocate the picture";
         return false;
@@ -109,7 +117,7 @@ bool RecorderThread::openOutput(const QByteArray& path) {
     m_pFrame->format = AV_PIX_FMT_YUV420P;
     m_pFrame->width = kWidth;
     m_pFrame->height = kHeight;
-    if (av_frame_get_buffer(m_pFrame, 32) < 0) {
+    if (ffmpeg::av_frame_get_buffer(m_pFrame, 32) < 0) {
         qDebug() << "Could not allocate the picture";
         return false;
     }
@@ -134,14 +142,14 @@ void RecorderThread::slot_encodeFrame(QImage image) {
         return;
     }
     // The encoder may still hold the previous picture.
-    if (av_frame_make_writable(m_pFrame) < 0) {
+    if (ffmpeg::av_frame_make_writable(m_pFrame) < 0) {
         qDebug() << "Could not make the picture writable";
         return;
     }
     const uint8_t* const pSrc[1] = {image.constBits()};
     const int nSrcStride[1] = {static_cast<int>(image.bytesPerLine())};
-    sws_scale(m_pSwsContext, pSrc, nSrcStride, 0, image.height(), m_pFrame->data,
-              m_pFrame->linesize);
+    ffmpeg::sws_scale(m_pSwsContext, pSrc, nSrcStride, 0, image.height(), m_pFrame->data,
+                      m_pFrame->linesize);
     m_pFrame->pts = m_nFrameIndex++;
     if (!encode(m_pFrame)) {
         m_bWriteFailed = true;
@@ -152,13 +160,13 @@ bool RecorderThread::encode(AVFrame* pFrame) {
     if (m_bFailWritesForTest) {
         return false;
     }
-    int nRet = avcodec_send_frame(m_pCodecContext, pFrame);
+    int nRet = ffmpeg::avcodec_send_frame(m_pCodecContext, pFrame);
     if (nRet < 0) {
         qDebug() << "Error sending a frame for encoding" << nRet;
         return false;
     }
     for (;;) {
-        nRet = avcodec_receive_packet(m_pCodecContext, m_pPacket);
+        nRet = ffmpeg::avcodec_receive_packet(m_pCodecContext, m_pPacket);
         if (nRet == AVERROR(EAGAIN) || nRet == AVERROR_EOF) {
             return true;
         }
@@ -171,10 +179,10 @@ bool RecorderThread::encode(AVFrame* pFrame) {
         if (m_pPacket->duration <= 0) {
             m_pPacket->duration = 1;
         }
-        av_packet_rescale_ts(m_pPacket, m_pCodecContext->time_base, m_pStream->time_base);
+        ffmpeg::av_packet_rescale_ts(m_pPacket, m_pCodecContext->time_base, m_pStream->time_base);
         m_pPacket->stream_index = m_pStream->index;
-        nRet = av_interleaved_write_frame(m_pFormatContext, m_pPacket);
-        av_packet_unref(m_pPacket);
+        nRet = ffmpeg::av_interleaved_write_frame(m_pFormatContext, m_pPacket);
+        ffmpeg::av_packet_unref(m_pPacket);
         if (nRet < 0) {
             qDebug() << "Error while writing a frame" << nRet;
             return false;
@@ -201,13 +209,13 @@ bool RecorderThread::StopRecord() {
     if (!encode(nullptr)) {
         bResult = false;
     }
-    int nRet = av_write_trailer(m_pFormatContext);
+    int nRet = ffmpeg::av_write_trailer(m_pFormatContext);
     if (nRet != 0) {
         qDebug() << "Error while writing trailer,nRet" << nRet;
         bResult = false;
     }
     if (m_bFileOpen) {
-        nRet = avio_closep(&m_pFormatContext->pb);
+        nRet = ffmpeg::avio_closep(&m_pFormatContext->pb);
         m_bFileOpen = false;
         if (nRet != 0) {
             qDebug() << "Error while closing file,nRet" << nRet;
@@ -224,23 +232,26 @@ bool RecorderThread::StopRecord() {
 
 void RecorderThread::discardOutput() {
     if (m_bFileOpen && m_pFormatContext != nullptr) {
-        avio_closep(&m_pFormatContext->pb);
+        ffmpeg::avio_closep(&m_pFormatContext->pb);
         m_bFileOpen = false;
         QFile::remove(m_sFilePath);
     }
 }
 
 void RecorderThread::freeAll() {
+    if (!ffmpeg::loaded()) {
+        return;  // nothing of FFmpeg's was ever allocated
+    }
     if (m_bFileOpen && m_pFormatContext != nullptr) {
-        avio_closep(&m_pFormatContext->pb);
+        ffmpeg::avio_closep(&m_pFormatContext->pb);
         m_bFileOpen = false;
     }
-    av_frame_free(&m_pFrame);
-    av_packet_free(&m_pPacket);
-    sws_freeContext(m_pSwsContext);
+    ffmpeg::av_frame_free(&m_pFrame);
+    ffmpeg::av_packet_free(&m_pPacket);
+    ffmpeg::sws_freeContext(m_pSwsContext);
     m_pSwsContext = nullptr;
-    avcodec_free_context(&m_pCodecContext);
-    avformat_free_context(m_pFormatContext);
+    ffmpeg::avcodec_free_context(&m_pCodecContext);
+    ffmpeg::avformat_free_context(m_pFormatContext);
     m_pFormatContext = nullptr;
     m_pStream = nullptr;
 }

@@ -17,6 +17,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "FfmpegLibraries.h"
+
 namespace {
 
 // Demuxers of the video kinds the library lists (".mp4", ".mpeg", ".avi", ".wmv", ".mov", ".flv",
@@ -35,10 +37,13 @@ VideoPlayerThread::~VideoPlayerThread() {
 }
 
 void VideoPlayerThread::closeInput() {
-    sws_freeContext(m_pSwsContext);
+    if (!ffmpeg::loaded()) {
+        return;  // nothing was ever opened
+    }
+    ffmpeg::sws_freeContext(m_pSwsContext);
     m_pSwsContext = nullptr;
-    avcodec_free_context(&m_pCodecContext);
-    avformat_close_input(&m_pFormatContext);
+    ffmpeg::avcodec_free_context(&m_pCodecContext);
+    ffmpeg::avformat_close_input(&m_pFormatContext);
     m_nVideoStreamIndex = -1;
 }
 
@@ -50,21 +55,26 @@ bool VideoPlayerThread::OpenVideo(const QString& sFilePath) {
         qDebug() << "Could not open file";
         return false;
     }
+    if (!ffmpeg::load()) {
+        qDebug() << "Could not load FFmpeg";
+        return false;
+    }
     // The path is a plain file name whatever it contains ("file:" keeps a colon in it from
     // naming a protocol), and nothing the file names can reach past the file system.
     const QByteArray url = QByteArrayLiteral("file:") + sFilePath.toUtf8();
     AVDictionary* pOptions = nullptr;
-    av_dict_set(&pOptions, "protocol_whitelist", "file", 0);
-    av_dict_set(&pOptions, "format_whitelist", kPlayableDemuxers, 0);
-    const int nOpened = avformat_open_input(&m_pFormatContext, url.constData(), nullptr, &pOptions);
-    av_dict_free(&pOptions);
+    ffmpeg::av_dict_set(&pOptions, "protocol_whitelist", "file", 0);
+    ffmpeg::av_dict_set(&pOptions, "format_whitelist", kPlayableDemuxers, 0);
+    const int nOpened =
+        ffmpeg::avformat_open_input(&m_pFormatContext, url.constData(), nullptr, &pOptions);
+    ffmpeg::av_dict_free(&pOptions);
     if (nOpened != 0) {
         qDebug() << "Could not open file";
         return false;
     }
-    if (avformat_find_stream_info(m_pFormatContext, nullptr) < 0) {
+    if (ffmpeg::avformat_find_stream_info(m_pFormatContext, nullptr) < 0) {
         qDebug() << "Could not find stream information";
-        avformat_close_input(&m_pFormatContext);
+        ffmpeg::avformat_close_input(&m_pFormatContext);
         return false;
     }
     qDebug() << "file time2:" << m_pFormatContext->duration;
@@ -82,7 +92,7 @@ bool VideoPlayerThread::InitPlayer() {
         qDebug() << "Player is running";
         return false;
     }
-    avcodec_free_context(&m_pCodecContext);
+    ffmpeg::avcodec_free_context(&m_pCodecContext);
     m_nVideoStreamIndex = -1;
     for (unsigned i = 0; i < m_pFormatContext->nb_streams; ++i) {
         if (m_pFormatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -95,19 +105,20 @@ bool VideoPlayerThread::InitPlayer() {
         return false;
     }
     const AVCodecParameters* pParams = m_pFormatContext->streams[m_nVideoStreamIndex]->codecpar;
-    const AVCodec* pCodec = avcodec_find_decoder(pParams->codec_id);
+    const AVCodec* pCodec = ffmpeg::avcodec_find_decoder(pParams->codec_id);
     if (pCodec == nullptr) {
         qDebug() << "Could not find codec";
         return false;
     }
-    m_pCodecContext = avcodec_alloc_context3(pCodec);
+    m_pCodecContext = ffmpeg::avcodec_alloc_context3(pCodec);
     if (m_pCodecContext != nullptr) {
         m_pCodecContext->max_pixels = kMaxPicturePixels;
     }
-    if (m_pCodecContext == nullptr || avcodec_parameters_to_context(m_pCodecContext, pParams) < 0 ||
-        avcodec_open2(m_pCodecContext, pCodec, nullptr) < 0) {
+    if (m_pCodecContext == nullptr ||
+        ffmpeg::avcodec_parameters_to_context(m_pCodecContext, pParams) < 0 ||
+        ffmpeg::avcodec_open2(m_pCodecContext, pCodec, nullptr) < 0) {
         qDebug() << "Could not open codec";
-        avcodec_free_context(&m_pCodecContext);
+        ffmpeg::avcodec_free_context(&m_pCodecContext);
         return false;
     }
     return true;
@@ -160,11 +171,11 @@ void VideoPlayerThread::StopPlay() {
 
 void VideoPlayerThread::doSeek(int nSecond) {
     const AVStream* pStream = m_pFormatContext->streams[m_nVideoStreamIndex];
-    const int64_t nTarget = av_rescale_q(static_cast<int64_t>(nSecond) * AV_TIME_BASE,
-                                         AV_TIME_BASE_Q, pStream->time_base);
-    avcodec_flush_buffers(m_pCodecContext);
-    if (avformat_seek_file(m_pFormatContext, m_nVideoStreamIndex, INT64_MIN, nTarget, INT64_MAX,
-                           0) < 0) {
+    const int64_t nTarget = ffmpeg::av_rescale_q(static_cast<int64_t>(nSecond) * AV_TIME_BASE,
+                                                 AV_TIME_BASE_Q, pStream->time_base);
+    ffmpeg::avcodec_flush_buffers(m_pCodecContext);
+    if (ffmpeg::avformat_seek_file(m_pFormatContext, m_nVideoStreamIndex, INT64_MIN, nTarget,
+                                   INT64_MAX, 0) < 0) {
         qDebug() << "Seek failed!";
         return;
     }
@@ -191,7 +202,7 @@ QImage VideoPlayerThread::toImage(const AVFrame* pFrame, AVFrame* pRgb) {
         static_cast<int64_t>(nWidth) * nHeight > static_cast<int64_t>(kMaxPicturePixels)) {
         return QImage();
     }
-    m_pSwsContext = sws_getCachedContext(
+    m_pSwsContext = ffmpeg::sws_getCachedContext(
         m_pSwsContext, nWidth, nHeight, static_cast<AVPixelFormat>(pFrame->format), nWidth, nHeight,
         AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (m_pSwsContext == nullptr) {
@@ -200,17 +211,17 @@ QImage VideoPlayerThread::toImage(const AVFrame* pFrame, AVFrame* pRgb) {
     // libswscale stores whole vectors, past the end of a row of a narrow picture: it scales into
     // a frame that FFmpeg allocates with its own row alignment and padding.
     if (pRgb->width != nWidth || pRgb->height != nHeight || pRgb->data[0] == nullptr) {
-        av_frame_unref(pRgb);
+        ffmpeg::av_frame_unref(pRgb);
         pRgb->format = AV_PIX_FMT_RGB24;
         pRgb->width = nWidth;
         pRgb->height = nHeight;
-        if (av_frame_get_buffer(pRgb, 0) < 0) {
-            av_frame_unref(pRgb);
+        if (ffmpeg::av_frame_get_buffer(pRgb, 0) < 0) {
+            ffmpeg::av_frame_unref(pRgb);
             return QImage();
         }
     }
-    if (sws_scale(m_pSwsContext, pFrame->data, pFrame->linesize, 0, nHeight, pRgb->data,
-                  pRgb->linesize) != nHeight) {
+    if (ffmpeg::sws_scale(m_pSwsContext, pFrame->data, pFrame->linesize, 0, nHeight, pRgb->data,
+                          pRgb->linesize) != nHeight) {
         return QImage();
     }
     // Pictures leave this thread as QImage, which owns its pixels.
@@ -228,14 +239,14 @@ QImage VideoPlayerThread::toImage(const AVFrame* pFrame, AVFrame* pRgb) {
 
 bool VideoPlayerThread::deliverFrames(AVFrame* pFrame, AVFrame* pRgb, int64_t* pLastTime) {
     const AVStream* pStream = m_pFormatContext->streams[m_nVideoStreamIndex];
-    while (avcodec_receive_frame(m_pCodecContext, pFrame) == 0) {
+    while (ffmpeg::avcodec_receive_frame(m_pCodecContext, pFrame) == 0) {
         if (m_bIsStopped.load()) {
-            av_frame_unref(pFrame);
+            ffmpeg::av_frame_unref(pFrame);
             return false;
         }
         const QImage image = toImage(pFrame, pRgb);
         if (image.isNull()) {
-            av_frame_unref(pFrame);
+            ffmpeg::av_frame_unref(pFrame);
             continue;
         }
         int64_t nTime = *pLastTime;
@@ -243,7 +254,7 @@ bool VideoPlayerThread::deliverFrames(AVFrame* pFrame, AVFrame* pRgb, int64_t* p
             nTime = static_cast<int64_t>(av_q2d(pStream->time_base) *
                                          static_cast<double>(pFrame->best_effort_timestamp));
         }
-        av_frame_unref(pFrame);
+        ffmpeg::av_frame_unref(pFrame);
         if (m_bSeekDone.exchange(false)) {
             // The first picture after a seek may lie before the previous one.
         } else {
@@ -262,9 +273,9 @@ void VideoPlayerThread::run() {
         emit signal_sendPlayFinish();
         return;
     }
-    AVPacket* pPacket = av_packet_alloc();
-    AVFrame* pFrame = av_frame_alloc();
-    AVFrame* pRgb = av_frame_alloc();
+    AVPacket* pPacket = ffmpeg::av_packet_alloc();
+    AVFrame* pFrame = ffmpeg::av_frame_alloc();
+    AVFrame* pRgb = ffmpeg::av_frame_alloc();
     int64_t nLastTime = 0;
     while (pPacket != nullptr && pFrame != nullptr && pRgb != nullptr) {
         {
@@ -281,26 +292,26 @@ void VideoPlayerThread::run() {
             doSeek(nSeek);
             continue;  // a paused player goes back to waiting
         }
-        if (av_read_frame(m_pFormatContext, pPacket) < 0) {
+        if (ffmpeg::av_read_frame(m_pFormatContext, pPacket) < 0) {
             // End of the file: the decoder still holds its last pictures.
-            if (avcodec_send_packet(m_pCodecContext, nullptr) == 0) {
+            if (ffmpeg::avcodec_send_packet(m_pCodecContext, nullptr) == 0) {
                 deliverFrames(pFrame, pRgb, &nLastTime);
             }
             break;
         }
         bool bGoOn = true;
         if (pPacket->stream_index == m_nVideoStreamIndex &&
-            avcodec_send_packet(m_pCodecContext, pPacket) == 0) {
+            ffmpeg::avcodec_send_packet(m_pCodecContext, pPacket) == 0) {
             bGoOn = deliverFrames(pFrame, pRgb, &nLastTime);
         }
-        av_packet_unref(pPacket);
+        ffmpeg::av_packet_unref(pPacket);
         if (!bGoOn) {
             break;
         }
     }
-    av_packet_free(&pPacket);
-    av_frame_free(&pFrame);
-    av_frame_free(&pRgb);
-    avcodec_flush_buffers(m_pCodecContext);
+    ffmpeg::av_packet_free(&pPacket);
+    ffmpeg::av_frame_free(&pFrame);
+    ffmpeg::av_frame_free(&pRgb);
+    ffmpeg::avcodec_flush_buffers(m_pCodecContext);
     emit signal_sendPlayFinish();
 }

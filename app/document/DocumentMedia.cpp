@@ -16,6 +16,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "FfmpegLibraries.h"
+
 namespace DocumentMedia {
 
 const char kVideoDemuxers[] = "mov,mp4,mpeg,mpegts,mpegvideo,avi,asf,flv,matroska,webm,rm";
@@ -94,21 +96,26 @@ public:
         if (isCancelled()) {
             return false;
         }
+        if (!ffmpeg::load()) {
+            qDebug() << "avformat_open_input fail: FFmpeg is not loaded" << sPath;
+            return false;
+        }
         m_fd = openRegularFile(sPath);
         if (m_fd < 0) {
             qDebug() << "avformat_open_input fail" << sPath;
             return false;
         }
-        auto* pBuffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+        auto* pBuffer = static_cast<unsigned char*>(ffmpeg::av_malloc(kIoBufferSize));
         if (pBuffer == nullptr) {
             return false;
         }
-        m_pIo = avio_alloc_context(pBuffer, kIoBufferSize, 0, &m_fd, readFile, nullptr, seekFile);
+        m_pIo = ffmpeg::avio_alloc_context(pBuffer, kIoBufferSize, 0, &m_fd, readFile, nullptr,
+                                           seekFile);
         if (m_pIo == nullptr) {
-            av_free(pBuffer);
+            ffmpeg::av_free(pBuffer);
             return false;
         }
-        AVFormatContext* pFormat = avformat_alloc_context();
+        AVFormatContext* pFormat = ffmpeg::avformat_alloc_context();
         if (pFormat == nullptr) {
             return false;
         }
@@ -116,26 +123,26 @@ public:
         pFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
         pFormat->interrupt_callback.callback = interruptDecode;
         pFormat->interrupt_callback.opaque = const_cast<void*>(static_cast<const void*>(pCancel));
-        pFormat->format_whitelist = av_strdup(kVideoDemuxers);
-        pFormat->protocol_whitelist = av_strdup("file");
+        pFormat->format_whitelist = ffmpeg::av_strdup(kVideoDemuxers);
+        pFormat->protocol_whitelist = ffmpeg::av_strdup("file");
         if (pFormat->format_whitelist == nullptr || pFormat->protocol_whitelist == nullptr) {
-            avformat_free_context(pFormat);
+            ffmpeg::avformat_free_context(pFormat);
             return false;
         }
         // avformat_open_input frees the context itself when it fails.
-        const int nRet = avformat_open_input(&pFormat, nullptr, nullptr, nullptr);
+        const int nRet = ffmpeg::avformat_open_input(&pFormat, nullptr, nullptr, nullptr);
         if (nRet != 0) {
             qDebug() << "avformat_open_input fail" << nRet;
             return false;
         }
         m_pFormat = pFormat;
-        const int nInfo = avformat_find_stream_info(m_pFormat, nullptr);
+        const int nInfo = ffmpeg::avformat_find_stream_info(m_pFormat, nullptr);
         if (nInfo < 0) {
             qDebug() << "avformat_find_stream_info fail" << nInfo;
             return false;
         }
-        m_pPacket = av_packet_alloc();
-        m_pFrame = av_frame_alloc();
+        m_pPacket = ffmpeg::av_packet_alloc();
+        m_pFrame = ffmpeg::av_frame_alloc();
         return m_pPacket != nullptr && m_pFrame != nullptr;
     }
 
@@ -154,34 +161,34 @@ public:
     // Decodes the first frame of stream `nStream` with positive size into m_pFrame.
     bool decodeFirstFrame(int nStream, int* pnPacketsLeft) {
         const AVCodecParameters* pParams = m_pFormat->streams[nStream]->codecpar;
-        const AVCodec* pCodec = avcodec_find_decoder(pParams->codec_id);
+        const AVCodec* pCodec = ffmpeg::avcodec_find_decoder(pParams->codec_id);
         if (pCodec == nullptr) {
             return false;
         }
-        avcodec_free_context(&m_pCodec);
-        m_pCodec = avcodec_alloc_context3(pCodec);
-        if (m_pCodec == nullptr || avcodec_parameters_to_context(m_pCodec, pParams) < 0) {
+        ffmpeg::avcodec_free_context(&m_pCodec);
+        m_pCodec = ffmpeg::avcodec_alloc_context3(pCodec);
+        if (m_pCodec == nullptr || ffmpeg::avcodec_parameters_to_context(m_pCodec, pParams) < 0) {
             return false;
         }
         m_pCodec->thread_count = 1;  // one frame is wanted: no frame-thread delay or extra memory
-        if (avcodec_open2(m_pCodec, pCodec, nullptr) < 0) {
+        if (ffmpeg::avcodec_open2(m_pCodec, pCodec, nullptr) < 0) {
             return false;
         }
         while (*pnPacketsLeft > 0) {
             if (isCancelled()) {
                 return false;
             }
-            const int nRead = av_read_frame(m_pFormat, m_pPacket);
+            const int nRead = ffmpeg::av_read_frame(m_pFormat, m_pPacket);
             if (nRead < 0) {
                 break;
             }
             --*pnPacketsLeft;
             if (m_pPacket->stream_index != nStream) {
-                av_packet_unref(m_pPacket);
+                ffmpeg::av_packet_unref(m_pPacket);
                 continue;
             }
-            const int nSent = avcodec_send_packet(m_pCodec, m_pPacket);
-            av_packet_unref(m_pPacket);
+            const int nSent = ffmpeg::avcodec_send_packet(m_pCodec, m_pPacket);
+            ffmpeg::av_packet_unref(m_pPacket);
             if (nSent < 0 && nSent != AVERROR(EAGAIN)) {
                 qDebug() << "Failed to send packet to decoder." << nSent;
                 continue;  // a damaged packet; a later one may decode
@@ -191,7 +198,7 @@ public:
             }
         }
         // End of the input or of the budget: whatever the decoder still holds.
-        if (avcodec_send_packet(m_pCodec, nullptr) >= 0) {
+        if (ffmpeg::avcodec_send_packet(m_pCodec, nullptr) >= 0) {
             return receiveFrame();
         }
         return false;
@@ -203,17 +210,17 @@ public:
         if (image.isNull()) {
             return QImage();
         }
-        m_pScaler = sws_getContext(m_pFrame->width, m_pFrame->height,
-                                   static_cast<AVPixelFormat>(m_pFrame->format), targetSize.width(),
-                                   targetSize.height(), AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr,
-                                   nullptr, nullptr);
+        m_pScaler = ffmpeg::sws_getContext(m_pFrame->width, m_pFrame->height,
+                                           static_cast<AVPixelFormat>(m_pFrame->format),
+                                           targetSize.width(), targetSize.height(), AV_PIX_FMT_RGBA,
+                                           SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (m_pScaler == nullptr) {
             return QImage();
         }
         uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
         const int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-        const int nRows = sws_scale(m_pScaler, m_pFrame->data, m_pFrame->linesize, 0,
-                                    m_pFrame->height, dst, dstStride);
+        const int nRows = ffmpeg::sws_scale(m_pScaler, m_pFrame->data, m_pFrame->linesize, 0,
+                                            m_pFrame->height, dst, dstStride);
         return nRows > 0 ? image : QImage();
     }
 
@@ -224,8 +231,8 @@ private:
 
     bool receiveFrame() {
         for (;;) {
-            av_frame_unref(m_pFrame);
-            const int nRet = avcodec_receive_frame(m_pCodec, m_pFrame);
+            ffmpeg::av_frame_unref(m_pFrame);
+            const int nRet = ffmpeg::avcodec_receive_frame(m_pCodec, m_pFrame);
             if (nRet < 0) {
                 if (nRet != AVERROR(EAGAIN) && nRet != AVERROR_EOF) {
                     qDebug() << "Failed to receive packet from decoder." << nRet;
@@ -239,15 +246,18 @@ private:
     }
 
     void close() {
-        sws_freeContext(m_pScaler);
+        if (!ffmpeg::loaded()) {
+            return;  // nothing was ever opened
+        }
+        ffmpeg::sws_freeContext(m_pScaler);
         m_pScaler = nullptr;
-        av_frame_free(&m_pFrame);
-        av_packet_free(&m_pPacket);
-        avcodec_free_context(&m_pCodec);
-        avformat_close_input(&m_pFormat);
+        ffmpeg::av_frame_free(&m_pFrame);
+        ffmpeg::av_packet_free(&m_pPacket);
+        ffmpeg::avcodec_free_context(&m_pCodec);
+        ffmpeg::avformat_close_input(&m_pFormat);
         if (m_pIo != nullptr) {
-            av_freep(&m_pIo->buffer);  // FFmpeg may have replaced the buffer it was given
-            avio_context_free(&m_pIo);
+            ffmpeg::av_freep(&m_pIo->buffer);  // FFmpeg may have replaced the buffer it was given
+            ffmpeg::avio_context_free(&m_pIo);
         }
         if (m_fd >= 0) {
             ::close(m_fd);

@@ -36,6 +36,23 @@ QPushButton* makeNavButton(QWidget* parent, const char* pName, const char* pIcon
     return pButton;
 }
 
+// Adds a page to the stack in a holder of the form's name; the page keeps its own object name,
+// which its style sheet selects. The page is built inside its holder, so its widgets take their
+// style once, where a finished page moved into the window would have every widget's style worked
+// out again.
+template <typename Page>
+Page* addPage(QStackedWidget* pStack, const char* pHolderName) {
+    auto* pHolder = new QWidget(pStack);
+    pHolder->setObjectName(QString::fromLatin1(pHolderName));
+    auto* pLayout = new QVBoxLayout(pHolder);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    pStack->addWidget(pHolder);
+    auto* pPage = new Page(pHolder);
+    pLayout->addWidget(pPage);
+    return pPage;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -156,23 +173,11 @@ void MainWindow::setupUi() {
 
     m_pStackedWidgetOperate = new QStackedWidget(m_pCentralWidget);
     m_pStackedWidgetOperate->setObjectName(QStringLiteral("stackedWidgetOperate"));
-    // Each page sits in a holder of the form's name; the page keeps its own object name, which
-    // its style sheet selects.
-    const auto addPage = [this](const char* pName, QWidget* pPage) {
-        auto* pHolder = new QWidget(m_pStackedWidgetOperate);
-        pHolder->setObjectName(QString::fromLatin1(pName));
-        auto* pLayout = new QVBoxLayout(pHolder);
-        pLayout->setContentsMargins(0, 0, 0, 0);
-        pLayout->setSpacing(0);
-        pLayout->addWidget(pPage);
-        m_pStackedWidgetOperate->addWidget(pHolder);
-    };
-    m_pDocumentWidget = new QDocumentWidget;
-    m_pOnlineAnalysisWidget = new QOnlineAnalysisWidget;
-    m_pOfflineAnalysisWidget = new QOfflineAnalysisWidget;
-    addPage("pagePartDocument", m_pDocumentWidget);
-    addPage("pagePartOnlineAnalysis", m_pOnlineAnalysisWidget);
-    addPage("pagePartOfflineAnalysis", m_pOfflineAnalysisWidget);
+    m_pDocumentWidget = addPage<QDocumentWidget>(m_pStackedWidgetOperate, "pagePartDocument");
+    m_pOnlineAnalysisWidget =
+        addPage<QOnlineAnalysisWidget>(m_pStackedWidgetOperate, "pagePartOnlineAnalysis");
+    m_pOfflineAnalysisWidget =
+        addPage<QOfflineAnalysisWidget>(m_pStackedWidgetOperate, "pagePartOfflineAnalysis");
     pCentralLayout->addWidget(m_pStackedWidgetOperate);
 
     setCentralWidget(m_pCentralWidget);

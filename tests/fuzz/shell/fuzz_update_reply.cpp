@@ -9,6 +9,18 @@
 
 #include "QServerUser.h"
 
+// Qt 5.15's JSON parser leaks the first value of a key that appears twice when that value is an
+// array or an object (a few hundred bytes a reply); it is Qt's, not ours to report. Qt is built
+// without frame pointers, so allocations are traced by the slow unwinder, or the parser would not
+// be seen in the trace the suppression is matched against.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:QJsonDocument::fromJson\n";
+}
+
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}

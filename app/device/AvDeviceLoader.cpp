@@ -15,22 +15,17 @@ namespace AvDeviceLoader {
 
 namespace {
 
-#define VEXMOR_STRINGIFY_(x) #x
-#define VEXMOR_STRINGIFY(x) VEXMOR_STRINGIFY_(x)
-const char* const kDefaultLibrary = "libavdevice.so." VEXMOR_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR);
-#undef VEXMOR_STRINGIFY
-#undef VEXMOR_STRINGIFY_
-
 using RegisterAll = void (*)();
 
 enum class State { NotTried, Registered, Failed };
 
 QMutex g_mutex;
-QString g_sLibrary;  // empty: kDefaultLibrary
+QString g_sLibrary;  // empty: the library of the headers' major version
 State g_state = State::NotTried;
 
 QString currentName() {
-    return g_sLibrary.isEmpty() ? QString::fromLatin1(kDefaultLibrary) : g_sLibrary;
+    return g_sLibrary.isEmpty() ? ffmpeg::libraryFile("avdevice", LIBAVDEVICE_VERSION_MAJOR)
+                                : g_sLibrary;
 }
 
 bool load(const QString& sName) {

@@ -14,12 +14,8 @@ Functions g_functions;
 
 namespace {
 
-#define VEXMOR_STRINGIFY_(x) #x
-#define VEXMOR_STRINGIFY(x) VEXMOR_STRINGIFY_(x)
-
 struct Library {
-    const char* pKey;
-    const char* pName;
+    const char* pName;  // "avutil" for libavutil
     const char* pVersionSymbol;
     unsigned nMajor;
     void* pHandle;
@@ -28,34 +24,11 @@ struct Library {
 
 // In the order of their dependencies: each one's own needs are loaded before it.
 Library g_libraries[] = {
-    {"avutil",
-     "libavutil.so." VEXMOR_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
-     "avutil_version",
-     LIBAVUTIL_VERSION_MAJOR,
-     nullptr,
-     {}},
-    {"avcodec",
-     "libavcodec.so." VEXMOR_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
-     "avcodec_version",
-     LIBAVCODEC_VERSION_MAJOR,
-     nullptr,
-     {}},
-    {"avformat",
-     "libavformat.so." VEXMOR_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
-     "avformat_version",
-     LIBAVFORMAT_VERSION_MAJOR,
-     nullptr,
-     {}},
-    {"swscale",
-     "libswscale.so." VEXMOR_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
-     "swscale_version",
-     LIBSWSCALE_VERSION_MAJOR,
-     nullptr,
-     {}},
+    {"avutil", "avutil_version", LIBAVUTIL_VERSION_MAJOR, nullptr, {}},
+    {"avcodec", "avcodec_version", LIBAVCODEC_VERSION_MAJOR, nullptr, {}},
+    {"avformat", "avformat_version", LIBAVFORMAT_VERSION_MAJOR, nullptr, {}},
+    {"swscale", "swscale_version", LIBSWSCALE_VERSION_MAJOR, nullptr, {}},
 };
-
-#undef VEXMOR_STRINGIFY
-#undef VEXMOR_STRINGIFY_
 
 enum LibraryIndex { avutil, avcodec, avformat, swscale };
 
@@ -65,8 +38,9 @@ const char* const kWhatFails = "- videos cannot be played, recorded or read";
 
 bool loadAll() {
     for (Library& library : g_libraries) {
-        const QString sFile = library.sFileForTest.isEmpty() ? QString::fromLatin1(library.pName)
-                                                             : library.sFileForTest;
+        const QString sFile = library.sFileForTest.isEmpty()
+                                  ? libraryFile(library.pName, library.nMajor)
+                                  : library.sFileForTest;
         library.pHandle = openLibrary(sFile, library.pVersionSymbol, library.nMajor, kWhatFails);
         if (library.pHandle == nullptr) {
             return false;
@@ -91,6 +65,10 @@ bool loadAll() {
 }
 
 }  // namespace
+
+QString libraryFile(const char* pName, unsigned nMajor) {
+    return QStringLiteral("lib%1.so.%2").arg(QLatin1String(pName)).arg(nMajor);
+}
 
 void* openLibrary(const QString& sName, const char* pVersionSymbol, unsigned nMajor,
                   const char* pWhatFails) {
@@ -123,7 +101,7 @@ void* openLibrary(const QString& sName, const char* pVersionSymbol, unsigned nMa
 
 void setLibraryFileForTest(const char* pLibrary, const QString& sFile) {
     for (Library& library : g_libraries) {
-        if (qstrcmp(library.pKey, pLibrary) == 0) {
+        if (qstrcmp(library.pName, pLibrary) == 0) {
             library.sFileForTest = sFile;
         }
     }

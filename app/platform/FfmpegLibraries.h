@@ -90,6 +90,10 @@ bool loaded();
 // "swscale"); it takes effect only if set before the first load().
 void setLibraryFileForTest(const char* pLibrary, const QString& sFile);
 
+// The file of FFmpeg's library `pName` ("avformat") of major version `nMajor`:
+// "libavformat.so.59".
+QString libraryFile(const char* pName, unsigned nMajor);
+
 // Opens `sName` for good and checks that `pVersionSymbol` (an FFmpeg `*_version` function) gives
 // the major version `nMajor`; nullptr, with a warning that says what is then unavailable
 // (`sWhatFails`), when the library is missing, is not FFmpeg's or is of another version.

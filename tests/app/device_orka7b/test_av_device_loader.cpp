@@ -3,11 +3,9 @@
 // without harm and leaves a later good name free to load; once loaded, the v4l2 input is known to
 // libavformat. The registration is process-wide, so this binary holds these tests alone, in order.
 #include <gtest/gtest.h>
-#include <link.h>
-
-#include <cstring>
 
 #include "AvDeviceLoader.h"
+#include "loaded_libraries.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -15,20 +13,9 @@ extern "C" {
 
 namespace {
 
-bool deviceLibraryMapped() {
-    return dl_iterate_phdr(
-               [](dl_phdr_info* pInfo, size_t, void*) {
-                   return (pInfo->dlpi_name != nullptr &&
-                           std::strstr(pInfo->dlpi_name, "libavdevice") != nullptr)
-                              ? 1
-                              : 0;
-               },
-               nullptr) != 0;
-}
-
 TEST(AvDeviceLoader, LoadsOnlyWhenAskedAndSurvivesBadNames) {
     // Nothing in the device layer's link brings the library in.
-    EXPECT_FALSE(deviceLibraryMapped());
+    EXPECT_FALSE(libraryMapped("libavdevice"));
     EXPECT_EQ(av_find_input_format("v4l2"), nullptr);
 
     const QString sDefault = AvDeviceLoader::libraryName();
@@ -51,13 +38,13 @@ TEST(AvDeviceLoader, LoadsOnlyWhenAskedAndSurvivesBadNames) {
         EXPECT_FALSE(AvDeviceLoader::registerDevices()) << b.pWhy;
         EXPECT_EQ(av_find_input_format("v4l2"), nullptr) << b.pWhy;
     }
-    EXPECT_FALSE(deviceLibraryMapped());
+    EXPECT_FALSE(libraryMapped("libavdevice"));
 
     // Back to the library of the headers: it loads, and the v4l2 input is there.
     AvDeviceLoader::setLibraryName(QString());
     EXPECT_EQ(AvDeviceLoader::libraryName(), sDefault);
     EXPECT_TRUE(AvDeviceLoader::registerDevices());
-    EXPECT_TRUE(deviceLibraryMapped());
+    EXPECT_TRUE(libraryMapped("libavdevice"));
     EXPECT_NE(av_find_input_format("v4l2"), nullptr);
 
     // Registered stays registered, whatever name is set afterwards.

@@ -3,39 +3,21 @@
 // and then every user of it fails as on a file it cannot open, without touching FFmpeg. As a load
 // is for the whole process, each refusal runs in a child process of its own (a death test).
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "AvDeviceLoader.h"
 #include "DocumentMedia.h"
 #include "FfmpegLibraries.h"
 #include "RecorderThread.h"
 #include "VideoPlayerThread.h"
+#include "loaded_libraries.h"
 
 namespace {
-
-bool libraryMapped(const char* pName) {
-    struct Search {
-        const char* pName;
-        bool bFound;
-    } search{pName, false};
-    dl_iterate_phdr(
-        [](dl_phdr_info* pInfo, size_t, void* pData) {
-            auto* pSearch = static_cast<Search*>(pData);
-            if (pInfo->dlpi_name != nullptr && std::strstr(pInfo->dlpi_name, pSearch->pName)) {
-                pSearch->bFound = true;
-            }
-            return 0;
-        },
-        &search);
-    return search.bFound;
-}
 
 // The children of the death tests load; this process never does before the last test.
 struct Refusal {

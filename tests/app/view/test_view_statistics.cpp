@@ -554,8 +554,7 @@ TEST_F(ViewStatistics, ACalcCallMeasuresTheFrameItIsGivenEvenAtTheSameAddress) {
 // With a correction the shapes report the corrected temperature of every pixel, exactly as the
 // pointer's readout corrects one pixel.
 TEST_F(ViewStatistics, CorrectedValuesEqualThePixelByPixelCorrection) {
-    const QString sRoot =
-        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../../..");
+    const QString sRoot = QStringLiteral(VEXMOR_SOURCE_DIR);
     AppPaths::setRootDir(sRoot);
     CorrectTemp correct;
     const bool bLoaded = correct.GetTempCorrectTable(1);

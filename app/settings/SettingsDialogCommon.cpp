@@ -110,11 +110,7 @@ QWidget* ancestor(QWidget* pWidget, int nLevels) {
     return pWidget;
 }
 
-void showMaskOver(QWidget* pMask, QWidget* pMainWindow) {
-    if (pMainWindow != nullptr) {
-        pMask->resize(pMainWindow->width(), pMainWindow->height() + kMaskTitleHeight);
-        pMask->move(pMainWindow->mapToGlobal(QPoint(0, 0)) - QPoint(0, kMaskTitleHeight));
-    }
+void showMaskOver(QWidget* pMask, QWidget* /*pMainWindow*/) {
     pMask->show();
 }
 

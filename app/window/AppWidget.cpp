@@ -698,9 +698,8 @@ void AppWidget::on_btnAppMax_clicked() {
 }
 
 void AppWidget::on_btnAppClose_clicked() {
+    // The layer dims the whole window from inside it.
     auto* pMask = new MaskLayerDialog(this);
-    pMask->resize(size());
-    pMask->move(mapToGlobal(QPoint(0, 0)));
     pMask->show();
 
     auto* pBox = new TipMessageBox(this);

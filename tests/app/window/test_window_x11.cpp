@@ -123,23 +123,27 @@ bool waitUntil(const std::function<bool()>& pred, int nMs = 10000) {
     return true;
 }
 
-// True once the server shows pWindow: its rectangle holds something other than `backdrop` and
-// looks the same in two grabs in a row (the window's painting has reached the server).
+// True once the server shows pWindow: its rectangle holds something other than `backdrop`, and the
+// window's place and what the server shows there stay the same in two looks in a row (its
+// painting has reached the server and nothing moves it any more).
 bool waitShown(QWidget* pWindow, QRgb backdrop) {
     if (!QTest::qWaitForWindowExposed(pWindow, 10000)) {
         return false;
     }
     QImage last;
+    QRect lastRect;
     return waitUntil([&] {
-        const QImage grab = grabScreen(pWindow->frameGeometry());
+        const QRect rect = pWindow->frameGeometry();
+        const QImage grab = grabScreen(rect);
         bool bPainted = false;
         for (int y = 0; y < grab.height() && !bPainted; ++y) {
             for (int x = 0; x < grab.width() && !bPainted; ++x) {
                 bPainted = grab.pixel(x, y) != backdrop;
             }
         }
-        const bool bSettled = bPainted && grab == last;
+        const bool bSettled = bPainted && grab == last && rect == lastRect;
         last = grab;
+        lastRect = rect;
         return bSettled;
     });
 }
@@ -419,9 +423,8 @@ TEST_F(PopupsWithoutCompositor, RulerHandlesShowOnlyTheirShape) {
     pRuler->slot_setRulerTempValue(60.0f, 20.0f, 0);
     pRuler->setRulerLockStatus(true);
     for (QRulerItemWidget* pHandle : {pRuler->getUpperItem(), pRuler->getLowerItem()}) {
+        // Right beside the colour bar, whose dark end must not be taken for the handle's.
         ASSERT_TRUE(waitShown(pHandle, Backdrop::kColour));
-    }
-    for (QRulerItemWidget* pHandle : {pRuler->getUpperItem(), pRuler->getLowerItem()}) {
         const QImage grab = grabScreen(pHandle->frameGeometry());
         saveGrab(grab, pHandle == pRuler->getUpperItem() ? QStringLiteral("ruler-upper")
                                                          : QStringLiteral("ruler-lower"));

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "PopupMask.h"
+
 QDocumentImportTip::QDocumentImportTip(QWidget* parent) : QDialog(parent) {
     setupUi();
     initWidget();
@@ -36,6 +38,7 @@ void QDocumentImportTip::setupUi() {
 void QDocumentImportTip::initWidget() {
     setWindowFlags((windowFlags() ^ Qt::FramelessWindowHint) | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    PopupMask::keep(this);
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     m_pTbDocumentImportTip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pTbDocumentImportTip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,11 +6,14 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "PopupMask.h"
+
 QAppAboutDialog::QAppAboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("QAppAboutDialog"));
     resize(442, 328);
     setWindowFlags(windowFlags() ^ Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    PopupMask::keep(this);
 
     auto* pLayout = new QGridLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);

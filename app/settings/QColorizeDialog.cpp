@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QListWidget>
 
+#include "PopupMask.h"
 #include "QColorizeItemWidget.h"
 #include "SettingsDialogCommon.h"
 
@@ -13,6 +14,7 @@ QColorizeDialog::QColorizeDialog(QWidget* parent) : QDialog(parent) {
     resize(344, 416);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    PopupMask::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* pFrame = new QWidget(this);

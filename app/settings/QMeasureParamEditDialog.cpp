@@ -13,6 +13,7 @@
 
 #include "AppSettings.h"
 #include "MaskLayerDialog.h"
+#include "PopupMask.h"
 #include "QCustomDoubleValidator.h"
 #include "QCustomIntValidator.h"
 #include "SettingsDialogCommon.h"
@@ -70,6 +71,7 @@ QMeasureParamEditDialog::QMeasureParamEditDialog(QWidget* parent) : QDialog(pare
     resize(571, 250);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    PopupMask::keep(this);
 
     m_pStackedWidget = new QStackedWidget(this);
     m_pStackedWidget->setObjectName(QStringLiteral("stackedWidgetMeasureParamEdit"));

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 
+#include "PopupMask.h"
 #include "PublicDefsData.h"
 
 namespace SettingsDialogCommon {
@@ -41,6 +42,7 @@ QListWidget* buildFramedList(QDialog* pDialog, const char* frameName, int nFrame
                              bool bVerticalScrollBar) {
     pDialog->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     pDialog->setAttribute(Qt::WA_TranslucentBackground);
+    PopupMask::keep(pDialog);
     auto* pLayout = new QVBoxLayout(pDialog);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
@@ -108,11 +110,7 @@ QWidget* ancestor(QWidget* pWidget, int nLevels) {
     return pWidget;
 }
 
-void showMaskOver(QWidget* pMask, QWidget* pMainWindow) {
-    if (pMainWindow != nullptr) {
-        pMask->resize(pMainWindow->width(), pMainWindow->height() + kMaskTitleHeight);
-        pMask->move(pMainWindow->mapToGlobal(QPoint(0, 0)) - QPoint(0, kMaskTitleHeight));
-    }
+void showMaskOver(QWidget* pMask, QWidget* /*pMainWindow*/) {
     pMask->show();
 }
 

@@ -17,8 +17,6 @@ class QWidget;
 namespace SettingsDialogCommon {
 
 constexpr int kRowHeight = 40;
-// How far the dimming layer reaches above the main window (over the application's title bar).
-constexpr int kMaskTitleHeight = 72;
 // Gap between a popup and a sub-dialog opened beside it.
 constexpr int kChildGap = 8;
 
@@ -71,9 +69,9 @@ int tickOnly(QListWidget* pList, const QMap<QListWidgetItem*, int>& mapItems,
 // The widget nLevels parents above pWidget, or null when the chain is shorter.
 QWidget* ancestor(QWidget* pWidget, int nLevels);
 
-// Sizes the dimming layer to pMainWindow's width and its height + kMaskTitleHeight, moves it to
-// that widget's global top-left raised by kMaskTitleHeight, and shows it. Without a main window
-// the layer is shown where it is.
+// Shows the dimming layer over the application window that holds pMainWindow (the layer, made
+// for a widget of that window, covers the whole window by itself: title bar, navigation and pages).
+// Without a main window the layer is shown where it is.
 void showMaskOver(QWidget* pMask, QWidget* pMainWindow);
 
 // Centres pBox on the screen that holds pAnchor (in the available height); leaves it in place when

@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "PopupMask.h"
+
 namespace {
 
 constexpr int kBoxWidth = 571;
@@ -58,6 +60,7 @@ void TipMessageBox::setupUi() {
     setObjectName(QStringLiteral("TipMessageBox"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    PopupMask::keep(this);
     resize(kBoxWidth, kBoxHeight);
     setMinimumSize(kBoxWidth, kBoxHeight);
 

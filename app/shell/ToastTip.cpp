@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "PopupMask.h"
+
 namespace {
 
 constexpr int kToastHeight = 44;
@@ -30,6 +32,7 @@ ToastTip::ToastTip(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ToastTip"));
     setWindowFlags(windowFlags() ^ Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    PopupMask::keep(this);
     setFixedHeight(kToastHeight);
 
     auto* pLayout = new QHBoxLayout(this);

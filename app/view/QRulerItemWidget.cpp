@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 
 #include "AppSettings.h"
+#include "PopupMask.h"
 #include "PublicDefsData.h"
 #include "QVideoViewWidget.h"
 
@@ -22,6 +23,7 @@ QRulerItemWidget::QRulerItemWidget(QWidget* parent, RulerItemWidgetType eType)
     setupUi();
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    PopupMask::keep(this);
 }
 
 QRulerItemWidget::~QRulerItemWidget() = default;

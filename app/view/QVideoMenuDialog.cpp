@@ -5,10 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegion>
 
 #include "AppSettings.h"
 #include "EventLoopWait.h"
+#include "PopupMask.h"
 #include "PublicDefsData.h"
 #include "ThermalFrameMath.h"
 
@@ -37,6 +37,7 @@ QVideoMenuDialog::QVideoMenuDialog(QWidget* parent)
     setupUi();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    PopupMask::keep(this);
     widgetRecordTime->hide();
     updateMask();
     setTexts();
@@ -180,13 +181,8 @@ void QVideoMenuDialog::resetRecordStatus() {
 }
 
 void QVideoMenuDialog::updateMask() {
-    // The window is translucent; a window system without compositing paints its empty part
-    // black, so the window keeps only the panels it shows.
-    QRegion region(widgetVideoMenu->geometry());
-    if (!widgetRecordTime->isHidden()) {
-        region += widgetRecordTime->geometry();
-    }
-    setMask(region);
+    // The window keeps only the rounded panels it shows (the record time comes and goes).
+    PopupMask::update(this);
 }
 
 bool QVideoMenuDialog::guardedClick(const char* sSlotName, const std::function<void()>& work) {

@@ -95,6 +95,19 @@ int AppWidget::edgeRegion(const QPoint& pos, int nWidth, int nHeight) {
     return 0;
 }
 
+QRect AppWidget::fittedGeometry(const QRect& available, const QSize& size,
+                                const QSize& minimumSize) {
+    return centredGeometry(available, size.boundedTo(available.size()).expandedTo(minimumSize));
+}
+
+QRect AppWidget::keptInside(const QRect& available, const QRect& geometry,
+                            const QSize& minimumSize) {
+    const QSize size = geometry.size().boundedTo(available.size()).expandedTo(minimumSize);
+    const int x = qMax(available.left(), qMin(geometry.x(), available.right() + 1 - size.width()));
+    const int y = qMax(available.top(), qMin(geometry.y(), available.bottom() + 1 - size.height()));
+    return QRect(QPoint(x, y), size);
+}
+
 QRect AppWidget::centredGeometry(const QRect& available, const QSize& size) {
     int x = available.x() + (available.width() - size.width()) / 2;
     int y = available.y() + (available.height() - size.height()) / 2;
@@ -125,12 +138,13 @@ AppWidget::AppWidget(QWidget* parent) : QWidget(parent) {
     }
     resize(m_pMainWindow->width(), kTitleHeight + m_pMainWindow->height());
 
+    // The designed size where the screen has room for it, else the screen's available area.
     QScreen* pScreen = screen();
     if (pScreen == nullptr) {
         pScreen = QGuiApplication::primaryScreen();
     }
     if (pScreen != nullptr) {
-        setGeometry(centredGeometry(pScreen->availableGeometry(), size()));
+        setGeometry(fittedGeometry(pScreen->availableGeometry(), size(), minimumSizeHint()));
     }
 
     connectPages();
@@ -645,16 +659,26 @@ void AppWidget::on_btnAppMin_clicked() {
 }
 
 void AppWidget::restoreGeometryChecked(const QRect& geometry) {
+    // The screen that holds most of the title bar keeps the window; with none, the current one.
     const QRect titleBar(geometry.topLeft(), QSize(geometry.width(), kTitleHeight));
+    QScreen* pTarget = nullptr;
+    qint64 nBestArea = 0;
     for (QScreen* pScreen : QGuiApplication::screens()) {
-        if (pScreen->availableGeometry().intersects(titleBar)) {
-            setGeometry(geometry);
-            return;
+        const QRect common = pScreen->availableGeometry().intersected(titleBar);
+        const qint64 nArea = qint64(common.width()) * common.height();
+        if (nArea > nBestArea) {
+            nBestArea = nArea;
+            pTarget = pScreen;
         }
     }
-    QScreen* pScreen = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    setGeometry(pScreen != nullptr ? centredGeometry(pScreen->availableGeometry(), geometry.size())
-                                   : geometry);
+    if (pTarget == nullptr) {
+        QScreen* pScreen = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+        setGeometry(pScreen != nullptr ? fittedGeometry(pScreen->availableGeometry(),
+                                                        geometry.size(), minimumSizeHint())
+                                       : geometry);
+        return;
+    }
+    setGeometry(keptInside(pTarget->availableGeometry(), geometry, minimumSizeHint()));
 }
 
 void AppWidget::on_btnAppMax_clicked() {
@@ -674,9 +698,8 @@ void AppWidget::on_btnAppMax_clicked() {
 }
 
 void AppWidget::on_btnAppClose_clicked() {
+    // The layer dims the whole window from inside it.
     auto* pMask = new MaskLayerDialog(this);
-    pMask->resize(size());
-    pMask->move(mapToGlobal(QPoint(0, 0)));
     pMask->show();
 
     auto* pBox = new TipMessageBox(this);

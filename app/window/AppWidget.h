@@ -23,6 +23,13 @@ public:
     static int edgeRegion(const QPoint& pos, int nWidth, int nHeight);
     // The geometry of a window of `size` centred on `available`, its top-left kept inside it.
     static QRect centredGeometry(const QRect& available, const QSize& size);
+    // A window of `size` made no larger than `available` (nor smaller than `minimumSize`), centred.
+    static QRect fittedGeometry(const QRect& available, const QSize& size,
+                                const QSize& minimumSize);
+    // `geometry` made no larger than `available` (nor smaller than `minimumSize`) and moved as
+    // little as needed to lie within it.
+    static QRect keptInside(const QRect& available, const QRect& geometry,
+                            const QSize& minimumSize);
 
     explicit AppWidget(QWidget* parent = nullptr);
     ~AppWidget() override;
@@ -31,7 +38,8 @@ public:
     bool isMaximizedByApp() const { return m_bIsMax; }
     bool isOnlineToolBarEnabled() const { return m_bOnlineTitleEnabled; }
     bool isOfflineToolBarEnabled() const { return m_bOfflineTitleEnabled; }
-    // Puts back a geometry stored earlier; one whose title bar meets no screen is centred.
+    // Puts back a geometry stored earlier, fitted into the available area of the screen that holds
+    // its title bar; one whose title bar meets no screen is centred on the window's screen.
     void restoreGeometryChecked(const QRect& geometry);
 
 signals:

@@ -123,12 +123,14 @@ TEST_F(SettingDialogTest, UpdateDotAndNoticeFollowTheFlag) {
         EXPECT_EQ(shown(row(1), "labelSettingTipIcon"), bIsNew);
         QString sTitle, sMessage;
         QRect maskGeometry;
+        bool bMaskInside = false;
         whenModal<TipMessageBox>([&](TipMessageBox* pBox) {
             sTitle = child<QLabel>(pBox, "labelMessageInfoTitle")->text();
             sMessage = child<QLabel>(pBox, "labelMessageInfo")->text();
             auto* pMask = m_pMainWindow->findChild<MaskLayerDialog*>();
             if (pMask != nullptr && pMask->isVisible()) {
                 maskGeometry = pMask->geometry();
+                bMaskInside = !pMask->isWindow() && pMask->parentWidget() == m_pMainWindow;
             }
             EXPECT_EQ(pBox->parentWidget(), m_pMainWindow);
             QTest::mouseClick(child<QPushButton>(pBox, "btnYesInfo"), Qt::LeftButton);
@@ -137,8 +139,9 @@ TEST_F(SettingDialogTest, UpdateDotAndNoticeFollowTheFlag) {
         EXPECT_EQ(sTitle, QString::fromUtf8("软件更新"));
         EXPECT_EQ(sMessage, QString::fromUtf8(bIsNew ? "当前软件有新版本，请到官网下载最新版本！"
                                                      : "当前软件是最新版本，无需更新！"));
-        // The layer covered the window and its title bar above it.
-        EXPECT_EQ(maskGeometry, QRect(200, 150 - 72, 1000, 700 + 72));
+        // The layer covered the whole window, from inside it.
+        EXPECT_TRUE(bMaskInside);
+        EXPECT_EQ(maskGeometry, QRect(0, 0, 1000, 700));
         settle();
         EXPECT_EQ(m_pMainWindow->findChild<TipMessageBox*>(), nullptr);
         EXPECT_EQ(m_pMainWindow->findChild<MaskLayerDialog*>(), nullptr);

@@ -64,6 +64,46 @@ TEST(MaskLayerDialog, DarkensWhateverIsBehind) {
     }
 }
 
+// Made for a widget of the application window, the layer is drawn inside that window: a child over
+// all of the outermost window's contents, whatever size and place its caller gave it, following
+// that window's size; hidden, it belongs to the widget it was made for again.
+TEST(MaskLayerDialog, DimsTheApplicationWindowFromInside) {
+    QWidget window;
+    window.resize(300, 200);
+    window.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(200, 100, 50));
+    window.setPalette(palette);
+    auto* pPage = new QWidget(&window);
+    pPage->setGeometry(40, 30, 200, 100);
+    auto* pMask = new MaskLayerDialog(pPage);
+    window.show();
+    pMask->resize(10, 10);
+    pMask->move(1000, 1000);
+    pMask->show();
+    EXPECT_FALSE(pMask->isWindow());
+    EXPECT_EQ(pMask->parentWidget(), &window);
+    EXPECT_EQ(pMask->geometry(), window.rect());
+
+    const QImage seen = window.grab().toImage();
+    for (const QPoint& p : {QPoint(2, 2), QPoint(150, 100), QPoint(297, 197)}) {
+        const QColor c = seen.pixelColor(p);
+        EXPECT_NEAR(c.red(), 200 * 145 / 255.0, 1.0) << p.x() << "," << p.y();
+        EXPECT_NEAR(c.green(), 100 * 145 / 255.0, 1.0) << p.x() << "," << p.y();
+        EXPECT_NEAR(c.blue(), 50 * 145 / 255.0, 1.0) << p.x() << "," << p.y();
+    }
+
+    window.resize(420, 260);
+    EXPECT_EQ(pMask->geometry(), QRect(0, 0, 420, 260));
+    pMask->hide();
+    EXPECT_EQ(pMask->parentWidget(), pPage);
+    window.resize(300, 200);
+    pMask->show();
+    EXPECT_EQ(pMask->geometry(), QRect(0, 0, 300, 200));
+    delete pMask;
+    EXPECT_TRUE(window.findChildren<MaskLayerDialog*>().isEmpty());
+}
+
 TEST(QAppAboutDialog, ShowsNameAndVersionInTheCurrentLanguage) {
     {
         QAppAboutDialog about(nullptr);

@@ -76,6 +76,21 @@ TEST_F(VideoMenu, ASecondClickWhileTheFirstIsHandledIsIgnored) {
     EXPECT_TRUE(button("btnSwitchRange")->isEnabled());
 }
 
+// A mask made of the given panels, each with its corners (radius 8) cut off.
+void expectPanels(const QRegion& mask, std::initializer_list<QRect> panels) {
+    QRegion all;
+    for (const QRect& panel : panels) {
+        all += panel;
+        EXPECT_TRUE(mask.contains(panel.adjusted(8, 0, -8, 0)));
+        EXPECT_TRUE(mask.contains(panel.adjusted(0, 8, 0, -8)));
+        for (const QPoint& corner :
+             {panel.topLeft(), panel.topRight(), panel.bottomLeft(), panel.bottomRight()}) {
+            EXPECT_FALSE(mask.contains(corner)) << corner.x() << "," << corner.y();
+        }
+    }
+    EXPECT_TRUE((mask - all).isEmpty());
+}
+
 TEST_F(VideoMenu, RecordButtonAndRecordingTime) {
     EventLoopWait::setHook([](int) {});
     QSignalSpy spy(m_pMenu, &QVideoMenuDialog::signal_record);
@@ -84,9 +99,9 @@ TEST_F(VideoMenu, RecordButtonAndRecordingTime) {
     ASSERT_NE(pTimeArea, nullptr);
     ASSERT_NE(pMenuArea, nullptr);
     EXPECT_FALSE(pTimeArea->isVisible());
-    // The translucent window keeps only the panels it shows, so no window system paints the
-    // empty area above the buttons.
-    EXPECT_EQ(m_pMenu->mask(), QRegion(pMenuArea->geometry()));
+    // The translucent window keeps only the rounded panels it shows, so no window system paints
+    // the empty area above the buttons or the panels' corners.
+    expectPanels(m_pMenu->mask(), {pMenuArea->geometry()});
 
     // Not recording: the time is left alone.
     m_pMenu->setRecordTime(5);
@@ -98,7 +113,7 @@ TEST_F(VideoMenu, RecordButtonAndRecordingTime) {
     EXPECT_FALSE(button("btnRecord")->isEnabled());  // the cell enables it after two seconds
     m_pMenu->showRecordTime();
     EXPECT_TRUE(pTimeArea->isVisible());
-    EXPECT_EQ(m_pMenu->mask(), QRegion(pMenuArea->geometry()) + pTimeArea->geometry());
+    expectPanels(m_pMenu->mask(), {pMenuArea->geometry(), pTimeArea->geometry()});
     m_pMenu->setRecordTime(3725);
     EXPECT_EQ(recordTimeText(), "01:02:05");
     m_pMenu->setRecordBtnEnabled(true);
@@ -107,7 +122,7 @@ TEST_F(VideoMenu, RecordButtonAndRecordingTime) {
     ASSERT_EQ(spy.count(), 2);
     EXPECT_FALSE(spy.at(1).at(0).toBool());
     EXPECT_FALSE(pTimeArea->isVisible());
-    EXPECT_EQ(m_pMenu->mask(), QRegion(pMenuArea->geometry()));
+    expectPanels(m_pMenu->mask(), {pMenuArea->geometry()});
     EXPECT_EQ(recordTimeText(), "00:00:00");
     EXPECT_TRUE(button("btnRecord")->isEnabled());
     EXPECT_FALSE(m_pMenu->isRecording());

@@ -205,13 +205,46 @@ TEST_F(AppWindowTest, CaptionsFollowTheLanguage) {
     }
 }
 
-TEST_F(AppWindowTest, PlacedWithItsTitleBarOnTheScreen) {
+TEST_F(AppWindowTest, PlacedWithinTheScreensAvailableArea) {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    // 1620 x 1025 on the 800 x 600 offscreen screen: the top-left stays on it.
-    EXPECT_EQ(app().geometry().topLeft(), available.topLeft());
-    EXPECT_EQ(app().size(), QSize(1620, 72 + 953));
-    EXPECT_EQ(AppWidget::centredGeometry(QRect(0, 0, 1920, 1200), QSize(1620, 1025)),
-              QRect(150, 87, 1620, 1025));
+    // The 800 x 600 offscreen screen is narrower than the window's minimum: the window is as
+    // small as it can be, its top-left on the screen.
+    EXPECT_EQ(app().geometry(),
+              QRect(available.topLeft(), app().minimumSizeHint().expandedTo(QSize(0, 600))));
+    EXPECT_LE(app().height(), available.height());
+
+    const QSize designed(1620, 72 + 953);
+    const QSize minimum(1218, 600);
+    const struct {
+        QRect available;
+        QRect expected;
+    } fits[] = {
+        {QRect(0, 0, 1920, 1200), QRect(150, 87, 1620, 1025)},  // room: designed size, centred
+        {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768)},
+        {QRect(0, 24, 1280, 696), QRect(0, 24, 1280, 696)},  // below a panel
+        {QRect(1920, 0, 1280, 720), QRect(1920, 0, 1280, 720)},
+        {QRect(0, 0, 1024, 768), QRect(0, 0, 1218, 768)},  // never below the minimum
+    };
+    for (const auto& fit : fits) {
+        EXPECT_EQ(AppWidget::fittedGeometry(fit.available, designed, minimum), fit.expected)
+            << fit.available.width() << "x" << fit.available.height();
+    }
+
+    // A stored geometry comes back as it was where it fits, else shrunk and moved in.
+    const QRect screen(0, 0, 1366, 768);
+    const struct {
+        QRect stored;
+        QRect expected;
+    } kept[] = {
+        {QRect(20, 30, 1250, 700), QRect(20, 30, 1250, 700)},
+        {QRect(150, 87, 1620, 1025), QRect(0, 0, 1366, 768)},
+        {QRect(300, 200, 1250, 700), QRect(116, 68, 1250, 700)},
+        {QRect(-40, -10, 1250, 650), QRect(0, 0, 1250, 650)},
+    };
+    for (const auto& keep : kept) {
+        EXPECT_EQ(AppWidget::keptInside(screen, keep.stored, minimum), keep.expected)
+            << keep.stored.x() << "," << keep.stored.y();
+    }
 }
 
 TEST_F(AppWindowTest, DragsByTheTitleButNotByAButton) {
@@ -246,7 +279,7 @@ TEST_F(AppWindowTest, LeftEdgeResizeStopsAtTheMinimumWidth) {
     EXPECT_EQ(app().geometry().right(), before.right());
 }
 
-TEST_F(AppWindowTest, MaximisedEdgesAreInertAndRestoreIsExact) {
+TEST_F(AppWindowTest, MaximisedEdgesAreInertAndRestoreStaysOnTheScreen) {
     app().show();
     app().setGeometry(QRect(20, 10, 1650, 1050));
     const QRect normal = app().geometry();
@@ -266,14 +299,16 @@ TEST_F(AppWindowTest, MaximisedEdgesAreInertAndRestoreIsExact) {
 
     QTest::mouseClick(button("btnAppMax"), Qt::LeftButton);
     EXPECT_FALSE(app().isMaximizedByApp());
-    EXPECT_EQ(app().geometry(), normal);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(app().geometry(), AppWidget::keptInside(available, normal, app().minimumSizeHint()));
 
     // A stored geometry whose title bar is on no screen comes back onto this one.
     app().restoreGeometryChecked(QRect(5000, 4000, 1700, 1100));
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(
-        QRect(app().pos(), QSize(app().width(), 72))));
+    EXPECT_EQ(app().geometry(),
+              AppWidget::fittedGeometry(available, QSize(1700, 1100), app().minimumSizeHint()));
     app().restoreGeometryChecked(QRect(100, 50, 1700, 1100));
-    EXPECT_EQ(app().geometry(), QRect(100, 50, 1700, 1100));
+    EXPECT_EQ(app().geometry(), AppWidget::keptInside(available, QRect(100, 50, 1700, 1100),
+                                                      app().minimumSizeHint()));
 }
 
 TEST_F(AppWindowTest, CloseQuestion) {

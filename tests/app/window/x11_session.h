@@ -32,7 +32,7 @@ class XvfbServer {
 public:
     ~XvfbServer() { stop(); }
 
-    bool start() {
+    bool start(int nWidth = kScreenWidth, int nHeight = kScreenHeight) {
         const QString sXvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (sXvfb.isEmpty()) {
             m_sError = "Xvfb is not installed";
@@ -45,8 +45,7 @@ public:
         }
         const std::string sPath = sXvfb.toStdString();
         const std::string sFd = std::to_string(fds[1]);
-        const std::string sScreen =
-            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+        const std::string sScreen = std::to_string(nWidth) + "x" + std::to_string(nHeight) + "x24";
         m_pid = fork();
         if (m_pid == 0) {
             close(fds[0]);

@@ -1,0 +1,632 @@
+// The window and its popups as the X server shows them. The binary runs on an Xvfb server of its
+// own, of the size given by --screen=WxH (1280x720 by default), managed by openbox when
+// --window-manager is given, and never with a compositing manager: a translucent window is then
+// shown as its raw pixels, so whatever a popup leaves unpainted would show pure black. Screens are
+// grabbed from the server (not rendered from the widgets). With VEXMOR_SCREENSHOT_DIR set, every
+// grab is also saved there as a PNG.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AppPaths.h"
+#include "AppSettings.h"
+#include "AppWidget.h"
+#include "EventLoopWait.h"
+#include "MainWindow.h"
+#include "MaskLayerDialog.h"
+#include "QAppAboutDialog.h"
+#include "QColorizeDialog.h"
+#include "QDocumentImportTip.h"
+#include "QIsothermalRulerWidget.h"
+#include "QOfflineAnalysisWidget.h"
+#include "QOnlineAnalysisWidget.h"
+#include "QRulerItemWidget.h"
+#include "QSettingDialog.h"
+#include "QVideoMenuDialog.h"
+#include "QVideoViewWidget.h"
+#include "TipMessageBox.h"
+#include "ToastTip.h"
+#include "lx48_fixture.h"
+#include "usb_sim.h"
+#include "x11_session.h"
+
+namespace {
+
+// What main() set up for the whole run.
+struct Session {
+    int nScreenWidth = 1280;
+    int nScreenHeight = 720;
+    bool bWindowManager = false;
+    std::string sSkip;  // why the run could not start, empty when it did
+};
+Session g_session;
+
+// Leaves the saved grabs for a person to look at.
+void saveGrab(const QImage& image, const QString& sName) {
+    const QString sDir = qEnvironmentVariable("VEXMOR_SCREENSHOT_DIR");
+    if (sDir.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(sDir);
+    const QString sConfig = QStringLiteral("%1x%2%3")
+                                .arg(g_session.nScreenWidth)
+                                .arg(g_session.nScreenHeight)
+                                .arg(g_session.bWindowManager ? "-openbox" : "");
+    image.save(QStringLiteral("%1/%2-%3.png").arg(sDir, sConfig, sName));
+}
+
+// The screen as the X server holds it, in global coordinates.
+QImage grabScreen(const QRect& rect) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool isPureBlack(QRgb pixel) {
+    return qRed(pixel) == 0 && qGreen(pixel) == 0 && qBlue(pixel) == 0;
+}
+
+int pureBlackPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += isPureBlack(image.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Runs the event loop until pred holds or nMs have passed; the X server works meanwhile.
+bool waitUntil(const std::function<bool()>& pred, int nMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > nMs) {
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// True once the server shows pWindow: its rectangle holds something other than `backdrop`, and the
+// window's place and what the server shows there stay the same in two looks in a row (its
+// painting has reached the server and nothing moves it any more).
+bool waitShown(QWidget* pWindow, QRgb backdrop) {
+    if (!QTest::qWaitForWindowExposed(pWindow, 10000)) {
+        return false;
+    }
+    QImage last;
+    QRect lastRect;
+    return waitUntil([&] {
+        const QRect rect = pWindow->frameGeometry();
+        const QImage grab = grabScreen(rect);
+        bool bPainted = false;
+        for (int y = 0; y < grab.height() && !bPainted; ++y) {
+            for (int x = 0; x < grab.width() && !bPainted; ++x) {
+                bPainted = grab.pixel(x, y) != backdrop;
+            }
+        }
+        const bool bSettled = bPainted && grab == last && rect == lastRect;
+        last = grab;
+        lastRect = rect;
+        return bSettled;
+    });
+}
+
+class X11Test : public lx48test::Lx48Test {
+protected:
+    void SetUp() override {
+        if (!g_session.sSkip.empty()) {
+            GTEST_SKIP() << g_session.sSkip;
+        }
+        EventLoopWait::setHook([](int) {});
+        // The simulated camera is plugged in; the scratch directory holds its configuration.
+        Lx48Test::SetUp();
+        // An update service that refuses at once.
+        m_sSavedAddress = g_sServerAddress;
+        g_sServerAddress = QStringLiteral("http://127.0.0.1:1");
+        g_nLanguageId = 13;
+        g_nTempUnitType = 0;
+        AppSettings::createOrCompleteSettings();
+        for (const char* pFile : {"highF.bin", "lowF.bin"}) {
+            const QString sDir = AppPaths::correctionTableDir() + "/device01";
+            QDir().mkpath(sDir);
+            QFile::copy(QStringLiteral(VEXMOR_SOURCE_DIR "/config/tpform/device01/") + pFile,
+                        sDir + "/" + pFile);
+        }
+    }
+    void TearDown() override {
+        if (!g_session.sSkip.empty()) {
+            return;
+        }
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        g_sServerAddress = m_sSavedAddress;
+        Lx48Test::TearDown();
+        EventLoopWait::setHook({});
+    }
+
+    QRect screenGeometry() const { return QGuiApplication::primaryScreen()->geometry(); }
+
+    QString m_sSavedAddress;
+};
+
+// A plain grey window over the whole screen, for popups to stand on.
+class Backdrop : public QWidget {
+public:
+    static constexpr QRgb kColour = 0xff808080;
+
+    Backdrop() {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor::fromRgb(kColour));
+        setPalette(palette);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+};
+
+// Pixels of a popup's grab that are pure black while the same place was not before it opened.
+int blackenedPixels(const QImage& before, const QImage& after) {
+    int n = 0;
+    for (int y = 0; y < after.height() && y < before.height(); ++y) {
+        for (int x = 0; x < after.width() && x < before.width(); ++x) {
+            n += isPureBlack(after.pixel(x, y)) && !isPureBlack(before.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The application window on a small screen.
+
+class WindowOnScreen : public X11Test {
+protected:
+    // Every control the window shows lies whole within the screen's available area and is not cut
+    // off by its parents, unless it sits in a scrolled list (which brings it into view); top-level
+    // popups of the window that are shown lie within the area too.
+    void expectControlsReachable(AppWidget& app, const QString& sName) {
+        SCOPED_TRACE(sName.toStdString());
+        QCoreApplication::processEvents();
+        saveGrab(grabScreen(screenGeometry()), sName);
+        const QRect available = app.screen()->availableGeometry();
+        int nChecked = 0;
+        for (QWidget* pControl : app.findChildren<QWidget*>()) {
+            if (!pControl->isVisible() ||
+                (qobject_cast<QAbstractButton*>(pControl) == nullptr &&
+                 qobject_cast<QLineEdit*>(pControl) == nullptr &&
+                 qobject_cast<QAbstractSlider*>(pControl) == nullptr &&
+                 qobject_cast<QGraphicsView*>(pControl) == nullptr && !pControl->isWindow())) {
+                continue;
+            }
+            bool bScrolled = false;
+            for (QWidget* p = pControl->parentWidget();
+                 p != nullptr && p != &app && !bScrolled && !pControl->isWindow();
+                 p = p->parentWidget()) {
+                bScrolled = bScrolled || qobject_cast<QAbstractScrollArea*>(p) != nullptr;
+            }
+            if (bScrolled) {
+                continue;
+            }
+            ++nChecked;
+            const QRect global = pControl->isWindow()
+                                     ? pControl->frameGeometry()
+                                     : QRect(pControl->mapToGlobal(QPoint(0, 0)), pControl->size());
+            const bool bWhole = pControl->isWindow() ||
+                                pControl->visibleRegion().boundingRect() == pControl->rect();
+            EXPECT_TRUE(available.contains(global) && bWhole)
+                << pControl->metaObject()->className() << " "
+                << pControl->objectName().toStdString() << " at " << global.x() << "," << global.y()
+                << " " << global.width() << "x" << global.height();
+        }
+        EXPECT_GT(nChecked, 4);
+    }
+};
+
+TEST_F(WindowOnScreen, FitsTheScreenAndEveryPageKeepsItsControlsOnIt) {
+    AppWidget app;
+    MainWindow& main = *app.mainWindow();
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, 10000));
+    const QRect available = app.screen()->availableGeometry();
+    // Where the server has the window, once any window manager has placed it.
+    ASSERT_TRUE(waitUntil([&] { return available.contains(app.frameGeometry()); }, 3000))
+        << "window at " << app.frameGeometry().x() << "," << app.frameGeometry().y() << " "
+        << app.frameGeometry().width() << "x" << app.frameGeometry().height() << " on a "
+        << available.width() << "x" << available.height() << " area";
+    auto* pSetting = app.findChild<QPushButton*>(QStringLiteral("btnSetting"));
+    ASSERT_NE(pSetting, nullptr);
+    EXPECT_TRUE(available.contains(QRect(pSetting->mapToGlobal(QPoint(0, 0)), pSetting->size())));
+    expectControlsReachable(app, QStringLiteral("library"));
+
+    // The live page streaming the simulated camera, with its capture menu and the ruler on.
+    QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
+                      Qt::LeftButton);
+    QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
+    ASSERT_TRUE(waitUntil([&] {
+        return pLive->isStreaming() && pLive->getVideoViewWidget()->getTempData();
+    })) << "device "
+        << pLive->isHaveDevice() << " streaming " << pLive->isStreaming() << " frames "
+        << pLive->getFrameCount();
+    auto* pMenu = pLive->findChild<QVideoMenuDialog*>();
+    ASSERT_NE(pMenu, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return pMenu->isVisible(); }));
+    QTest::mouseClick(
+        pLive->getIsothermalRuler()->findChild<QPushButton*>(QStringLiteral("btnRulerLock")),
+        Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return pLive->getIsothermalRuler()->getUpperItem()->isVisible(); }));
+    expectControlsReachable(app, QStringLiteral("live"));
+
+    // A photo taken, analysed on the offline page.
+    QTest::mouseClick(pMenu->findChild<QPushButton*>(QStringLiteral("btnTakePhoto")),
+                      Qt::LeftButton);
+    QStringList paths;
+    ASSERT_TRUE(waitUntil([&] {
+        paths.clear();
+        for (const QFileInfo& info : QDir(AppPaths::photoDir()).entryInfoList(QDir::Files)) {
+            paths << info.absoluteFilePath();
+        }
+        return paths.size() == 1;
+    }));
+    QOfflineAnalysisWidget* pOffline = main.offlineAnalysisWidget();
+    main.slot_documentImportAnalysis({paths.at(0)}, {QFileInfo(paths.at(0)).fileName()});
+    ASSERT_EQ(main.currentPage(), 2);
+    ASSERT_TRUE(waitUntil([&] { return pOffline->getVideoViewWidget()->isVisible(); }));
+    expectControlsReachable(app, QStringLiteral("offline"));
+
+    // Maximised and back: the window is within the area again.
+    QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnAppMax")), Qt::LeftButton);
+    EXPECT_EQ(app.geometry(), available);
+    QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnAppMax")), Qt::LeftButton);
+    EXPECT_TRUE(available.contains(app.geometry()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popups: nothing they leave unpainted shows black.
+
+class PopupsWithoutCompositor : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        m_pBackdrop = std::make_unique<Backdrop>();
+        m_pBackdrop->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBackdrop.get(), 10000));
+        ASSERT_TRUE(waitUntil([&] {
+            return grabScreen(QRect(screenGeometry().center(), QSize(1, 1))).pixel(0, 0) ==
+                   Backdrop::kColour;
+        }));
+    }
+    void TearDown() override {
+        m_pBackdrop.reset();
+        X11Test::TearDown();
+    }
+
+    // Shows pPopup centred on the screen and checks what the server shows of its rectangle: no
+    // pure-black pixel, and the backdrop wherever the popup paints nothing (its four corners
+    // included when bRoundCorners).
+    void expectDrawnWhole(QWidget* pPopup, const QString& sName, bool bRoundCorners) {
+        pPopup->move(screenGeometry().center() - pPopup->rect().center());
+        pPopup->show();
+        ASSERT_TRUE(waitShown(pPopup, Backdrop::kColour)) << sName.toStdString();
+        expectGrabClean(pPopup, sName, bRoundCorners);
+    }
+
+    void expectGrabClean(QWidget* pPopup, const QString& sName, bool bRoundCorners) {
+        const QRect rect = pPopup->frameGeometry();
+        const QImage grab = grabScreen(rect);
+        saveGrab(grab, sName);
+        EXPECT_EQ(pureBlackPixels(grab), 0) << sName.toStdString();
+        if (bRoundCorners) {
+            for (const QPoint& corner :
+                 {QPoint(0, 0), QPoint(grab.width() - 1, 0), QPoint(0, grab.height() - 1),
+                  QPoint(grab.width() - 1, grab.height() - 1)}) {
+                EXPECT_EQ(grab.pixel(corner), Backdrop::kColour)
+                    << sName.toStdString() << " corner " << corner.x() << "," << corner.y();
+            }
+        }
+    }
+
+    std::unique_ptr<Backdrop> m_pBackdrop;
+};
+
+TEST_F(PopupsWithoutCompositor, CaptureMenuWithAndWithoutTheRecordingTime) {
+    QVideoMenuDialog menu(m_pBackdrop.get());
+    expectDrawnWhole(&menu, QStringLiteral("capture-menu"), true);
+    // Above the buttons, beside the time panel, nothing is painted.
+    QImage grab = grabScreen(menu.frameGeometry());
+    EXPECT_EQ(grab.pixel(grab.width() / 2, 10), Backdrop::kColour);
+
+    // The recording time comes up above the buttons, rounded as well.
+    menu.showRecordTime();
+    QWidget* pTime = menu.findChild<QWidget*>(QStringLiteral("widgetRecordTime"));
+    ASSERT_NE(pTime, nullptr);
+    const QRect timeRect(pTime->mapToGlobal(QPoint(0, 0)), pTime->size());
+    ASSERT_TRUE(waitUntil([&] {
+        return grabScreen(QRect(timeRect.center(), QSize(1, 1))).pixel(0, 0) != Backdrop::kColour;
+    }));
+    expectGrabClean(&menu, QStringLiteral("capture-menu-recording"), true);
+    grab = grabScreen(timeRect);
+    EXPECT_EQ(grab.pixel(0, 0), Backdrop::kColour);
+    EXPECT_EQ(grab.pixel(grab.width() - 1, grab.height() - 1), Backdrop::kColour);
+}
+
+TEST_F(PopupsWithoutCompositor, ImportTipShowsOnlyItsBubble) {
+    QDocumentImportTip tip(m_pBackdrop.get());
+    tip.move(screenGeometry().center() - tip.rect().center());
+    tip.showTip();
+    ASSERT_TRUE(waitShown(&tip, Backdrop::kColour));
+    // The bubble is as high as its text; the rest of the window is empty.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tip.isVisible());
+    expectGrabClean(&tip, QStringLiteral("import-tip"), true);
+    QWidget* pBubble = tip.findChild<QWidget*>(QStringLiteral("tbDocumentImportTip"));
+    ASSERT_NE(pBubble, nullptr);
+    ASSERT_LT(pBubble->height() + 4, tip.height());
+    const QImage below =
+        grabScreen(QRect(tip.mapToGlobal(QPoint(0, pBubble->height() + 2)),
+                         QSize(tip.width(), tip.height() - pBubble->height() - 2)));
+    for (int y = 0; y < below.height(); ++y) {
+        for (int x = 0; x < below.width(); ++x) {
+            ASSERT_EQ(below.pixel(x, y), Backdrop::kColour) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(PopupsWithoutCompositor, RulerHandlesShowOnlyTheirShape) {
+    QWidget holder(m_pBackdrop.get());
+    auto* pLayout = new QVBoxLayout(&holder);
+    auto* pRuler = new QIsothermalRulerWidget(&holder);
+    pLayout->addWidget(pRuler);
+    holder.setGeometry(400, 100, 120, 500);
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBackdrop.get()));
+    QCoreApplication::processEvents();
+    pRuler->slot_setRulerTempValue(60.0f, 20.0f, 0);
+    pRuler->setRulerLockStatus(true);
+    for (QRulerItemWidget* pHandle : {pRuler->getUpperItem(), pRuler->getLowerItem()}) {
+        // Right beside the colour bar, whose dark end must not be taken for the handle's.
+        ASSERT_TRUE(waitShown(pHandle, Backdrop::kColour));
+        const QImage grab = grabScreen(pHandle->frameGeometry());
+        saveGrab(grab, pHandle == pRuler->getUpperItem() ? QStringLiteral("ruler-upper")
+                                                         : QStringLiteral("ruler-lower"));
+        EXPECT_EQ(pureBlackPixels(grab), 0);
+        // The handle's image leaves part of its window empty: the backdrop shows there.
+        int nBackdrop = 0;
+        for (int y = 0; y < grab.height(); ++y) {
+            for (int x = 0; x < grab.width(); ++x) {
+                nBackdrop += grab.pixel(x, y) == Backdrop::kColour ? 1 : 0;
+            }
+        }
+        EXPECT_GT(nBackdrop, 0);
+    }
+}
+
+TEST_F(PopupsWithoutCompositor, RoundedBoxesAndSettingsPopups) {
+    auto* pMessage = new TipMessageBox(m_pBackdrop.get());
+    pMessage->setMessageInfo(QStringLiteral("Title"), QStringLiteral("A message"));
+    auto* pToast = new ToastTip(m_pBackdrop.get());
+    pToast->setToastTip(QStringLiteral("Saved"), ToastTip::TipType_Success);
+    auto* pSettings = new QSettingDialog(m_pBackdrop.get());
+    pSettings->initSettingMenu(13, 0, true, true);
+    const struct {
+        QWidget* pPopup;
+        const char* name;
+    } popups[] = {
+        {pMessage, "message-box"},
+        {pToast, "toast"},
+        {new QAppAboutDialog(m_pBackdrop.get()), "about-box"},
+        {pSettings, "settings-popup"},
+        {new QColorizeDialog(m_pBackdrop.get()), "palette-popup"},
+    };
+    for (const auto& popup : popups) {
+        SCOPED_TRACE(popup.name);
+        expectDrawnWhole(popup.pPopup, QLatin1String(popup.name), true);
+        popup.pPopup->hide();
+    }
+}
+
+// The close question over the dimmed window: the window shows through darkened, nothing turns
+// black, and the box's rounded corners show the dimmed window behind them.
+TEST_F(X11Test, CloseQuestionOverTheDimmedWindow) {
+    usbsim_bus_clear();
+    AppWidget app;
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, 10000));
+    const QRect windowRect = app.frameGeometry().intersected(screenGeometry());
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage a = grabScreen(windowRect);
+        QTest::qWait(50);
+        return a == grabScreen(windowRect);
+    }));
+    const QImage before = grabScreen(windowRect);
+    saveGrab(before, QStringLiteral("window"));
+
+    bool bChecked = false;
+    QTimer::singleShot(0, [&] {
+        auto* pBox = qobject_cast<TipMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(pBox, nullptr);
+        QPointer<TipMessageBox> box(pBox);
+        // Shown: the box painted and the window dimmed (a title-bar pixel far from the box).
+        const QPoint titleSpot(windowRect.width() / 2,
+                               app.mapToGlobal(QPoint(0, 8)).y() - windowRect.y());
+        const QRgb titleBefore = before.pixel(titleSpot);
+        const bool bShown = waitShown(pBox, 0) && waitUntil([&] {
+                                return grabScreen(windowRect).pixel(titleSpot) != titleBefore;
+                            });
+        const QImage during = grabScreen(windowRect);
+        saveGrab(during, QStringLiteral("close-question"));
+        bChecked = true;
+        if (box) {
+            box->reject();
+        }
+        ASSERT_TRUE(bShown) << "the box or the dimming never showed";
+
+        EXPECT_EQ(blackenedPixels(before, during), 0);
+        // Outside the box every pixel is the window's own, darkened by the layer's alpha.
+        const QRect boxRect = pBox->frameGeometry().translated(-windowRect.topLeft());
+        int nOutside = 0, nDimmed = 0;
+        for (int y = 0; y < during.height(); y += 3) {
+            for (int x = 0; x < during.width(); x += 3) {
+                if (boxRect.contains(x, y)) {
+                    continue;
+                }
+                ++nOutside;
+                const QRgb b = before.pixel(x, y);
+                const QRgb d = during.pixel(x, y);
+                const double f = (255 - MaskLayerDialog::kMaskAlpha) / 255.0;
+                nDimmed += qAbs(qRed(d) - qRed(b) * f) <= 2 &&
+                                   qAbs(qGreen(d) - qGreen(b) * f) <= 2 &&
+                                   qAbs(qBlue(d) - qBlue(b) * f) <= 2
+                               ? 1
+                               : 0;
+            }
+        }
+        EXPECT_GT(nDimmed, nOutside * 99 / 100) << nDimmed << " of " << nOutside;
+    });
+    app.on_btnAppClose_clicked();
+    EXPECT_TRUE(bChecked);
+    EXPECT_TRUE(app.isVisible());
+    // Afterwards the window is back as it was.
+    ASSERT_TRUE(waitUntil([&] { return grabScreen(windowRect) == before; }, 5000));
+}
+
+// Starts openbox on the display, with its files in sHome; its process id, or -1.
+pid_t startWindowManager(const std::string& sDisplay, const QString& sHome) {
+    const QString sOpenbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (sOpenbox.isEmpty()) {
+        return -1;
+    }
+    const std::string sPath = sOpenbox.toStdString();
+    const std::string sHomeDir = sHome.toStdString();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", sDisplay.c_str(), 1);
+        setenv("HOME", sHomeDir.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (sHomeDir + "/.config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (sHomeDir + "/.cache").c_str(), 1);
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        execl(sPath.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// True once a window manager announces itself on the root window.
+bool windowManagerRunning(const std::string& sDisplay) {
+    xcb_connection_t* pConn = xcb_connect(sDisplay.c_str(), nullptr);
+    bool bRunning = false;
+    if (xcb_connection_has_error(pConn) == 0) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(pConn)).data->root;
+        const char* pName = "_NET_SUPPORTING_WM_CHECK";
+        auto atom = x11session::reply(xcb_intern_atom_reply(
+            pConn, xcb_intern_atom(pConn, 1, std::strlen(pName), pName), nullptr));
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            auto r = x11session::reply(xcb_get_property_reply(
+                pConn, xcb_get_property(pConn, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                nullptr));
+            bRunning = r && xcb_get_property_value_length(r.get()) > 0;
+        }
+    }
+    xcb_disconnect(pConn);
+    return bRunning;
+}
+
+}  // namespace
+
+// Leaks of system libraries that Qt's X11 platform integration loads: the D-Bus connection it
+// opens and the font configuration are never freed at exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libfontconfig.so\n";
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string sArg = argv[i];
+        if (sArg.rfind("--screen=", 0) == 0) {
+            std::sscanf(sArg.c_str() + 9, "%dx%d", &g_session.nScreenWidth,
+                        &g_session.nScreenHeight);
+        } else if (sArg == "--window-manager") {
+            g_session.bWindowManager = true;
+        }
+    }
+    if (testing::GTEST_FLAG(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+
+    x11session::XvfbServer xvfb;
+    QTemporaryDir home;
+    pid_t wm = -1;
+    if (!xvfb.start(g_session.nScreenWidth, g_session.nScreenHeight)) {
+        g_session.sSkip = "no X server: " + xvfb.error();
+    } else if (g_session.bWindowManager) {
+        wm = startWindowManager(xvfb.display(), home.path());
+        QElapsedTimer timer;
+        timer.start();
+        while (wm > 0 && !windowManagerRunning(xvfb.display()) && timer.elapsed() < 20000) {
+            usleep(20000);
+        }
+        if (wm <= 0 || !windowManagerRunning(xvfb.display())) {
+            g_session.sSkip = "openbox did not start";
+        }
+    }
+    int nResult = 0;
+    {
+        qputenv("QT_QPA_PLATFORM", g_session.sSkip.empty() ? "xcb" : "offscreen");
+        qputenv("DISPLAY", QByteArray::fromStdString(xvfb.display()));
+        qunsetenv("WAYLAND_DISPLAY");
+        static int nArgc = 1;
+        static char name[] = "test_window_x11";
+        static char* args[] = {name, nullptr};
+        QApplication app(nArgc, args);
+        nResult = RUN_ALL_TESTS();
+    }
+    if (wm > 0) {
+        kill(wm, SIGTERM);
+        waitpid(wm, nullptr, 0);
+    }
+    xvfb.stop();
+    return nResult;
+}

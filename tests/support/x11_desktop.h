@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMouseEvent>

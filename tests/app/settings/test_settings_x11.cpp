@@ -176,6 +176,9 @@ TEST_F(SettingsOnX11, PaletteChosenByKeysEmitsWhatAClickEmits) {
     keyed->initColorizeList(PublicDefsData::Colorize_IronRed);
     recordPalette(keyed, &byKeys);
     ASSERT_TRUE(showActive(keyed));
+    auto* pKeyedList = child<QListWidget>(keyed, "listWidgetColorize");
+    ASSERT_TRUE(processUntil([&] { return pKeyedList->hasFocus(); }));
+    ASSERT_TRUE(input().flush(keyed));
     for (uint32_t k :
          {x11desktop::kKeyDown, x11desktop::kKeyDown, x11desktop::kKeyUp, x11desktop::kKeyReturn}) {
         input().key(k);
@@ -219,6 +222,14 @@ protected:
         return pOpened;
     }
 
+    // The list of an open choice dialog holds the keyboard, and everything before has arrived.
+    bool listHasTheKeys(QSettingGeneralDialog* pDialog) {
+        auto* pList = child<QListWidget>(pDialog, "listSettingMenuItemByDialog");
+        return processUntil(
+                   [&] { return QApplication::activeWindow() == pDialog && pList->hasFocus(); }) &&
+               input().flush(pDialog);
+    }
+
     QWidget m_mainWindow;
     QSettingDialog* m_pPopup = nullptr;  // owned by the main window stand-in
 };
@@ -232,7 +243,7 @@ TEST_F(SettingsPopupOnX11, LanguageAndUnitListsTakeUpDownAndReturn) {
     // Rows: measurement 0, update 1, language 2, unit 3, about 4. English (0) to Japanese (1).
     QPointer<QSettingGeneralDialog> list(openRow<QSettingGeneralDialog>(2));
     ASSERT_FALSE(list.isNull());
-    ASSERT_TRUE(processUntil([&] { return QApplication::activeWindow() == list; }));
+    ASSERT_TRUE(listHasTheKeys(list));
     input().key(x11desktop::kKeyDown);
     input().key(x11desktop::kKeyReturn);
     EXPECT_TRUE(processUntil([&] { return list.isNull(); })) << "Return left the list open";
@@ -241,7 +252,7 @@ TEST_F(SettingsPopupOnX11, LanguageAndUnitListsTakeUpDownAndReturn) {
     // Celsius (0) to Fahrenheit (2).
     list = openRow<QSettingGeneralDialog>(3);
     ASSERT_FALSE(list.isNull());
-    ASSERT_TRUE(processUntil([&] { return QApplication::activeWindow() == list; }));
+    ASSERT_TRUE(listHasTheKeys(list));
     input().key(x11desktop::kKeyDown);
     input().key(x11desktop::kKeyDown);
     input().key(x11desktop::kKeyReturn);

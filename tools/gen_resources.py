@@ -408,9 +408,11 @@ def d_ruler_open(cv, c):
 
 
 def d_ruleritem(cv, c):
-    box(cv, (0x26, 0x26, 0x26), 6, 1, cv.w - 1, cv.h - 1, 4)
-    frame(cv, LINE, 6, 1, cv.w - 1, cv.h - 1, 4, 1.0)
-    poly(cv, (0x26, 0x26, 0x26), [(0.5, cv.h / 2), (7, cv.h / 2 - 5), (7, cv.h / 2 + 5)])
+    # The handle stands left of the colour bar: its notch points right, at the bar.
+    box(cv, (0x26, 0x26, 0x26), 1, 1, cv.w - 7, cv.h - 1, 4)
+    frame(cv, LINE, 1, 1, cv.w - 7, cv.h - 1, 4, 1.0)
+    poly(cv, (0x26, 0x26, 0x26),
+         [(cv.w - 0.5, cv.h / 2), (cv.w - 8, cv.h / 2 - 5), (cv.w - 8, cv.h / 2 + 5)])
 
 
 def pencil(cv, c, s):

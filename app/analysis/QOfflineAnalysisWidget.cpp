@@ -406,10 +406,17 @@ void QOfflineAnalysisWidget::loadContrastPhoto(const QStringList& listFilePath,
     for (const QString& sPath : listFilePath) {
         listPath << QDir::cleanPath(sPath);
     }
-    const bool bIsLoaded =
-        m_pVideoViewWidgetContrast->setSelectPhoto(listPath, listFileName, &data);
+    if (!m_pVideoViewWidgetContrast->setSelectPhoto(listPath, listFileName, &data)) {
+        // A file that holds no photo is refused as other material is; the right cell asks for a
+        // photo again and has no readouts to list.
+        m_sContrastFileName.clear();
+        m_pTempValueWidgetContrast->hide();
+        showToast(tr("暂不支持视频的对比分析，请更换为图片素材"), widgetOffineGV, kToastYOffset,
+                  false);
+        return;
+    }
     m_pTempValueWidgetContrast->show();
-    m_sContrastFileName = bIsLoaded ? listFileName.first() : QString();
+    m_sContrastFileName = listFileName.first();
     m_pTempValueWidgetContrast->setTempValueTitle(
         tr("区域温度 %1(%2)").arg(unitSymbol(), m_sContrastFileName));
     emit signal_setOfflineTitleStatus(true, false);

@@ -486,3 +486,28 @@ void QOnlineAnalysisWidget::slot_setTempValueFromRuler(float fMaxTemp, float fMi
         }
     }
 }
+
+// ---- language
+// ------------------------------------------------------------------------------------
+
+void QOnlineAnalysisWidget::retranslateCameraLabel() {
+    if (!m_bIsHaveDevice) {
+        return;
+    }
+    QString sLabel;
+    if (m_eDeviceType == Device_RV227) {
+        sLabel = tr("RV227 Camera");
+    } else if (m_eDeviceType == Device_Lx48) {
+        sLabel = tr("Lx48 Camera");
+    }
+    if (listWidgetDeviceList->count() > 0) {
+        if (auto* pRow = qobject_cast<QDeviceItemWidget*>(
+                listWidgetDeviceList->itemWidget(listWidgetDeviceList->item(0)))) {
+            pRow->setDeviceName(sLabel);
+        }
+    }
+    // The cell is named once the camera has opened.
+    if (!m_pVideoViewWidget->getVideoItemName().isEmpty()) {
+        m_pVideoViewWidget->setVideoItemName(sLabel);
+    }
+}

@@ -259,6 +259,7 @@ void QOnlineAnalysisWidget::changeEvent(QEvent* event) {
         retranslateUi();
         setColorizeText();
         rebuildTempValueTitles();
+        retranslateCameraLabel();
     }
     QWidget::changeEvent(event);
 }

@@ -130,6 +130,8 @@ private:
     void connectTempValueWidget(QTempValueWidget* pList, QVideoViewWidget* pCell);
     void setColorizeText();
     void rebuildTempValueTitles();
+    // The open camera's name in the device list and on the live cell, in the current language.
+    void retranslateCameraLabel();
     // Places the toast centred over `pOver`, 83 pixels below its top, and shows it.
     void showToast(const QString& sText, QWidget* pOver = nullptr, bool bHideOnDeactivate = true);
 

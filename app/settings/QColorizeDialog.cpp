@@ -41,6 +41,9 @@ QColorizeDialog::QColorizeDialog(QWidget* parent) : QDialog(parent) {
         {PublicDefsData::Colorize_Shimmer, tr("微光")},
         {PublicDefsData::Colorize_Medical, tr("医疗")},
     };
+    ChoiceList::chooseOnReturn(m_pListWidgetColorize, [this](QListWidgetItem* pItem) {
+        on_listWidgetColorize_itemClicked(pItem);
+    });
     QMetaObject::connectSlotsByName(this);
 }
 

@@ -48,21 +48,25 @@ void setButtonText(QPushButton* pButton, const QString& sText) {
     pButton->setText(sText);
 }
 
-// The ambient range of each unit: -10 to 50 degrees Celsius.
-struct AmbientRange {
-    float fMin;
-    float fMax;
+// The ambient range in degrees Celsius; each unit shows and checks its ends as the whole numbers
+// that the entry shows for them (263 K to 323 K, 14 °F to 122 °F).
+constexpr float kAmbientMinCelsius = -10.0f;
+constexpr float kAmbientMaxCelsius = 50.0f;
+
+// The entry judges the text the user typed: the validators' end-of-editing fix-up (which turns a
+// distance of "0" or "0." into "0.3" when the entry loses focus or takes Return) is not applied,
+// so such a text is refused with the hint like any other value out of range.
+class EntryDoubleValidator : public QCustomDoubleValidator {
+public:
+    using QCustomDoubleValidator::QCustomDoubleValidator;
+    void fixup(QString&) const override {}
 };
-AmbientRange ambientRange(int nTempUnit) {
-    switch (nTempUnit) {
-        case PublicDefsData::TempUnit_Kelvin:
-            return {263.15f, 323.15f};
-        case PublicDefsData::TempUnit_Fahrenheit:
-            return {14.0f, 122.0f};
-        default:
-            return {-10.0f, 50.0f};
-    }
-}
+
+class EntryIntValidator : public QCustomIntValidator {
+public:
+    using QCustomIntValidator::QCustomIntValidator;
+    void fixup(QString&) const override {}
+};
 
 }  // namespace
 
@@ -94,14 +98,14 @@ QMeasureParamEditDialog::QMeasureParamEditDialog(QWidget* parent) : QDialog(pare
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, &QMeasureParamEditDialog::slot_timerTimeout);
 
-    auto* pEmissivityValidator = new QCustomDoubleValidator(0.0, 1.0, 2, this);
+    auto* pEmissivityValidator = new EntryDoubleValidator(0.0, 1.0, 2, this);
     pEmissivityValidator->setNotation(QDoubleValidator::StandardNotation);
     pEmissivityValidator->setMeasureMenuItemType(PublicDefsData::MeasureMenu_Emissivity, false);
     m_pageEmissivity.pLineEdit->setValidator(pEmissivityValidator);
     connect(pEmissivityValidator, &QCustomDoubleValidator::signal_cueChanged, this,
             &QMeasureParamEditDialog::slot_cueChanged);
 
-    auto* pDistanceValidator = new QCustomDoubleValidator(0.3, 5.0, 1, this);
+    auto* pDistanceValidator = new EntryDoubleValidator(0.3, 5.0, 1, this);
     pDistanceValidator->setNotation(QDoubleValidator::StandardNotation);
     pDistanceValidator->setMeasureMenuItemType(PublicDefsData::MeasureMenu_Distance, false);
     m_pageDistance.pLineEdit->setValidator(pDistanceValidator);
@@ -109,14 +113,16 @@ QMeasureParamEditDialog::QMeasureParamEditDialog(QWidget* parent) : QDialog(pare
             &QMeasureParamEditDialog::slot_cueChanged);
 
     m_nTempUnitType = g_nTempUnitType;
-    const AmbientRange range = ambientRange(m_nTempUnitType);
-    m_fAtmosphericTempMin = range.fMin;
-    m_fAtmosphericTempMax = range.fMax;
-    auto* pAmbientValidator =
-        new QCustomIntValidator(static_cast<int>(range.fMin), static_cast<int>(range.fMax), this);
+    const int nAmbientMin =
+        SettingsDialogCommon::ambientDisplayValue(kAmbientMinCelsius, m_nTempUnitType);
+    const int nAmbientMax =
+        SettingsDialogCommon::ambientDisplayValue(kAmbientMaxCelsius, m_nTempUnitType);
+    m_fAtmosphericTempMin = static_cast<float>(nAmbientMin);
+    m_fAtmosphericTempMax = static_cast<float>(nAmbientMax);
+    auto* pAmbientValidator = new EntryIntValidator(nAmbientMin, nAmbientMax, this);
     // Only the Celsius range reaches below zero.
     pAmbientValidator->setMeasureMenuItemType(PublicDefsData::MeasureMenu_AtmosphericTemp,
-                                              range.fMin < 0.0f);
+                                              nAmbientMin < 0);
     m_pageAtmosphericTemp.pLineEdit->setValidator(pAmbientValidator);
     connect(pAmbientValidator, &QCustomIntValidator::signal_cueChanged, this,
             &QMeasureParamEditDialog::slot_cueChanged);
@@ -125,8 +131,16 @@ QMeasureParamEditDialog::QMeasureParamEditDialog(QWidget* parent) : QDialog(pare
     for (const Page* pPage : {&m_pageEmissivity, &m_pageAtmosphericTemp, &m_pageDistance}) {
         pPage->pError->hide();
     }
-    m_pStackedWidget->setCurrentIndex(0);
+    showPage(0);
     QMetaObject::connectSlotsByName(this);
+}
+
+void QMeasureParamEditDialog::showPage(int nIndex) {
+    m_pStackedWidget->setCurrentIndex(nIndex);
+    // Return means Yes of the page shown (the Yes buttons of the hidden pages would take it
+    // otherwise); a focused Cancel takes Return itself.
+    const Page* pPages[] = {&m_pageEmissivity, &m_pageAtmosphericTemp, &m_pageDistance};
+    pPages[nIndex]->pYes->setDefault(true);
 }
 
 QMeasureParamEditDialog::Page QMeasureParamEditDialog::makePage(const PageNames& names) {
@@ -161,9 +175,6 @@ QMeasureParamEditDialog::Page QMeasureParamEditDialog::makePage(const PageNames&
     };
     page.pCancel = makeButton(names.cancel, 355);
     page.pYes = makeButton(names.yes, 459);
-    // Return in the entry means Yes.
-    page.pCancel->setAutoDefault(false);
-    page.pYes->setDefault(true);
     m_pStackedWidget->addWidget(pPageWidget);
     return page;
 }
@@ -197,18 +208,18 @@ void QMeasureParamEditDialog::setMeasureMenuItemType(PublicDefsData::MeasureMenu
     const Page* pPage = nullptr;
     switch (eType) {
         case PublicDefsData::MeasureMenu_Emissivity:
-            m_pStackedWidget->setCurrentIndex(0);
+            showPage(0);
             pPage = &m_pageEmissivity;
             pPage->pLineEdit->setText(QString::asprintf("%.2f", double(g_fEmissivityCustom)));
             break;
         case PublicDefsData::MeasureMenu_AtmosphericTemp:
-            m_pStackedWidget->setCurrentIndex(1);
+            showPage(1);
             pPage = &m_pageAtmosphericTemp;
             pPage->pLineEdit->setText(QString::number(
                 SettingsDialogCommon::ambientDisplayValue(g_fAtmosphericTemp, m_nTempUnitType)));
             break;
         case PublicDefsData::MeasureMenu_Distance:
-            m_pStackedWidget->setCurrentIndex(2);
+            showPage(2);
             pPage = &m_pageDistance;
             pPage->pLineEdit->setText(QString::number(double(g_fDistance), 'g', 6));
             break;
@@ -250,8 +261,8 @@ void QMeasureParamEditDialog::on_btnYesAtmosphericTemp_clicked() {
         showCue(PublicDefsData::MeasureMenu_AtmosphericTemp);
         return;
     }
-    m_fAtmosphericTemp =
-        static_cast<float>(SettingsDialogCommon::unitToCelsius(fValue, m_nTempUnitType));
+    m_fAtmosphericTemp = static_cast<float>(
+        SettingsDialogCommon::ambientEntryToCelsius(static_cast<int>(fValue), m_nTempUnitType));
     accept();
 }
 

@@ -1,7 +1,9 @@
 // The modal value entry of the measurement parameters: custom emissivity (page 0), ambient
-// temperature in the current unit (page 1) and distance (page 2). Yes accepts a value inside the
-// page's range and refuses anything else, empty or unparsable text included, with the page's red
-// hint for two seconds; the validators show the same hint when they refuse a keystroke.
+// temperature in the current unit (page 1) and distance (page 2). Yes (or Return) accepts a value
+// inside the page's range and refuses anything else, empty or unparsable text included, with the
+// page's red hint for two seconds; the validators show the same hint when they refuse a keystroke.
+// The text is judged as the user typed it: nothing rewrites it when the entry loses focus. The
+// ambient range is checked on the whole numbers the page shows for its ends.
 #pragma once
 
 #include <QDialog>
@@ -64,6 +66,7 @@ private:
         const char* yes;
     };
     Page makePage(const PageNames& names);
+    void showPage(int nIndex);
     void retranslateUi();
     // The text of pLineEdit as a finite float, or false.
     static bool readValue(const QLineEdit* pLineEdit, float* pValue);

@@ -1,6 +1,7 @@
 #include "QSettingDialog.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QListWidget>
 
 #include "MaskLayerDialog.h"
@@ -81,6 +82,14 @@ void QSettingDialog::changeEvent(QEvent* pEvent) {
         retranslateUi();
     }
     QDialog::changeEvent(pEvent);
+}
+
+void QSettingDialog::hideEvent(QHideEvent* pEvent) {
+    if (!pEvent->spontaneous() && (m_pMeasureMenuDialog || m_pGeneralDialog)) {
+        dropSubDialogs();
+        m_bIsOpenChildDialog = false;
+    }
+    QDialog::hideEvent(pEvent);
 }
 
 bool QSettingDialog::event(QEvent* pEvent) {

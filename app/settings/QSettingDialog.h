@@ -58,6 +58,8 @@ public slots:
 protected:
     bool event(QEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
+    // Hiding the popup (Escape, the main window) also closes the sub-dialog open beside it.
+    void hideEvent(QHideEvent* pEvent) override;
 
 private:
     QSettingMenuItemWidget* addMenuItem(int nType, const QString& sValue, bool bIsShowArrow,

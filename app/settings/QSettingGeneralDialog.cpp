@@ -18,6 +18,9 @@ QSettingGeneralDialog::QSettingGeneralDialog(QSettingDialog* parent, int nDialog
     m_pList = buildFramedList(this, "widgetSettingMenuItemByDialog", 56, QMargins(8, 8, 8, 8),
                               "listSettingMenuItemByDialog", true);
     setAttribute(Qt::WA_DeleteOnClose);
+    ChoiceList::chooseOnReturn(m_pList, [this](QListWidgetItem* pItem) {
+        on_listSettingMenuItemByDialog_itemClicked(pItem);
+    });
     QMetaObject::connectSlotsByName(this);
 }
 

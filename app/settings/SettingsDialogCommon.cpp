@@ -150,14 +150,14 @@ double celsiusToUnit(double fCelsius, int nTempUnit) {
     }
 }
 
-double unitToCelsius(double fValue, int nTempUnit) {
+double ambientEntryToCelsius(int nValue, int nTempUnit) {
     switch (nTempUnit) {
         case PublicDefsData::TempUnit_Kelvin:
-            return fValue - 273.15;
+            return nValue - 273.0;
         case PublicDefsData::TempUnit_Fahrenheit:
-            return (fValue - 32.0) / 1.8;
+            return (nValue - 32.0) / 1.8;
         default:
-            return fValue;
+            return nValue;
     }
 }
 

@@ -86,12 +86,17 @@ void deleteQuietly(QObject* pDialog, QObject* pListener);
 bool isOtherWindowActive(const QWidget* pWindow);
 
 // Ambient temperature in another unit (PublicDefsData temperature-unit ids; unknown ids are
-// Celsius) and back.
+// Celsius).
 double celsiusToUnit(double fCelsius, int nTempUnit);
-double unitToCelsius(double fValue, int nTempUnit);
 // The whole number shown for a Celsius value in nTempUnit: truncated toward zero, except that a
 // value within 0.001 of an integer is that integer (70 °F stored as 21.111… °C reads 70 again).
 int ambientDisplayValue(float fCelsius, int nTempUnit);
+// The Celsius value of a whole number typed in nTempUnit, chosen so that ambientDisplayValue shows
+// that number again and the range ends map onto each other: Fahrenheit converts exactly
+// (14 °F is -10 °C, 122 °F is 50 °C); a whole kelvin stands for the whole degree Celsius whose
+// text it is (263 K, the text of -10 °C = 263.15 K, is -10 °C; 323 K is 50 °C), the 0.15 lying
+// below the entry's precision of one kelvin.
+double ambientEntryToCelsius(int nValue, int nTempUnit);
 // The unit's symbol, empty for an unknown id.
 QString tempUnitSymbol(int nTempUnit);
 

@@ -1,5 +1,6 @@
 #include "TickRowWidget.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 
@@ -25,6 +26,41 @@ void TickRowWidget::setTickVisible(bool bIsVisible) {
 }
 
 namespace ChoiceList {
+
+namespace {
+
+class ReturnChooser : public QObject {
+public:
+    ReturnChooser(QListWidget* pList, std::function<void(QListWidgetItem*)> choose)
+        : QObject(pList), m_pList(pList), m_choose(std::move(choose)) {}
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (pWatched != m_pList || pEvent->type() != QEvent::KeyPress) {
+            return false;
+        }
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        const bool bIsReturn = pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter;
+        const bool bIsPlain = (pKey->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!bIsReturn || !bIsPlain || m_pList->currentItem() == nullptr) {
+            return false;
+        }
+        m_choose(m_pList->currentItem());
+        return true;
+    }
+
+private:
+    QListWidget* m_pList;
+    std::function<void(QListWidgetItem*)> m_choose;
+};
+
+}  // namespace
+
+void chooseOnReturn(QListWidget* pList, const std::function<void(QListWidgetItem*)>& choose) {
+    pList->setFocusPolicy(Qt::StrongFocus);
+    pList->setFocus();
+    pList->installEventFilter(new ReturnChooser(pList, choose));
+}
 
 QMap<QListWidgetItem*, int> fill(QListWidget* pList, const QMap<int, QString>& mapNames,
                                  int nCurrentId, const std::function<TickRowWidget*()>& makeRow) {

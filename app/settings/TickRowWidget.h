@@ -45,4 +45,8 @@ namespace ChoiceList {
 QMap<QListWidgetItem*, int> fill(QListWidget* pList, const QMap<int, QString>& mapNames,
                                  int nCurrentId, const std::function<TickRowWidget*()>& makeRow);
 
+// Makes the list the focus of its window and lets Return (or Enter) choose its current row as a
+// click on that row does; Up and Down move the current row as in any list.
+void chooseOnReturn(QListWidget* pList, const std::function<void(QListWidgetItem*)>& choose);
+
 }  // namespace ChoiceList

@@ -1496,6 +1496,8 @@ bool QVideoViewWidget::eventFilter(QObject* watched, QEvent* event) {
         labelNoCameraViewIcon->setEnabled(true);
         widgetNoCameraView->setEnabled(true);
         resetItemCounters();
+        // Handled: a press on the icon must not travel on to the area around it and ask again.
+        return true;
     } else if (watched == btnFullScreen && event->type() == QEvent::Enter) {
         QToolTip::showText(QCursor::pos(), tr("全屏"), btnFullScreen);
     }

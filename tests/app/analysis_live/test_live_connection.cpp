@@ -2,6 +2,7 @@
 // on the cell, unplug and replug, failed openings, frames left queued by a closed device, removals
 // of another camera type.
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include "CameraFrame.h"
 #include "QCameraGraphicsView.h"
@@ -192,6 +193,38 @@ TEST_F(LivePageTest, FirstFrameWhileAnotherPageIsShownSwitchesToVideoWithoutTheM
     page().setPageActive(true);
     EXPECT_TRUE(menu().isVisible());
     ASSERT_TRUE(processUntil([&] { return page().getFrameCount() > 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+using livetest::LivePageTest;
+
+TEST_F(LivePageTest, TheStreamingCamerasLabelFollowsALanguageChange) {
+    ASSERT_TRUE(announceAndStream());
+    auto* pList = child<QListWidget>("listWidgetDeviceList");
+    ASSERT_EQ(pList->count(), 1);
+    auto* pRowLabel = pList->itemWidget(pList->item(0))->findChild<QLabel*>("labelDeviceItem");
+    ASSERT_NE(pRowLabel, nullptr);
+    auto* pCellTitle = cell().findChild<QLabel*>("labelVideoItemName");
+    ASSERT_NE(pCellTitle, nullptr);
+    EXPECT_EQ(pRowLabel->text(), QStringLiteral("Lx48 Camera"));
+    EXPECT_EQ(pCellTitle->text(), QStringLiteral("Lx48 Camera"));
+
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QStringLiteral(":/translation/Language_ru")));
+    QCoreApplication::installTranslator(&russian);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pRowLabel->text(), QStringLiteral("Камера Lx48"));
+    EXPECT_EQ(pCellTitle->text(), QStringLiteral("Камера Lx48"));
+    EXPECT_EQ(cell().getVideoItemName(), QStringLiteral("Камера Lx48"));
+    EXPECT_TRUE(page().isStreaming());
+
+    QCoreApplication::removeTranslator(&russian);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pRowLabel->text(), QStringLiteral("Lx48 Camera"));
+    EXPECT_EQ(pCellTitle->text(), QStringLiteral("Lx48 Camera"));
 }
 
 }  // namespace

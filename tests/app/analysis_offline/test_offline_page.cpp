@@ -516,3 +516,56 @@ TEST_F(OfflinePage, DrawingToolsReachTheComparisonCellOnlyInComparison) {
     EXPECT_NE(pLeft->getDrawMode(), nRightMode);
     EXPECT_EQ(pRight->getDrawMode(), nRightMode);
 }
+
+TEST_F(OfflinePage, AComparisonFileWithoutAPhotoIsRefusedAndTheRightListStaysHidden) {
+    import(makePhotos(1));
+    const QString sGood =
+        makePhoto(QStringLiteral("cmp.png"), R"([{"id":1,"type":"P","x":9,"y":9}])");
+    const QByteArray good = readWholeFile(sGood);
+    // A text file named like a photo, and a photo cut short inside its picture.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } broken[] = {{"notes.png", QByteArray("not a photo\n")}, {"cut.png", good.left(200)}};
+    QTempValueWidget* pRightList = page->getTempValueWidgetContrast();
+    QVideoViewWidget* pRight = page->getVideoViewWidgetContrast();
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.name);
+        page->slot_btnOfflineContrast(true);
+        // After a good comparison photo, so that a list and a picture are there to lose.
+        page->slot_setSelectPhoto();
+        import({sGood});
+        ASSERT_TRUE(pRightList->isVisible());
+        const QString sBroken = dir.filePath(QLatin1String(b.name));
+        QFile file(sBroken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(b.bytes);
+        file.close();
+        QSignalSpy titleStatus(page.get(), &QOfflineAnalysisWidget::signal_setOfflineTitleStatus);
+        page->slot_setSelectPhoto();
+        import({sBroken});
+        EXPECT_EQ(toastText(), QStringLiteral("暂不支持视频的对比分析，请更换为图片素材"));
+        EXPECT_FALSE(pRightList->isVisible());
+        EXPECT_EQ(titleStatus.count(), 0);
+        // The right cell offers to pick a photo again.
+        EXPECT_EQ(pRight->getStackedWidgetCameraView()->currentIndex(), 0);
+        EXPECT_TRUE(page->getVideoRecords().isEmpty());
+        page->slot_btnOfflineContrast(false);
+    }
+}
+
+TEST_F(OfflinePage, OneClickOnTheEmptyComparisonCellAsksForOnePhoto) {
+    import(makePhotos(1));
+    page->slot_btnOfflineContrast(true);
+    QSignalSpy asks(page.get(), &QOfflineAnalysisWidget::signal_setSelectPhoto);
+    QVideoViewWidget* pRight = page->getVideoViewWidgetContrast();
+    // The icon and, around it, the empty area: each click asks once.
+    for (const char* name : {"labelNoCameraViewIcon", "widgetNoCameraView"}) {
+        auto* pTarget = pRight->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(pTarget, nullptr) << name;
+        asks.clear();
+        QTest::mouseClick(pTarget, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        EXPECT_EQ(asks.count(), 1) << name;
+    }
+    EXPECT_TRUE(page->isSelectContrastPhoto());
+}

@@ -16,6 +16,7 @@
 #include "QMeasureMenuDialog.h"
 #include "QMeasureParamDialog.h"
 #include "QMeasureParamEditDialog.h"
+#include "SettingsDialogCommon.h"
 
 namespace {
 
@@ -228,8 +229,9 @@ TEST_F(MeasureDialogs, TypedEntriesAreAcceptedOrRefusedWithTheHint) {
         {MeasureMenu_Distance, 0, "5", "5", false, true, 5.0f},
         {MeasureMenu_Distance, 0, "0.2", "0.", true, false, 0},
         {MeasureMenu_Distance, 0, "", "", false, false, 0},
-        {MeasureMenu_AtmosphericTemp, 1, "300", "300", false, true, 26.85f},
-        {MeasureMenu_AtmosphericTemp, 1, "263", "263", false, false, 0},
+        {MeasureMenu_AtmosphericTemp, 1, "300", "300", false, true, 27.0f},
+        {MeasureMenu_AtmosphericTemp, 1, "263", "263", false, true, -10.0f},
+        {MeasureMenu_AtmosphericTemp, 1, "262", "26", true, false, 0},
         {MeasureMenu_AtmosphericTemp, 1, "324", "32", true, false, 0},
         {MeasureMenu_AtmosphericTemp, 0, "", "", false, false, 0},
         {MeasureMenu_AtmosphericTemp, 0, "-", "-", false, false, 0},
@@ -269,6 +271,28 @@ TEST_F(MeasureDialogs, TypedEntriesAreAcceptedOrRefusedWithTheHint) {
             EXPECT_NEAR(fGot, c.fValue, 1e-4);
         } else {
             EXPECT_TRUE(pError->isVisible());
+        }
+    }
+}
+
+// Every whole number the ambient entry accepts in a unit is stored as a Celsius value inside the
+// range that reads back as the same number.
+TEST(AmbientEntry, EveryAcceptedWholeNumberReadsBackAndStaysInRange) {
+    using SettingsDialogCommon::ambientDisplayValue;
+    using SettingsDialogCommon::ambientEntryToCelsius;
+    const struct {
+        int nUnit;
+        int nMin;
+        int nMax;
+    } units[] = {{0, -10, 50}, {1, 263, 323}, {2, 14, 122}};
+    for (const auto& u : units) {
+        EXPECT_EQ(ambientDisplayValue(-10.0f, u.nUnit), u.nMin) << u.nUnit;
+        EXPECT_EQ(ambientDisplayValue(50.0f, u.nUnit), u.nMax) << u.nUnit;
+        for (int n = u.nMin; n <= u.nMax; ++n) {
+            const float fCelsius = static_cast<float>(ambientEntryToCelsius(n, u.nUnit));
+            EXPECT_EQ(ambientDisplayValue(fCelsius, u.nUnit), n) << u.nUnit;
+            EXPECT_GE(fCelsius, -10.0f) << u.nUnit << " " << n;
+            EXPECT_LE(fCelsius, 50.0f) << u.nUnit << " " << n;
         }
     }
 }

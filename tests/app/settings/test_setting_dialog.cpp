@@ -370,7 +370,7 @@ TEST_F(SettingDialogTest, MeasurementParametersArriveAsThePopupsSignals) {
         typeAndConfirm(pEdit, "lineEditDistance", "btnYesDistance", {"0.2", "9", "", "4.5"});
     });
     EXPECT_EQ(m_events,
-              QStringList({"ambient -5.00", "ambient 26.85", "ambient 21.11", "distance 4.5"}));
+              QStringList({"ambient -5.00", "ambient 27.00", "ambient 21.11", "distance 4.5"}));
     // Everything stayed open through the entries.
     EXPECT_TRUE(m_pPopup->isVisible());
     EXPECT_TRUE(pMenu->isVisible());

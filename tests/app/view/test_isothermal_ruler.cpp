@@ -403,6 +403,37 @@ TEST_F(Ruler, HandleLabelsFollowTheUnit) {
     EXPECT_EQ(upper().getText(), "373.1K");  // 373.15 in single precision rounds down
 }
 
+// The opaque columns of row y of a handle's picture: first and last.
+std::pair<int, int> opaqueSpan(const QImage& image, int y) {
+    int nFirst = -1, nLast = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) >= 128) {
+            nFirst = nFirst < 0 ? x : nFirst;
+            nLast = x;
+        }
+    }
+    return {nFirst, nLast};
+}
+
+TEST_F(Ruler, TheHandlesNotchesPointAtTheBar) {
+    openPhoto(gradientFrame());
+    clickLock();
+    const int nBarLeft = m_pRuler->barTopLeft().x();
+    for (QRulerItemWidget* pHandle : {&upper(), &lower()}) {
+        // The handle stands left of the bar, touching it.
+        ASSERT_EQ(pHandle->x() + pHandle->width(), nBarLeft);
+        const QImage image = pHandle->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int nMiddle = image.height() / 2;
+        const auto body = opaqueSpan(image, 4);  // above the notch
+        const auto middle = opaqueSpan(image, nMiddle);
+        ASSERT_GE(body.first, 0);
+        // The middle row reaches out to the bar's side, past the body; the far side is plain.
+        EXPECT_GE(middle.second, image.width() - 3);
+        EXPECT_GE(middle.second - body.second, 4);
+        EXPECT_GE(middle.first, body.first - 1);
+    }
+}
+
 TEST_F(Ruler, PaletteAndReset) {
     auto* pBar = m_pRuler->findChild<QWidget*>("widgetRulerBackground");
     ruler().setColorizeType(Colorize_IronRed);

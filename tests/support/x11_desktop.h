@@ -1,0 +1,321 @@
+// A desktop of a widget test binary's own, for behaviour that depends on real focus and real
+// input: an Xvfb server with the openbox window manager, the QApplication on Qt's xcb platform
+// connected to it, and XTest input (clicks, keys) as a user would give it.
+//   testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new X11DesktopApp);
+// Tests start with VEXMOR_SKIP_WITHOUT_X11_DESKTOP(): without Xvfb or openbox the application runs
+// on the offscreen platform and such tests are skipped.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPoint>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "x11_session.h"
+
+namespace x11desktop {
+
+// X keysyms used by the tests.
+constexpr uint32_t kKeyReturn = 0xff0d;
+constexpr uint32_t kKeyEscape = 0xff1b;
+constexpr uint32_t kKeyTab = 0xff09;
+constexpr uint32_t kKeyUp = 0xff52;
+constexpr uint32_t kKeyDown = 0xff54;
+
+// Processes events until pred holds or nMs of real time have passed (the X server answers in its
+// own time); returns pred's last value.
+inline bool processUntil(const std::function<bool()>& pred, int nMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > nMs) {
+            return pred();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Records the global position of the last mouse move that reached one of the application's
+// windows (every move over a window arrives there, tracked by a widget or not).
+class MotionProbe : public QObject {
+public:
+    QPoint last{-1, -1};
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::MouseMove && pWatched->isWindowType()) {
+            last = static_cast<QMouseEvent*>(pEvent)->globalPos();
+        }
+        return false;
+    }
+};
+
+// XTest input on the test's own server connection.
+class Input {
+public:
+    explicit Input(const std::string& sDisplay) {
+        m_conn.reset(xcb_connect(sDisplay.c_str(), nullptr));
+        if (xcb_connection_has_error(m_conn.get()) == 0) {
+            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_conn.get())).data->root;
+            loadKeyboardMapping();
+        }
+    }
+
+    bool ok() const { return m_root != 0; }
+    xcb_connection_t* connection() const { return m_conn.get(); }
+    xcb_window_t root() const { return m_root; }
+
+    void moveTo(const QPoint& global) {
+        xcb_test_fake_input(m_conn.get(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root,
+                            static_cast<int16_t>(global.x()), static_cast<int16_t>(global.y()), 0);
+        xcb_flush(m_conn.get());
+    }
+
+    void click(const QPoint& global) {
+        moveTo(global);
+        xcb_test_fake_input(m_conn.get(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        xcb_test_fake_input(m_conn.get(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        xcb_flush(m_conn.get());
+    }
+
+    // Clicks the centre of pWidget where it is on the screen.
+    void click(const QWidget* pWidget) { click(pWidget->mapToGlobal(pWidget->rect().center())); }
+
+    // Presses and releases the key that carries keysym (unshifted); false when the keyboard map
+    // has no such key.
+    bool key(uint32_t keysym) {
+        const xcb_keycode_t code = keycodeOf(keysym);
+        if (code == 0) {
+            ADD_FAILURE() << "no key for keysym " << std::hex << keysym;
+            return false;
+        }
+        xcb_test_fake_input(m_conn.get(), XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        xcb_test_fake_input(m_conn.get(), XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        xcb_flush(m_conn.get());
+        return true;
+    }
+
+    // Types the characters of sText (digits, '.', '-': keys whose keysym is their Latin-1 code).
+    void type(const std::string& sText) {
+        for (char c : sText) {
+            key(static_cast<unsigned char>(c));
+        }
+    }
+
+    // Waits until the application has handled every input sent so far: the X server delivers a
+    // client's events in order, so once a pointer motion sent after them has arrived over
+    // pOverWidget, the keys and clicks before it have been handled too.
+    bool flush(const QWidget* pOverWidget) {
+        MotionProbe probe;
+        qApp->installEventFilter(&probe);
+        // A point over the widget other than where the pointer is, so that the pointer moves.
+        QPoint target = pOverWidget->mapToGlobal(QPoint(2, pOverWidget->height() / 2));
+        if (pointer() == target) {
+            target.rx() += 1;
+        }
+        moveTo(target);
+        target = pointer();  // where the server put it
+        const bool bArrived = processUntil([&] { return probe.last == target; });
+        qApp->removeEventFilter(&probe);
+        QCoreApplication::processEvents();
+        return bArrived;
+    }
+
+    // Shows pWindow and waits until it is active and where the application believes it is, so that
+    // points computed from its widgets are where they are on the screen.
+    bool showActive(QWidget* pWindow) {
+        // A window placed by the window manager alone is not told where it went; one placed by
+        // the program stays where the program put it.
+        if (!pWindow->testAttribute(Qt::WA_Moved)) {
+            pWindow->move(240, 160);
+        }
+        pWindow->show();
+        pWindow->activateWindow();
+        return processUntil([&] {
+            if (QApplication::activeWindow() != pWindow) {
+                return false;
+            }
+            const auto w = static_cast<xcb_window_t>(pWindow->winId());
+            auto r = x11session::reply(xcb_translate_coordinates_reply(
+                m_conn.get(), xcb_translate_coordinates(m_conn.get(), w, m_root, 0, 0), nullptr));
+            return r && QPoint(r->dst_x, r->dst_y) == pWindow->mapToGlobal(QPoint(0, 0));
+        });
+    }
+
+    // The pointer's position on the screen, as the server has it.
+    QPoint pointer() {
+        auto r = x11session::reply(xcb_query_pointer_reply(
+            m_conn.get(), xcb_query_pointer(m_conn.get(), m_root), nullptr));
+        return r ? QPoint(r->root_x, r->root_y) : QPoint(-1, -1);
+    }
+
+private:
+    struct Deleter {
+        void operator()(xcb_connection_t* p) const { xcb_disconnect(p); }
+    };
+
+    void loadKeyboardMapping() {
+        const xcb_setup_t* pSetup = xcb_get_setup(m_conn.get());
+        m_nMinKeycode = pSetup->min_keycode;
+        const int nCount = pSetup->max_keycode - pSetup->min_keycode + 1;
+        auto r = x11session::reply(xcb_get_keyboard_mapping_reply(
+            m_conn.get(),
+            xcb_get_keyboard_mapping(m_conn.get(), pSetup->min_keycode,
+                                     static_cast<uint8_t>(nCount)),
+            nullptr));
+        if (!r) {
+            return;
+        }
+        m_nPerKeycode = r->keysyms_per_keycode;
+        const xcb_keysym_t* pSyms = xcb_get_keyboard_mapping_keysyms(r.get());
+        m_keysyms.assign(pSyms, pSyms + xcb_get_keyboard_mapping_keysyms_length(r.get()));
+    }
+
+    xcb_keycode_t keycodeOf(uint32_t keysym) const {
+        for (size_t i = 0; m_nPerKeycode > 0 && i < m_keysyms.size(); i += m_nPerKeycode) {
+            if (m_keysyms[i] == keysym) {
+                return static_cast<xcb_keycode_t>(m_nMinKeycode + i / m_nPerKeycode);
+            }
+        }
+        return 0;
+    }
+
+    std::unique_ptr<xcb_connection_t, Deleter> m_conn;
+    xcb_window_t m_root = 0;
+    int m_nMinKeycode = 0;
+    size_t m_nPerKeycode = 0;
+    std::vector<xcb_keysym_t> m_keysyms;
+};
+
+}  // namespace x11desktop
+
+class X11DesktopApp : public testing::Environment {
+public:
+    void SetUp() override {
+        if (startDesktop()) {
+            setenv("DISPLAY", m_xvfb.display().c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            unsetenv("WAYLAND_DISPLAY");
+            s_bRunning = true;
+        } else {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+        static int argc = 1;
+        static char name[] = "vexmor_test";
+        static char* argv[] = {name, nullptr};
+        m_pApp = new QApplication(argc, argv);
+        if (s_bRunning) {
+            s_pInput = new x11desktop::Input(m_xvfb.display());
+        }
+    }
+
+    void TearDown() override {
+        delete s_pInput;
+        s_pInput = nullptr;
+        delete m_pApp;
+        m_pApp = nullptr;
+        if (m_wmPid > 0) {
+            kill(m_wmPid, SIGTERM);
+            waitpid(m_wmPid, nullptr, 0);
+            m_wmPid = -1;
+        }
+        m_xvfb.stop();
+        s_bRunning = false;
+    }
+
+    static bool running() { return s_bRunning; }
+    static x11desktop::Input& input() { return *s_pInput; }
+    static const std::string& whyNotRunning() { return s_sError; }
+
+private:
+    bool startDesktop() {
+        const QString sOpenbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (sOpenbox.isEmpty()) {
+            s_sError = "openbox is not installed";
+            return false;
+        }
+        if (!m_xvfb.start()) {
+            s_sError = m_xvfb.error();
+            return false;
+        }
+        const std::string sPath = sOpenbox.toStdString();
+        const std::string sDisplay = m_xvfb.display();
+        m_wmPid = fork();
+        if (m_wmPid == 0) {
+            setenv("DISPLAY", sDisplay.c_str(), 1);
+            const int devNull = open("/dev/null", O_RDWR);
+            dup2(devNull, 1);
+            dup2(devNull, 2);
+            execl(sPath.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (m_wmPid < 0 || !waitForWindowManager(sDisplay)) {
+            s_sError = "openbox did not start";
+            return false;
+        }
+        return true;
+    }
+
+    // The window manager is up once it has set its check window on the root window.
+    static bool waitForWindowManager(const std::string& sDisplay) {
+        x11desktop::Input probe(sDisplay);
+        if (!probe.ok()) {
+            return false;
+        }
+        xcb_connection_t* c = probe.connection();
+        const char* pName = "_NET_SUPPORTING_WM_CHECK";
+        auto atom = x11session::reply(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(pName)), pName), nullptr));
+        if (!atom) {
+            return false;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000) {
+            auto prop = x11session::reply(xcb_get_property_reply(
+                c, xcb_get_property(c, 0, probe.root(), atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                nullptr));
+            if (prop && xcb_get_property_value_length(prop.get()) > 0) {
+                return true;
+            }
+            usleep(20000);
+        }
+        return false;
+    }
+
+    x11session::XvfbServer m_xvfb;
+    pid_t m_wmPid = -1;
+    QApplication* m_pApp = nullptr;
+    static inline bool s_bRunning = false;
+    static inline x11desktop::Input* s_pInput = nullptr;
+    static inline std::string s_sError;
+};
+
+#define VEXMOR_SKIP_WITHOUT_X11_DESKTOP()                                       \
+    do {                                                                        \
+        if (!X11DesktopApp::running()) {                                        \
+            GTEST_SKIP() << "no X desktop: " << X11DesktopApp::whyNotRunning(); \
+        }                                                                       \
+    } while (0)

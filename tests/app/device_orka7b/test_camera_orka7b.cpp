@@ -1,8 +1,12 @@
 // The first camera type end to end: its capture node found through sysfs, the simulated capture
 // stream through FFmpeg, its parameters, the back-pressure, the stops and its serial commands.
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <cmath>
 #include <limits>
 
+#include "AvDeviceLoader.h"
 #include "orka7b_fixture.h"
 
 namespace {
@@ -323,6 +327,98 @@ TEST_F(Orka7bTest, WithoutASerialPortCommandsFail) {
     EXPECT_TRUE(device.SwitchTempRange(0, false));
     EXPECT_TRUE(m_state.wait_for(
         [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
+}
+
+// Silent peers put ahead of the camera's port in the search order; they live as long as the test.
+std::vector<std::unique_ptr<simserial::CameraCommandPeer>> addSilentPeersAhead(
+    int nCount, simcapture::CameraState& state, QStringList* pPorts) {
+    std::vector<std::unique_ptr<simserial::CameraCommandPeer>> peers;
+    for (int i = 0; i < nCount; ++i) {
+        peers.push_back(std::make_unique<simserial::CameraCommandPeer>(
+            simserial::CommandPeerKind::silent, state));
+        pPorts->insert(i, QString::fromStdString(peers.back()->path()));
+    }
+    return peers;
+}
+
+TEST_F(Orka7bTest, PortSearchBehindSilentPortsLeavesTheGuiThreadFree) {
+    // Each silent port holds the search for the whole identity wait.
+    QSerialUser::SetIdentityWaitMs(200);
+    addCameraPeer();
+    const auto silent = addSilentPeersAhead(2, m_state, &m_listPorts);
+    QCameraOrka7b& device = makeDevice();
+    // FFmpeg's device library, which the first set-up of the process loads, is loaded already:
+    // what is measured is the search.
+    ASSERT_TRUE(AvDeviceLoader::registerDevices());
+
+    // A heartbeat on the GUI thread; the real clock measures its gaps.
+    QElapsedTimer clock;
+    qint64 nLastBeat = 0;
+    qint64 nLongestGap = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 nNow = clock.elapsed();
+        nLongestGap = std::max(nLongestGap, nNow - nLastBeat);
+        nLastBeat = nNow;
+    });
+    heartbeat.start();
+    clock.start();
+    ASSERT_EQ(device.InitCamera(), 0);
+    // The search has reached the camera once both silent ports had their full wait.
+    ASSERT_TRUE(processUntil([&] { return !m_pPeer->received().empty(); }));
+    processUntil([] { return false; }, 20);
+    heartbeat.stop();
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_LE(nLongestGap, 100) << "the GUI thread stalled during the port search";
+    for (const auto& pPeer : silent) {
+        EXPECT_EQ(pPeer->received(), simserial::CameraCommandPeer::frame(0x16, {}));
+    }
+
+    // The search's answer serves the commands.
+    ASSERT_TRUE(device.OpenShutter());
+    ASSERT_TRUE(m_pPeer->wait_received(6 + 6, 5000));
+    EXPECT_EQ(m_state.shutters(), 1u);
+}
+
+TEST_F(Orka7bTest, CommandDuringThePortSearchWaitsForItsAnswerOrFails) {
+    struct Case {
+        const char* pName;
+        int nSilentAhead;
+        bool bFirstCommand;  // the shutter asked for as soon as the search started
+    };
+    const Case cases[] = {
+        // The camera answers within the command's wait: the command goes out.
+        {"camera's port first", 0, true},
+        // The search is still on the silent ports: nothing is known yet.
+        {"two silent ports ahead", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        QSerialUser::SetIdentityWaitMs(300);
+        QSerialUser::getInstance()->ForgetPort();
+        simcapture::CameraState state;
+        simserial::CameraCommandPeer camera(simserial::CommandPeerKind::camera, state);
+        m_listPorts = QStringList{QString::fromStdString(camera.path())};
+        const auto silent = addSilentPeersAhead(c.nSilentAhead, state, &m_listPorts);
+        QCameraOrka7b& device = makeDevice();
+        ASSERT_EQ(device.InitCamera(), 0);
+        EXPECT_EQ(device.OpenShutter(), c.bFirstCommand);
+        if (!c.bFirstCommand) {
+            EXPECT_EQ(QSerialUser::getInstance()->lastError(), QString::fromUtf8("没有可用的串口"));
+            EXPECT_TRUE(camera.received().empty());
+        }
+        // Once the search has answered, commands reach the camera.
+        ASSERT_TRUE(processUntil([&] { return !QSerialUser::getInstance()->IsSearching(); }));
+        EXPECT_EQ(QSerialUser::getInstance()->portName().toStdString(), camera.path());
+        ASSERT_TRUE(device.SwitchTempRange(0, false));
+        ASSERT_TRUE(state.wait_for(
+            [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
+        EXPECT_EQ(state.shutters(), c.bFirstCommand ? 1u : 0u);
+        m_pDevice.reset();
+        QSerialUser::getInstance()->WaitSerialSearch(-1);
+    }
 }
 
 }  // namespace

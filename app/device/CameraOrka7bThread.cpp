@@ -1,5 +1,6 @@
 #include "CameraOrka7bThread.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
@@ -39,6 +40,7 @@ struct InputSettings {
     QString sFormat;  // empty: v4l2
     QMap<QString, QString> mapOptions;
     int nFrameSleepMs = CameraOrka7bThread::kFrameSleepMs;
+    std::function<qint64()> fnNowMs;  // empty: the steady clock
 };
 
 QMutex g_settingsMutex;
@@ -139,6 +141,11 @@ void CameraOrka7bThread::SetInputOverride(const QString& sFormat,
     settings().sFormat = sFormat;
     settings().mapOptions = mapOptions;
     settings().nFrameSleepMs = sFormat.isEmpty() ? kFrameSleepMs : nFrameSleepMs;
+}
+
+void CameraOrka7bThread::SetClock(std::function<qint64()> fnNowMs) {
+    QMutexLocker locker(&g_settingsMutex);
+    settings().fnNowMs = std::move(fnNowMs);
 }
 
 QString CameraOrka7bThread::captureNodeOf(const QString& sCameraName) {
@@ -296,6 +303,10 @@ void CameraOrka7bThread::stream() {
         return;
     }
 
+    const auto nowMs = [&input] {
+        return input.fnNowMs ? input.fnNowMs() : QDeadlineTimer::current().deadline();
+    };
+    qint64 nUnusableSinceMs = -1;  // start of the current run of unusable pictures
     std::vector<uint8_t> frame;
     while (m_bRunning) {
         const int nRead = ffmpeg::av_read_frame(res.pFormat, res.pPacket);
@@ -328,10 +339,25 @@ void CameraOrka7bThread::stream() {
             const AVFrame* pPicture = res.pFrame;
             if (!copyPicture(pPicture->data[0], pPicture->linesize[0], pPicture->width,
                              pPicture->height, pPicture->format == AV_PIX_FMT_YUYV422, &frame)) {
-                qDebug() << "camera picture skipped:" << pPicture->width << "x" << pPicture->height
-                         << "format" << pPicture->format;
-            } else if (m_pCounters->mayRead()) {
-                takeFrame(frame);
+                const QString sPicture = QStringLiteral("%1 x %2, pixel format %3")
+                                             .arg(pPicture->width)
+                                             .arg(pPicture->height)
+                                             .arg(pPicture->format);
+                const qint64 nNow = nowMs();
+                if (nUnusableSinceMs < 0) {
+                    nUnusableSinceMs = nNow;
+                    qDebug().noquote() << "camera picture skipped:" << sPicture;
+                } else if (nNow - nUnusableSinceMs >= kUnusablePicturesMs) {
+                    qDebug().noquote() << "camera sends no usable picture:" << sPicture
+                                       << "(256 x 386 yuyv422 wanted); the stream ends";
+                    ffmpeg::av_frame_unref(res.pFrame);
+                    return;  // reported as a failure by run()
+                }
+            } else {
+                nUnusableSinceMs = -1;
+                if (m_pCounters->mayRead()) {
+                    takeFrame(frame);
+                }
             }
             ffmpeg::av_frame_unref(res.pFrame);
             if (input.nFrameSleepMs > 0 && m_bRunning) {

@@ -7,6 +7,10 @@
 // No read blocks for good: the v4l2 input is read without blocking and a plain file or FIFO (the
 // tests' stand-in) through a read that polls in slices, both checked against the running flag, so
 // a stalled camera never holds up a stop.
+//
+// A camera that sends pictures but none of them usable (another size or pixel format) for
+// kUnusablePicturesMs fails the stream: the failure is logged once, naming the picture it sent,
+// and reported like a lost camera, so the page does not wait for a picture for good.
 #pragma once
 
 #include <QImage>
@@ -15,6 +19,7 @@
 #include <QThread>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CameraFrame.h"
@@ -32,6 +37,8 @@ public:
 
     static constexpr int kFrameSleepMs = 10;  // pause after each decoded picture
     static constexpr int kReadSliceMs = 20;   // a waiting read looks at the running flag this often
+    // Longest run of unusable pictures before the stream fails.
+    static constexpr int kUnusablePicturesMs = 3000;
 
     void SetCameraName(const QString& sCameraName) { m_sCameraName = sCameraName; }
     void SetRunning(bool bRunning) { m_bRunning = bRunning; }
@@ -46,6 +53,9 @@ public:
     static void SetCaptureRoots(const QString& sSysfsRoot, const QString& sDevRoot);
     static void SetInputOverride(const QString& sFormat, const QMap<QString, QString>& mapOptions,
                                  int nFrameSleepMs);
+    // Tests: the clock (milliseconds) that times a run of unusable pictures; empty: the steady
+    // clock.
+    static void SetClock(std::function<qint64()> fnNowMs);
 
     // Copies a decoded picture (rows of `nLineSize` bytes) into a whole CameraFrameBuffer. Only a
     // yuyv422 picture 256 wide and at least 386 high is taken; false for any other, which is

@@ -110,6 +110,7 @@ protected:
         QSerialUser::SetIdentityWaitMs(0);
         CameraOrka7bThread::SetInputOverride(QString(), {}, 0);
         CameraOrka7bThread::SetCaptureRoots(QString(), QString());
+        CameraOrka7bThread::SetClock(nullptr);
     }
 
     static void setInputSize(const char* pSize, const char* pFormat) {

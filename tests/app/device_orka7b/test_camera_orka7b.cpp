@@ -3,8 +3,10 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "AvDeviceLoader.h"
 #include "orka7b_fixture.h"
@@ -186,6 +188,74 @@ TEST_F(Orka7bTest, PicturesOfAnotherShapeAreRefused) {
         EXPECT_EQ(m_record.nFrames, 0);
         m_pDevice.reset();
         m_pProducer.reset();
+        ASSERT_TRUE(simcapture::make_fifo(m_sFifo.toStdString()));
+    }
+}
+
+// Log lines come from the stream thread too.
+std::mutex g_logMutex;
+QStringList g_listLog;
+void keepLog(QtMsgType, const QMessageLogContext&, const QString& sMessage) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_listLog << sMessage;
+}
+
+TEST_F(Orka7bTest, OnlyUnusablePicturesFailTheStreamOnceAfterThreeSeconds) {
+    struct Case {
+        const char* pSize;
+        const char* pFormat;
+        const char* pNamed;  // how the failure names the picture
+    };
+    const Case cases[] = {{"320x386", "yuyv422", "320 x 386"},
+                          {"256x386", "gray16le", "256 x 386, pixel format"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pSize) + " " + c.pFormat);
+        // Virtual time; every unusable picture reads the clock once.
+        std::atomic<qint64> nNowMs{0};
+        std::atomic<int> nClockReads{0};
+        CameraOrka7bThread::SetClock([&] {
+            ++nClockReads;
+            return nNowMs.load();
+        });
+        {
+            std::lock_guard<std::mutex> lock(g_logMutex);
+            g_listLog.clear();
+        }
+        const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+        m_record = DeviceRecord();
+        setInputSize(c.pSize, c.pFormat);
+        startProducer();
+        QCameraOrka7b& device = makeDevice();
+        ASSERT_EQ(device.OpenCamera(), 0);
+        // The run starts at 0 s (the stream's set-up reads some pictures ahead first).
+        m_pProducer->allow(12);
+        ASSERT_TRUE(processUntil([&] { return nClockReads > 0; }));
+        nNowMs = 2999;
+        const int nReads = nClockReads;
+        m_pProducer->allow(1);
+        ASSERT_TRUE(processUntil([&] { return nClockReads > nReads; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_record.nFailures, 0);
+        EXPECT_TRUE(device.streamThread()->isRunning());
+
+        // Three seconds of unusable pictures: the stream ends.
+        nNowMs = 3000;
+        m_pProducer->allow(1);
+        ASSERT_TRUE(waitThreadEnd());
+        ASSERT_TRUE(processUntil([&] { return m_record.nFailures > 0; }));
+        processUntil([] { return false; }, 50);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(m_record.nFailures, 1);
+        EXPECT_EQ(m_record.nFrames, 0);
+        const QStringList listFailure =
+            g_listLog.filter(QStringLiteral("camera sends no usable picture"));
+        ASSERT_EQ(listFailure.size(), 1) << g_listLog.join('\n').toStdString();
+        EXPECT_TRUE(listFailure.first().contains(QLatin1String(c.pNamed)))
+            << listFailure.first().toStdString();
+        EXPECT_EQ(g_listLog.filter(QStringLiteral("camera picture skipped")).size(), 1);
+        m_pDevice.reset();
+        m_pProducer.reset();
+        CameraOrka7bThread::SetClock(nullptr);
         ASSERT_TRUE(simcapture::make_fifo(m_sFifo.toStdString()));
     }
 }

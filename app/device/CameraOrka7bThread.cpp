@@ -148,7 +148,7 @@ void CameraOrka7bThread::SetClock(std::function<qint64()> fnNowMs) {
     settings().fnNowMs = std::move(fnNowMs);
 }
 
-QString CameraOrka7bThread::captureNodeOf(const QString& sCameraName) {
+QString CameraOrka7bThread::captureNodeOf(const QString& sCameraName, QString* pDeviceName) {
     const QString sPrefix = QStringLiteral("video=");
     if (!sCameraName.startsWith(sPrefix) || sCameraName.size() == sPrefix.size()) {
         return QString();
@@ -158,7 +158,7 @@ QString CameraOrka7bThread::captureNodeOf(const QString& sCameraName) {
     DeviceNotifier notifier;
     notifier.setSysfsRoot(input.sSysfsRoot);
     notifier.setDevRoot(input.sDevRoot);
-    QString sNode;
+    DeviceNotifier::CaptureDevice found;
     for (const DeviceNotifier::CaptureDevice& device : notifier.captureDevices()) {
         if (device.sDescription != sDescription) {
             continue;
@@ -168,13 +168,22 @@ QString CameraOrka7bThread::captureNodeOf(const QString& sCameraName) {
         const QStringList listInstance =
             listParts.size() == 4 ? listParts[2].split(QLatin1Char('&')) : QStringList();
         if (listInstance.size() == 4 && listInstance[3] == QLatin1String("0000")) {
-            return device.sNode;
+            found = device;
+            break;
         }
-        if (sNode.isEmpty()) {
-            sNode = device.sNode;
+        if (found.sNode.isEmpty()) {
+            found = device;
         }
     }
-    return sNode;
+    if (pDeviceName != nullptr) {
+        *pDeviceName = found.sDeviceName;
+    }
+    return found.sNode;
+}
+
+QString CameraOrka7bThread::OpenedDeviceName() const {
+    QMutexLocker locker(&m_deviceNameMutex);
+    return m_sOpenedDeviceName;
 }
 
 bool CameraOrka7bThread::copyPicture(const uint8_t* pData, int nLineSize, int nWidth, int nHeight,
@@ -207,7 +216,12 @@ void CameraOrka7bThread::run() {
 
 void CameraOrka7bThread::stream() {
     const InputSettings input = currentSettings();
-    const QString sNode = captureNodeOf(m_sCameraName);
+    QString sDeviceName;
+    const QString sNode = captureNodeOf(m_sCameraName, &sDeviceName);
+    {
+        QMutexLocker locker(&m_deviceNameMutex);
+        m_sOpenedDeviceName = sDeviceName;
+    }
     const QByteArray formatName =
         input.sFormat.isEmpty() ? QByteArray("v4l2") : input.sFormat.toUtf8();
     if (!ffmpeg::load()) {

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QThread>
 #include <atomic>
@@ -45,8 +46,11 @@ public:
     bool IsRunning() const { return m_bRunning.load(); }
 
     // The capture node of a camera name ("video=" + description) under the sysfs and /dev roots;
-    // empty when there is none.
-    static QString captureNodeOf(const QString& sCameraName);
+    // empty when there is none. `pDeviceName` takes the node's capture-interface name.
+    static QString captureNodeOf(const QString& sCameraName, QString* pDeviceName = nullptr);
+    // Any thread. The capture-interface name of the node the stream reads; empty before the
+    // stream has looked it up.
+    QString OpenedDeviceName() const;
 
     // Tests: where capture devices are looked up, and the input read in place of v4l2 (FFmpeg's
     // demuxer name and its options; an empty name restores v4l2) with the pause after a picture.
@@ -79,4 +83,6 @@ private:
     const FrameConverter::IsothermalRuler* m_pRuler;
     QString m_sCameraName;
     std::atomic<bool> m_bRunning{false};
+    mutable QMutex m_deviceNameMutex;
+    QString m_sOpenedDeviceName;
 };

@@ -97,6 +97,15 @@ void QCameraOrka7b::SetCameraName(QString sCameraName) {
     m_sCameraName = sCameraName;
 }
 
+bool QCameraOrka7b::IsOpenedDevice(const QString& sDevicePath) const {
+    const QString sOpened =
+        m_pCameraThread != nullptr ? m_pCameraThread->OpenedDeviceName() : QString();
+    if (sOpened.isEmpty() || sDevicePath.isEmpty()) {
+        return true;
+    }
+    return sDevicePath.compare(sOpened, Qt::CaseInsensitive) == 0;
+}
+
 void QCameraOrka7b::SetIsothermalRuler(float fMaxTemp, float fMinTemp, int nTempUnitType) {
     m_isothermalRuler.set(fMaxTemp, fMinTemp, nTempUnitType);
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "AvDeviceLoader.h"
+#include "DeviceNotifier.h"
 #include "orka7b_fixture.h"
 
 namespace {
@@ -331,6 +332,40 @@ TEST_F(Orka7bTest, CameraPulledOutEndsTheStreamAndQueuedFramesAreFreed) {
         m_pProducer.reset();
         ASSERT_TRUE(simcapture::make_fifo(m_sFifo.toStdString()));
     }
+}
+
+TEST_F(Orka7bTest, RemovalIsMatchedWithTheCaptureNodeTheStreamReads) {
+    // A second camera of the same kind, plugged in on another port.
+    const QString sSecondUsb = m_sysfs.addUsbDevice(1, "3", 0x1D6B, 0x0102);
+    m_sysfs.addVideoNode(sSecondUsb, 0, "video2", kDescription, 0);
+    m_sysfs.addVideoNode(sSecondUsb, 0, "video3", kDescription, 1);
+    DeviceNotifier notifier;
+    notifier.setSysfsRoot(m_sysfs.sysRoot());
+    notifier.setDevRoot(m_sysfs.devRoot());
+    QString sFirst;
+    QString sSecond;
+    for (const DeviceNotifier::CaptureDevice& capture : notifier.captureDevices()) {
+        if (capture.sNode == m_sFifo) {
+            sFirst = capture.sDeviceName;
+        } else if (capture.sNode.endsWith(QLatin1String("/video2"))) {
+            sSecond = capture.sDeviceName;
+        }
+    }
+    ASSERT_FALSE(sFirst.isEmpty());
+    ASSERT_FALSE(sSecond.isEmpty());
+
+    startProducer();
+    QCameraOrka7b& device = makeDevice();
+    // Nothing opened yet: any removal may be this camera's.
+    EXPECT_TRUE(device.IsOpenedDevice(sSecond));
+    ASSERT_EQ(device.OpenCamera(), 0);
+    m_pProducer->allow(1);
+    ASSERT_TRUE(waitFrames(1));
+    // The detection reports capture interfaces upper-cased.
+    EXPECT_TRUE(device.IsOpenedDevice(sFirst.toUpper()));
+    EXPECT_FALSE(device.IsOpenedDevice(sSecond.toUpper()));
+    EXPECT_FALSE(device.IsOpenedDevice(sSecond));
+    EXPECT_TRUE(device.IsOpenedDevice(QString()));
 }
 
 TEST_F(Orka7bTest, OpeningTwiceMakesOneThread) {

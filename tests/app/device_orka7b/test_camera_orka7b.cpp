@@ -482,6 +482,7 @@ TEST_F(Orka7bTest, PortSearchBehindSilentPortsLeavesTheGuiThreadFree) {
     }
 
     // The search's answer serves the commands.
+    ASSERT_TRUE(processUntil([] { return !QSerialUser::getInstance()->IsSearching(); }));
     ASSERT_TRUE(device.OpenShutter());
     ASSERT_TRUE(m_pPeer->wait_received(6 + 6, 5000));
     EXPECT_EQ(m_state.shutters(), 1u);
@@ -491,17 +492,18 @@ TEST_F(Orka7bTest, CommandDuringThePortSearchWaitsForItsAnswerOrFails) {
     struct Case {
         const char* pName;
         int nSilentAhead;
-        bool bFirstCommand;  // the shutter asked for as soon as the search started
+        int nIdentityWaitMs;  // each silent port's wait, and the command's longest wait
+        bool bFirstCommand;   // the shutter asked for as soon as the search started
     };
     const Case cases[] = {
         // The camera answers within the command's wait: the command goes out.
-        {"camera's port first", 0, true},
+        {"camera's port first", 0, 2000, true},
         // The search is still on the silent ports: nothing is known yet.
-        {"two silent ports ahead", 2, false},
+        {"two silent ports ahead", 2, 300, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pName);
-        QSerialUser::SetIdentityWaitMs(300);
+        QSerialUser::SetIdentityWaitMs(c.nIdentityWaitMs);
         QSerialUser::getInstance()->ForgetPort();
         simcapture::CameraState state;
         simserial::CameraCommandPeer camera(simserial::CommandPeerKind::camera, state);

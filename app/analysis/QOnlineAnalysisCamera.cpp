@@ -43,10 +43,17 @@ constexpr int kLoadingIntervalMs = 1000;
 // ---- announcing and losing the camera -----------------------------------------------------------
 
 void QOnlineAnalysisWidget::slot_setCameraStatus(bool bIsInsert, QString sCameraName,
-                                                 PublicDefsData::DeviceType eDeviceType) {
+                                                 PublicDefsData::DeviceType eDeviceType,
+                                                 QString sDevicePath) {
     if (!bIsInsert) {
-        // The removal of another kind of camera leaves the open one alone.
-        if (m_pDevice != nullptr && eDeviceType != m_eDeviceType) {
+        // The removal of another kind of camera, or of another camera of the same kind, leaves
+        // the open one streaming, and its tool bar usable.
+        if (m_pDevice != nullptr &&
+            (eDeviceType != m_eDeviceType || !m_pDevice->IsOpenedDevice(sDevicePath))) {
+            qDebug().noquote() << "removed device is not the open camera:" << sDevicePath;
+            if (m_bIsHaveDevice) {
+                emit signal_setOnlineTitleStatus(true);
+            }
             return;
         }
         enterNoDevice();

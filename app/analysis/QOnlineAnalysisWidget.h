@@ -75,8 +75,11 @@ signals:
 public slots:
     void slot_setWindowStatus(bool bIsMin);
     void slot_moveApp(QPoint point);
+    // `sDevicePath` names the device that arrived or left; a removal of a device that is not the
+    // opened camera leaves the stream alone (an empty path is the opened camera's removal).
     void slot_setCameraStatus(bool bIsInsert, QString sCameraName,
-                              PublicDefsData::DeviceType eDeviceType);
+                              PublicDefsData::DeviceType eDeviceType,
+                              QString sDevicePath = QString());
     void slot_btnOnlineMove();
     void slot_btnOnlineTrack();
     void slot_btnOnlinePoint();

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <libuvc/libuvc.h>
+
 #include "CameraFrame.h"
 #include "ircam.h"
 #include "ircmd.h"
@@ -214,6 +216,7 @@ void CameraLx48Thread::slot_startCameraStreaming() {
 
 bool CameraLx48Thread::openStream() {
     m_streamInfo = StreamFrameInfo();
+    m_nOpenedUsbLocation = 0;
     if (ir_video_handle_create(&m_pVideoHandle) != 0) {
         say("create video handle failed");
         return false;
@@ -236,6 +239,10 @@ bool CameraLx48Thread::openStream() {
         return false;
     }
     m_bVideoOpened = true;
+    if (m_pUvcHandle->dev != nullptr) {
+        m_nOpenedUsbLocation =
+            uvc_get_bus_number(m_pUvcHandle->dev) << 8 | uvc_get_device_address(m_pUvcHandle->dev);
+    }
     nRet = m_pVideoHandle->init(m_pVideoHandle->driver_handle, nullptr);
     if (nRet != 0) {
         sayf("init camera failed: %d", nRet);

@@ -55,6 +55,9 @@ public:
     bool StopStreaming(int nTimeoutMs);
     bool IsStreamStarted() const { return m_bStreamStarted.load(); }
     bool IsRunning() const { return m_bRunning.load(); }
+    // Any thread. The USB bus (high byte) and address (low byte) of the camera the last start
+    // opened; 0 until a start has opened one.
+    int OpenedUsbLocation() const { return m_nOpenedUsbLocation.load(); }
 
     // The values the stream loop sends once the stream has settled.
     void SetPendingColorizeType(int nPaletteIndex);
@@ -136,6 +139,7 @@ private:
 
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bStreamStarted{false};
+    std::atomic<int> m_nOpenedUsbLocation{0};
     std::atomic<bool> m_bPendingPalette{false};
     std::atomic<int> m_nPendingPaletteIndex{0};
     std::atomic<bool> m_bPendingRange{false};

@@ -1,5 +1,6 @@
 #include "CameraOrka7bThread.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
@@ -39,6 +40,7 @@ struct InputSettings {
     QString sFormat;  // empty: v4l2
     QMap<QString, QString> mapOptions;
     int nFrameSleepMs = CameraOrka7bThread::kFrameSleepMs;
+    std::function<qint64()> fnNowMs;  // empty: the steady clock
 };
 
 QMutex g_settingsMutex;
@@ -141,7 +143,12 @@ void CameraOrka7bThread::SetInputOverride(const QString& sFormat,
     settings().nFrameSleepMs = sFormat.isEmpty() ? kFrameSleepMs : nFrameSleepMs;
 }
 
-QString CameraOrka7bThread::captureNodeOf(const QString& sCameraName) {
+void CameraOrka7bThread::SetClock(std::function<qint64()> fnNowMs) {
+    QMutexLocker locker(&g_settingsMutex);
+    settings().fnNowMs = std::move(fnNowMs);
+}
+
+QString CameraOrka7bThread::captureNodeOf(const QString& sCameraName, QString* pDeviceName) {
     const QString sPrefix = QStringLiteral("video=");
     if (!sCameraName.startsWith(sPrefix) || sCameraName.size() == sPrefix.size()) {
         return QString();
@@ -151,7 +158,7 @@ QString CameraOrka7bThread::captureNodeOf(const QString& sCameraName) {
     DeviceNotifier notifier;
     notifier.setSysfsRoot(input.sSysfsRoot);
     notifier.setDevRoot(input.sDevRoot);
-    QString sNode;
+    DeviceNotifier::CaptureDevice found;
     for (const DeviceNotifier::CaptureDevice& device : notifier.captureDevices()) {
         if (device.sDescription != sDescription) {
             continue;
@@ -161,13 +168,22 @@ QString CameraOrka7bThread::captureNodeOf(const QString& sCameraName) {
         const QStringList listInstance =
             listParts.size() == 4 ? listParts[2].split(QLatin1Char('&')) : QStringList();
         if (listInstance.size() == 4 && listInstance[3] == QLatin1String("0000")) {
-            return device.sNode;
+            found = device;
+            break;
         }
-        if (sNode.isEmpty()) {
-            sNode = device.sNode;
+        if (found.sNode.isEmpty()) {
+            found = device;
         }
     }
-    return sNode;
+    if (pDeviceName != nullptr) {
+        *pDeviceName = found.sDeviceName;
+    }
+    return found.sNode;
+}
+
+QString CameraOrka7bThread::OpenedDeviceName() const {
+    QMutexLocker locker(&m_deviceNameMutex);
+    return m_sOpenedDeviceName;
 }
 
 bool CameraOrka7bThread::copyPicture(const uint8_t* pData, int nLineSize, int nWidth, int nHeight,
@@ -200,7 +216,12 @@ void CameraOrka7bThread::run() {
 
 void CameraOrka7bThread::stream() {
     const InputSettings input = currentSettings();
-    const QString sNode = captureNodeOf(m_sCameraName);
+    QString sDeviceName;
+    const QString sNode = captureNodeOf(m_sCameraName, &sDeviceName);
+    {
+        QMutexLocker locker(&m_deviceNameMutex);
+        m_sOpenedDeviceName = sDeviceName;
+    }
     const QByteArray formatName =
         input.sFormat.isEmpty() ? QByteArray("v4l2") : input.sFormat.toUtf8();
     if (!ffmpeg::load()) {
@@ -296,6 +317,10 @@ void CameraOrka7bThread::stream() {
         return;
     }
 
+    const auto nowMs = [&input] {
+        return input.fnNowMs ? input.fnNowMs() : QDeadlineTimer::current().deadline();
+    };
+    qint64 nUnusableSinceMs = -1;  // start of the current run of unusable pictures
     std::vector<uint8_t> frame;
     while (m_bRunning) {
         const int nRead = ffmpeg::av_read_frame(res.pFormat, res.pPacket);
@@ -328,10 +353,25 @@ void CameraOrka7bThread::stream() {
             const AVFrame* pPicture = res.pFrame;
             if (!copyPicture(pPicture->data[0], pPicture->linesize[0], pPicture->width,
                              pPicture->height, pPicture->format == AV_PIX_FMT_YUYV422, &frame)) {
-                qDebug() << "camera picture skipped:" << pPicture->width << "x" << pPicture->height
-                         << "format" << pPicture->format;
-            } else if (m_pCounters->mayRead()) {
-                takeFrame(frame);
+                const QString sPicture = QStringLiteral("%1 x %2, pixel format %3")
+                                             .arg(pPicture->width)
+                                             .arg(pPicture->height)
+                                             .arg(pPicture->format);
+                const qint64 nNow = nowMs();
+                if (nUnusableSinceMs < 0) {
+                    nUnusableSinceMs = nNow;
+                    qDebug().noquote() << "camera picture skipped:" << sPicture;
+                } else if (nNow - nUnusableSinceMs >= kUnusablePicturesMs) {
+                    qDebug().noquote() << "camera sends no usable picture:" << sPicture
+                                       << "(256 x 386 yuyv422 wanted); the stream ends";
+                    ffmpeg::av_frame_unref(res.pFrame);
+                    return;  // reported as a failure by run()
+                }
+            } else {
+                nUnusableSinceMs = -1;
+                if (m_pCounters->mayRead()) {
+                    takeFrame(frame);
+                }
             }
             ffmpeg::av_frame_unref(res.pFrame);
             if (input.nFrameSleepMs > 0 && m_bRunning) {

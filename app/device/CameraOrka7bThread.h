@@ -7,14 +7,20 @@
 // No read blocks for good: the v4l2 input is read without blocking and a plain file or FIFO (the
 // tests' stand-in) through a read that polls in slices, both checked against the running flag, so
 // a stalled camera never holds up a stop.
+//
+// A camera that sends pictures but none of them usable (another size or pixel format) for
+// kUnusablePicturesMs fails the stream: the failure is logged once, naming the picture it sent,
+// and reported like a lost camera, so the page does not wait for a picture for good.
 #pragma once
 
 #include <QImage>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QThread>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CameraFrame.h"
@@ -32,20 +38,28 @@ public:
 
     static constexpr int kFrameSleepMs = 10;  // pause after each decoded picture
     static constexpr int kReadSliceMs = 20;   // a waiting read looks at the running flag this often
+    // Longest run of unusable pictures before the stream fails.
+    static constexpr int kUnusablePicturesMs = 3000;
 
     void SetCameraName(const QString& sCameraName) { m_sCameraName = sCameraName; }
     void SetRunning(bool bRunning) { m_bRunning = bRunning; }
     bool IsRunning() const { return m_bRunning.load(); }
 
     // The capture node of a camera name ("video=" + description) under the sysfs and /dev roots;
-    // empty when there is none.
-    static QString captureNodeOf(const QString& sCameraName);
+    // empty when there is none. `pDeviceName` takes the node's capture-interface name.
+    static QString captureNodeOf(const QString& sCameraName, QString* pDeviceName = nullptr);
+    // Any thread. The capture-interface name of the node the stream reads; empty before the
+    // stream has looked it up.
+    QString OpenedDeviceName() const;
 
     // Tests: where capture devices are looked up, and the input read in place of v4l2 (FFmpeg's
     // demuxer name and its options; an empty name restores v4l2) with the pause after a picture.
     static void SetCaptureRoots(const QString& sSysfsRoot, const QString& sDevRoot);
     static void SetInputOverride(const QString& sFormat, const QMap<QString, QString>& mapOptions,
                                  int nFrameSleepMs);
+    // Tests: the clock (milliseconds) that times a run of unusable pictures; empty: the steady
+    // clock.
+    static void SetClock(std::function<qint64()> fnNowMs);
 
     // Copies a decoded picture (rows of `nLineSize` bytes) into a whole CameraFrameBuffer. Only a
     // yuyv422 picture 256 wide and at least 386 high is taken; false for any other, which is
@@ -69,4 +83,6 @@ private:
     const FrameConverter::IsothermalRuler* m_pRuler;
     QString m_sCameraName;
     std::atomic<bool> m_bRunning{false};
+    mutable QMutex m_deviceNameMutex;
+    QString m_sOpenedDeviceName;
 };

@@ -49,3 +49,8 @@ bool DeviceBase::SwitchTempRange(int nTempRange, bool bIsPending) {
     Q_UNUSED(bIsPending);
     return true;
 }
+
+bool DeviceBase::IsOpenedDevice(const QString& sDevicePath) const {
+    Q_UNUSED(sDevicePath);
+    return true;
+}

@@ -23,4 +23,7 @@ public:
     virtual bool SetColorizeType(PublicDefsData::ColorizeType eTypeId, bool bIsPending);
     virtual bool OpenShutter();
     virtual bool SwitchTempRange(int nTempRange, bool bIsPending);
+    // Whether a device that was removed (named as the detection names it) is the camera this
+    // object streams from. True when it cannot tell (no name, or nothing opened yet).
+    virtual bool IsOpenedDevice(const QString& sDevicePath) const;
 };

@@ -8,6 +8,7 @@
 
 #include "AppPaths.h"
 #include "CameraFrame.h"
+#include "DeviceNotifier.h"
 #include "ircmd.h"
 
 namespace {
@@ -172,4 +173,14 @@ void QCameraLx48::slot_cameraFailed() {
         m_bTakesFrames = false;
         emit signal_cameraFailed();
     }
+}
+
+bool QCameraLx48::IsOpenedDevice(const QString& sDevicePath) const {
+    quint8 nBus = 0;
+    quint8 nAddress = 0;
+    const int nOpened = m_pCameraThread != nullptr ? m_pCameraThread->OpenedUsbLocation() : 0;
+    if (nOpened == 0 || !DeviceNotifier::usbLocationOf(sDevicePath, &nBus, &nAddress)) {
+        return true;
+    }
+    return nOpened == (nBus << 8 | nAddress);
 }

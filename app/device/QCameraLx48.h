@@ -35,6 +35,9 @@ public:
     bool SetColorizeType(PublicDefsData::ColorizeType eTypeId, bool bIsPending) override;
     bool OpenShutter() override;
     bool SwitchTempRange(int nTempRange, bool bIsPending) override;
+    // A USB device name of the camera's ids is matched by the bus and address of the camera the
+    // stream opened.
+    bool IsOpenedDevice(const QString& sDevicePath) const override;
 
     // Frames read by the stream loop and frames taken here (the back-pressure between the two).
     const FrameBackPressure& frameCounters() const { return m_counters; }

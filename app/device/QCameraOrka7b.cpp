@@ -54,7 +54,10 @@ int QCameraOrka7b::InitCamera() {
     if (!AvDeviceLoader::registerDevices()) {
         return -1;
     }
-    m_bSerialFound = QSerialUser::getInstance()->FindSerialPort();
+    // The port search waits on every silent port: it runs on its own thread, and the first
+    // command takes its answer.
+    QSerialUser::getInstance()->StartSerialSearch();
+    m_bSerialFound = false;
     return 0;
 }
 
@@ -94,6 +97,15 @@ void QCameraOrka7b::SetCameraName(QString sCameraName) {
     m_sCameraName = sCameraName;
 }
 
+bool QCameraOrka7b::IsOpenedDevice(const QString& sDevicePath) const {
+    const QString sOpened =
+        m_pCameraThread != nullptr ? m_pCameraThread->OpenedDeviceName() : QString();
+    if (sOpened.isEmpty() || sDevicePath.isEmpty()) {
+        return true;
+    }
+    return sDevicePath.compare(sOpened, Qt::CaseInsensitive) == 0;
+}
+
 void QCameraOrka7b::SetIsothermalRuler(float fMaxTemp, float fMinTemp, int nTempUnitType) {
     m_isothermalRuler.set(fMaxTemp, fMinTemp, nTempUnitType);
 }
@@ -105,17 +117,15 @@ void QCameraOrka7b::CloseIsothermalRuler() {
 template <typename Command>
 bool QCameraOrka7b::runSerialCommand(Command command) {
     const QSharedPointer<QSerialUser> pSerial = QSerialUser::getInstance();
-    if (!m_bSerialFound) {
-        m_bSerialFound = pSerial->FindSerialPort();
-        if (!m_bSerialFound) {
-            return false;
-        }
+    if (!m_bSerialFound && !pSerial->IsSearching() && pSerial->portName().isEmpty()) {
+        // Not found yet: search again. The command waits for the answer (or fails when the search
+        // takes longer than a camera needs to answer; a later command then has its answer).
+        pSerial->StartSerialSearch();
     }
     const bool bResult = command(pSerial.data());
-    if (!bResult && pSerial->portName().isEmpty()) {
-        // The port is gone (the camera was plugged in again): the next command searches anew.
-        m_bSerialFound = false;
-    }
+    // A port that is gone (the camera was plugged in again) is forgotten: the next command
+    // searches anew.
+    m_bSerialFound = !pSerial->portName().isEmpty();
     return bResult;
 }
 

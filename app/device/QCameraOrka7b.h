@@ -31,6 +31,9 @@ public:
     bool SetColorizeType(PublicDefsData::ColorizeType eTypeId, bool bIsPending) override;
     bool OpenShutter() override;
     bool SwitchTempRange(int nTempRange, bool bIsPending) override;
+    // A capture-interface name is matched (in any letter case) with the one of the node the
+    // stream reads.
+    bool IsOpenedDevice(const QString& sDevicePath) const override;
 
     // Frames emitted by the stream thread and frames handled here.
     const FrameBackPressure& frameCounters() const { return m_counters; }

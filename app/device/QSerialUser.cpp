@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QThread>
 #include <atomic>
 
 namespace {
@@ -18,6 +19,8 @@ constexpr int kPaletteCount = 10;
 
 const QByteArray kIdentity = QByteArrayLiteral("RV227 New");
 
+// Set by tests on their thread, called by the search thread.
+QMutex g_listerMutex;
 QSerialUser::PortLister& portLister() {
     static QSerialUser::PortLister lister;
     return lister;
@@ -35,6 +38,10 @@ QSerialUser::QSerialUser(QObject* parent) : QObject(parent) {
 }
 
 QSerialUser::~QSerialUser() {
+    if (m_pSearchThread != nullptr) {
+        m_pSearchThread->wait();
+        delete m_pSearchThread;
+    }
     deletePort();
 }
 
@@ -70,6 +77,7 @@ bool QSerialUser::isIdentityReply(const QByteArray& reply) {
 }
 
 void QSerialUser::SetPortLister(PortLister lister) {
+    QMutexLocker locker(&g_listerMutex);
     portLister() = std::move(lister);
 }
 
@@ -77,9 +85,33 @@ void QSerialUser::SetIdentityWaitMs(int nMs) {
     g_nIdentityWaitMs = nMs > 0 ? nMs : kIdentityWaitMs;
 }
 
+int QSerialUser::identityWaitMs() {
+    return g_nIdentityWaitMs.load();
+}
+
+QString QSerialUser::portName() const {
+    QMutexLocker locker(&m_stateMutex);
+    return m_sPortName;
+}
+
+QString QSerialUser::lastError() const {
+    QMutexLocker locker(&m_stateMutex);
+    return m_sLastError;
+}
+
+void QSerialUser::setLastError(const QString& sError) {
+    QMutexLocker locker(&m_stateMutex);
+    m_sLastError = sError;
+}
+
 QStringList QSerialUser::candidatePorts() {
-    if (portLister()) {
-        return portLister()();
+    PortLister lister;
+    {
+        QMutexLocker locker(&g_listerMutex);
+        lister = portLister();
+    }
+    if (lister) {
+        return lister();
     }
     QStringList listPorts;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
@@ -111,9 +143,63 @@ void QSerialUser::makePort(const QString& sName) {
 }
 
 bool QSerialUser::FindSerialPort() {
+    StartSerialSearch();
+    WaitSerialSearch(-1);
+    return !portName().isEmpty();
+}
+
+void QSerialUser::StartSerialSearch() {
+    if (IsSearching()) {
+        return;
+    }
+    if (m_pSearchThread != nullptr) {
+        m_pSearchThread->wait();
+        delete m_pSearchThread;
+        m_pSearchThread = nullptr;
+    }
+    // A port left open by a command would keep the search out of it (ports open exclusively).
+    deletePort();
+    const QString sRemembered = portName();
+    m_pSearchThread = QThread::create([this, sRemembered] {
+        // The search works on port objects of its own thread, so nothing of this object but the
+        // answer is touched while it runs.
+        QSerialUser searcher;
+        searcher.m_sPortName = sRemembered;
+        const bool bFound = searcher.searchPorts();
+        QMutexLocker locker(&m_stateMutex);
+        m_sPortName = bFound ? searcher.m_sPortName : QString();
+        if (!bFound) {
+            m_sLastError = searcher.m_sLastError;
+        }
+    });
+    m_pSearchThread->setObjectName(QStringLiteral("serial port search"));
+    m_pSearchThread->start();
+}
+
+bool QSerialUser::WaitSerialSearch(int nTimeoutMs) {
+    if (m_pSearchThread == nullptr) {
+        return true;
+    }
+    return m_pSearchThread->wait(nTimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                : QDeadlineTimer(nTimeoutMs));
+}
+
+void QSerialUser::ForgetPort() {
+    WaitSerialSearch(-1);
+    deletePort();
+    QMutexLocker locker(&m_stateMutex);
+    m_sPortName.clear();
+}
+
+bool QSerialUser::IsSearching() const {
+    return m_pSearchThread != nullptr && !m_pSearchThread->isFinished();
+}
+
+bool QSerialUser::searchPorts() {
     if (!m_sPortName.isEmpty()) {
         makePort(m_sPortName);
         if (m_pSerialPort->open(QIODevice::ReadWrite)) {
+            deletePort();
             return true;
         }
         // A camera plugged in again may have another port: forget this one and search.
@@ -151,7 +237,7 @@ int QSerialUser::CheckSerial() {
     if (!m_pSerialPort->waitForBytesWritten(kWriteWaitMs)) {
         qDebug() << "CheckSerial send fail:" << m_pSerialPort->errorString();
         m_pSerialPort->clearError();
-        m_sLastError = tr("识别指令发送失败");
+        setLastError(tr("识别指令发送失败"));
         return 0;
     }
     // The reply is awaited on the port itself, without an event loop of its own, so no other
@@ -174,12 +260,12 @@ int QSerialUser::CheckSerial() {
     int nResult = 0;
     if (m_receiveBuffer.isEmpty()) {
         qDebug() << "CheckSerial not received data";
-        m_sLastError = tr("识别未收到数据");
+        setLastError(tr("识别未收到数据"));
     } else if (isIdentityReply(m_receiveBuffer)) {
         nResult = 1;
     } else {
         qDebug() << "CheckSerial get fail";
-        m_sLastError = tr("识别应答错误");
+        setLastError(tr("识别应答错误"));
     }
     m_receiveBuffer.clear();
     return nResult;
@@ -197,16 +283,25 @@ void QSerialUser::slot_ReadData() {
 }
 
 bool QSerialUser::OpenSerialPort() {
-    if (m_sPortName.isEmpty()) {
-        m_sLastError = tr("没有可用的串口");
+    // A command waits for a running search's answer no longer than the camera takes to answer.
+    if (!WaitSerialSearch(identityWaitMs())) {
+        qDebug() << "serial port search still running: command not sent";
+        setLastError(tr("没有可用的串口"));
         return false;
     }
-    makePort(m_sPortName);
+    const QString sName = portName();
+    if (sName.isEmpty()) {
+        setLastError(tr("没有可用的串口"));
+        return false;
+    }
+    makePort(sName);
     if (!m_pSerialPort->open(QIODevice::ReadWrite)) {
-        qDebug() << "open serial fail:" << m_sPortName << m_pSerialPort->errorString();
+        qDebug() << "open serial fail:" << sName << m_pSerialPort->errorString();
+        QMutexLocker locker(&m_stateMutex);
         m_sLastError = tr("串口打开失败");
         // The next search looks for the camera afresh.
         m_sPortName.clear();
+        locker.unlock();
         deletePort();
         return false;
     }
@@ -223,11 +318,11 @@ bool QSerialUser::sendCommand(const QByteArray& frame, const char* pCommand,
         qDebug() << pCommand << "send fail:" << m_pSerialPort->errorString();
         m_pSerialPort->clearError();
         if (qstrcmp(pCommand, "ChangeColorizeType") == 0) {
-            m_sLastError = tr("伪彩指令发送失败");
+            setLastError(tr("伪彩指令发送失败"));
         } else if (qstrcmp(pCommand, "OpenShutter") == 0) {
-            m_sLastError = tr("快门指令发送失败");
+            setLastError(tr("快门指令发送失败"));
         } else {
-            m_sLastError = tr("温度范围指令发送失败");
+            setLastError(tr("温度范围指令发送失败"));
         }
         if (bCloseWhenFailed) {
             m_pSerialPort->close();

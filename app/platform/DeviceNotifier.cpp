@@ -245,6 +245,29 @@ QString DeviceNotifier::usbDeviceName(quint16 nVendorId, quint16 nProductId, qui
            QLatin1String(kGuidUsbDevice);
 }
 
+bool DeviceNotifier::usbLocationOf(const QString& sName, quint8* pBus, quint8* pAddress) {
+    const QStringList listParts = sName.split(QLatin1Char('#'));
+    if (listParts.size() != 4 ||
+        listParts[3].compare(QLatin1String(kGuidUsbDevice), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    const QStringList listLocation = listParts[2].split(QLatin1Char('&'));
+    if (listLocation.size() != 3) {
+        return false;
+    }
+    uint nValues[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        bool bOk = false;
+        nValues[i] = listLocation[i].toUInt(&bOk, 10);
+        if (!bOk || nValues[i] > 0xFF) {
+            return false;
+        }
+    }
+    *pBus = static_cast<quint8>(nValues[0]);
+    *pAddress = static_cast<quint8>(nValues[2]);
+    return true;
+}
+
 QString DeviceNotifier::cleanDeviceString(const QString& sText) {
     QString sClean;
     sClean.reserve(sText.size());

@@ -113,6 +113,9 @@ public:
 
     static QString usbDeviceName(quint16 nVendorId, quint16 nProductId, quint8 nBus, quint8 nPort,
                                  quint8 nAddress);
+    // The bus and address in a USB device name made by usbDeviceName (any letter case); false for
+    // any other name.
+    static bool usbLocationOf(const QString& sName, quint8* pBus, quint8* pAddress);
     // Drops '#', '&' and blanks, which would break the name's fields.
     static QString cleanDeviceString(const QString& sText);
 

@@ -104,7 +104,7 @@ void CameraDetection::announce(const QString& sPath) {
     if (isLx48(sPath)) {
         m_bCameraPresent = true;
         m_sCameraName.clear();
-        emit signal_setCameraStatus(true, QString(), PublicDefsData::Device_Lx48);
+        emit signal_setCameraStatus(true, QString(), PublicDefsData::Device_Lx48, sPath);
         return;
     }
     const QList<DeviceNotifier::CaptureDevice> listCameras = m_pNotifier->captureDevices();
@@ -124,7 +124,7 @@ void CameraDetection::announce(const QString& sPath) {
         }
         m_sCameraName = QStringLiteral("video=") + camera.sDescription;
         m_bCameraPresent = true;
-        emit signal_setCameraStatus(true, m_sCameraName, eType);
+        emit signal_setCameraStatus(true, m_sCameraName, eType, camera.sDeviceName);
         return;
     }
 }
@@ -133,10 +133,10 @@ void CameraDetection::removal(const QString& sPath) {
     emit signal_setOnlineTitleStatus(false);
     if (isRv227(sPath)) {
         m_bCameraPresent = false;
-        emit signal_setCameraStatus(false, m_sCameraName, PublicDefsData::Device_RV227);
+        emit signal_setCameraStatus(false, m_sCameraName, PublicDefsData::Device_RV227, sPath);
     } else if (isLx48(sPath)) {
         m_bCameraPresent = false;
-        emit signal_setCameraStatus(false, m_sCameraName, PublicDefsData::Device_Lx48);
+        emit signal_setCameraStatus(false, m_sCameraName, PublicDefsData::Device_Lx48, sPath);
     }
 }
 

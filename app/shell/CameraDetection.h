@@ -45,8 +45,10 @@ public:
     static bool captureInstance(const QString& sName, QString* pInstance);
 
 signals:
+    // `sDevicePath`: the device that arrived or left (a USB device or capture-interface name), so
+    // that a removal can be matched with the camera that is open.
     void signal_setCameraStatus(bool bIsInsert, QString sCameraName,
-                                PublicDefsData::DeviceType eDeviceType);
+                                PublicDefsData::DeviceType eDeviceType, QString sDevicePath);
     void signal_setOnlineTitleStatus(bool bIsEnabeld);
 
 private:

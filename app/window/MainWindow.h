@@ -52,7 +52,7 @@ public:
 signals:
     void signal_showToolBar(int nIndex);
     void signal_setCameraStatus(bool bIsInsert, QString sCameraName,
-                                PublicDefsData::DeviceType eDeviceType);
+                                PublicDefsData::DeviceType eDeviceType, QString sDevicePath);
     void signal_setSelectPhotoByOnlineAnalysis(QStringList listFilePath, QStringList listFileName);
     void signal_setSelectPhotoByOfflineAnalysis(QStringList listFilePath, QStringList listFileName);
     void signal_resetTemperatureUnit(int nTemperatureUnitId);

@@ -2,8 +2,10 @@
 // on the cell, unplug and replug, failed openings, frames left queued by a closed device, removals
 // of another camera type.
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTranslator>
 
+#include "CameraDetection.h"
 #include "CameraFrame.h"
 #include "QCameraGraphicsView.h"
 #include "QCameraLx48.h"
@@ -122,6 +124,65 @@ TEST_F(LivePageTest, RemovalOfAnotherCameraTypeKeepsStreaming) {
     EXPECT_EQ(analysisPage(), 1);
     const int nConsumed = pCamera->frameCounters().consumedCount();
     ASSERT_TRUE(processUntil([&] { return pCamera->frameCounters().consumedCount() > nConsumed; }));
+}
+
+TEST_F(LivePageTest, PullingTheModuleThatIsNotOpenKeepsTheStream) {
+    // Detection over the simulated bus feeds the page, as the main window wires them; the sysfs
+    // is empty (the modules' capture nodes play no part).
+    QTemporaryDir sysfs;
+    CameraDetection detection;
+    DeviceNotifier* pNotifier = detection.notifier();
+    pNotifier->setSysfsRoot(sysfs.path());
+    pNotifier->setDevRoot(sysfs.path());
+    pNotifier->setMountInfoPath(sysfs.path() + "/no-mountinfo");
+    pNotifier->setVolumeSource([] { return QList<DeviceNotifier::MountedVolume>(); });
+    pNotifier->setRescanDelays({10});
+    QObject::connect(&detection, &CameraDetection::signal_setCameraStatus, &page(),
+                     &QOnlineAnalysisWidget::slot_setCameraStatus);
+    QSignalSpy status(&detection, &CameraDetection::signal_setCameraStatus);
+    QSignalSpy titleSpy(&page(), &QOnlineAnalysisWidget::signal_setOnlineTitleStatus);
+
+    // The first module, plugged in at start, streams.
+    detection.start();
+    ASSERT_EQ(status.count(), 1);
+    ASSERT_TRUE(processUntil([&] { return page().isStreaming() && page().getFrameCount() > 1; }));
+    const QString sFirst = status.at(0).at(3).toString();
+
+    // A second module plugged in is announced; the page opens the camera afresh, which is the
+    // first module still.
+    usbsim_device_config config;
+    usbsim_device_config_default(&config);
+    const int nSecond = usbsim_device_add(&config);
+    ASSERT_GT(nSecond, 0);
+    ASSERT_TRUE(processUntil([&] { return status.count() == 2; }));
+    const QString sSecond = status.at(1).at(3).toString();
+    ASSERT_NE(sSecond, sFirst);
+    ASSERT_TRUE(processUntil([&] { return page().isStreaming(); }));
+    auto* pCamera = qobject_cast<QCameraLx48*>(page().getDevice());
+    ASSERT_NE(pCamera, nullptr);
+    ASSERT_TRUE(pCamera->IsOpenedDevice(sFirst));
+    ASSERT_FALSE(pCamera->IsOpenedDevice(sSecond));
+
+    // The second module pulled out: the stream goes on, the tool bar stays usable.
+    ASSERT_EQ(usbsim_device_remove(nSecond), 0);
+    ASSERT_TRUE(processUntil([&] { return status.count() == 3; }));
+    EXPECT_FALSE(status.at(2).at(0).toBool());
+    EXPECT_EQ(page().getDevice(), pCamera);
+    EXPECT_TRUE(page().isHaveDevice());
+    EXPECT_TRUE(page().isStreaming());
+    EXPECT_EQ(analysisPage(), 1);
+    ASSERT_FALSE(titleSpy.isEmpty());
+    EXPECT_TRUE(titleSpy.last().at(0).toBool());
+    const int nConsumed = pCamera->frameCounters().consumedCount();
+    ASSERT_TRUE(
+        processUntil([&] { return pCamera->frameCounters().consumedCount() > nConsumed + 5; }));
+
+    // The opened module pulled out: no device.
+    ASSERT_EQ(usbsim_device_remove(1), 0);
+    ASSERT_TRUE(processUntil([&] { return status.count() == 4; }));
+    EXPECT_EQ(page().getDevice(), nullptr);
+    EXPECT_FALSE(page().isHaveDevice());
+    EXPECT_EQ(analysisPage(), 0);
 }
 
 TEST_F(LivePageTest, InactivePageKeepsTemperaturesFromTheCellAndResumesItsCount) {

@@ -89,6 +89,8 @@ protected:
 
         QSerialUser::SetIdentityWaitMs(250);
         QSerialUser::SetPortLister([this] { return m_listPorts; });
+        // A port remembered by an earlier test may be a new peer's by now.
+        QSerialUser::getInstance()->ForgetPort();
 
         // The camera's first frames report what the settings hold.
         const vexmor::sim::SceneSettings scene;
@@ -101,11 +103,14 @@ protected:
     void TearDown() override {
         m_pDevice.reset();
         m_pProducer.reset();
+        // A search still running lists this test's ports and talks to its peers.
+        QSerialUser::getInstance()->WaitSerialSearch(-1);
         m_pPeer.reset();
         QSerialUser::SetPortLister(nullptr);
         QSerialUser::SetIdentityWaitMs(0);
         CameraOrka7bThread::SetInputOverride(QString(), {}, 0);
         CameraOrka7bThread::SetCaptureRoots(QString(), QString());
+        CameraOrka7bThread::SetClock(nullptr);
     }
 
     static void setInputSize(const char* pSize, const char* pFormat) {

@@ -1,8 +1,15 @@
 // The first camera type end to end: its capture node found through sysfs, the simulated capture
 // stream through FFmpeg, its parameters, the back-pressure, the stops and its serial commands.
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
+#include "AvDeviceLoader.h"
+#include "DeviceNotifier.h"
 #include "orka7b_fixture.h"
 
 namespace {
@@ -186,6 +193,74 @@ TEST_F(Orka7bTest, PicturesOfAnotherShapeAreRefused) {
     }
 }
 
+// Log lines come from the stream thread too.
+std::mutex g_logMutex;
+QStringList g_listLog;
+void keepLog(QtMsgType, const QMessageLogContext&, const QString& sMessage) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_listLog << sMessage;
+}
+
+TEST_F(Orka7bTest, OnlyUnusablePicturesFailTheStreamOnceAfterThreeSeconds) {
+    struct Case {
+        const char* pSize;
+        const char* pFormat;
+        const char* pNamed;  // how the failure names the picture
+    };
+    const Case cases[] = {{"320x386", "yuyv422", "320 x 386"},
+                          {"256x386", "gray16le", "256 x 386, pixel format"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pSize) + " " + c.pFormat);
+        // Virtual time; every unusable picture reads the clock once.
+        std::atomic<qint64> nNowMs{0};
+        std::atomic<int> nClockReads{0};
+        CameraOrka7bThread::SetClock([&] {
+            ++nClockReads;
+            return nNowMs.load();
+        });
+        {
+            std::lock_guard<std::mutex> lock(g_logMutex);
+            g_listLog.clear();
+        }
+        const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+        m_record = DeviceRecord();
+        setInputSize(c.pSize, c.pFormat);
+        startProducer();
+        QCameraOrka7b& device = makeDevice();
+        ASSERT_EQ(device.OpenCamera(), 0);
+        // The run starts at 0 s (the stream's set-up reads some pictures ahead first).
+        m_pProducer->allow(12);
+        ASSERT_TRUE(processUntil([&] { return nClockReads > 0; }));
+        nNowMs = 2999;
+        const int nReads = nClockReads;
+        m_pProducer->allow(1);
+        ASSERT_TRUE(processUntil([&] { return nClockReads > nReads; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_record.nFailures, 0);
+        EXPECT_TRUE(device.streamThread()->isRunning());
+
+        // Three seconds of unusable pictures: the stream ends.
+        nNowMs = 3000;
+        m_pProducer->allow(1);
+        ASSERT_TRUE(waitThreadEnd());
+        ASSERT_TRUE(processUntil([&] { return m_record.nFailures > 0; }));
+        processUntil([] { return false; }, 50);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(m_record.nFailures, 1);
+        EXPECT_EQ(m_record.nFrames, 0);
+        const QStringList listFailure =
+            g_listLog.filter(QStringLiteral("camera sends no usable picture"));
+        ASSERT_EQ(listFailure.size(), 1) << g_listLog.join('\n').toStdString();
+        EXPECT_TRUE(listFailure.first().contains(QLatin1String(c.pNamed)))
+            << listFailure.first().toStdString();
+        EXPECT_EQ(g_listLog.filter(QStringLiteral("camera picture skipped")).size(), 1);
+        m_pDevice.reset();
+        m_pProducer.reset();
+        CameraOrka7bThread::SetClock(nullptr);
+        ASSERT_TRUE(simcapture::make_fifo(m_sFifo.toStdString()));
+    }
+}
+
 TEST_F(Orka7bTest, ShortLastFrameIsNotRead) {
     startProducer();
     QCameraOrka7b& device = makeDevice();
@@ -259,6 +334,40 @@ TEST_F(Orka7bTest, CameraPulledOutEndsTheStreamAndQueuedFramesAreFreed) {
     }
 }
 
+TEST_F(Orka7bTest, RemovalIsMatchedWithTheCaptureNodeTheStreamReads) {
+    // A second camera of the same kind, plugged in on another port.
+    const QString sSecondUsb = m_sysfs.addUsbDevice(1, "3", 0x1D6B, 0x0102);
+    m_sysfs.addVideoNode(sSecondUsb, 0, "video2", kDescription, 0);
+    m_sysfs.addVideoNode(sSecondUsb, 0, "video3", kDescription, 1);
+    DeviceNotifier notifier;
+    notifier.setSysfsRoot(m_sysfs.sysRoot());
+    notifier.setDevRoot(m_sysfs.devRoot());
+    QString sFirst;
+    QString sSecond;
+    for (const DeviceNotifier::CaptureDevice& capture : notifier.captureDevices()) {
+        if (capture.sNode == m_sFifo) {
+            sFirst = capture.sDeviceName;
+        } else if (capture.sNode.endsWith(QLatin1String("/video2"))) {
+            sSecond = capture.sDeviceName;
+        }
+    }
+    ASSERT_FALSE(sFirst.isEmpty());
+    ASSERT_FALSE(sSecond.isEmpty());
+
+    startProducer();
+    QCameraOrka7b& device = makeDevice();
+    // Nothing opened yet: any removal may be this camera's.
+    EXPECT_TRUE(device.IsOpenedDevice(sSecond));
+    ASSERT_EQ(device.OpenCamera(), 0);
+    m_pProducer->allow(1);
+    ASSERT_TRUE(waitFrames(1));
+    // The detection reports capture interfaces upper-cased.
+    EXPECT_TRUE(device.IsOpenedDevice(sFirst.toUpper()));
+    EXPECT_FALSE(device.IsOpenedDevice(sSecond.toUpper()));
+    EXPECT_FALSE(device.IsOpenedDevice(sSecond));
+    EXPECT_TRUE(device.IsOpenedDevice(QString()));
+}
+
 TEST_F(Orka7bTest, OpeningTwiceMakesOneThread) {
     startProducer();
     QCameraOrka7b& device = makeDevice();
@@ -323,6 +432,100 @@ TEST_F(Orka7bTest, WithoutASerialPortCommandsFail) {
     EXPECT_TRUE(device.SwitchTempRange(0, false));
     EXPECT_TRUE(m_state.wait_for(
         [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
+}
+
+// Silent peers put ahead of the camera's port in the search order; they live as long as the test.
+std::vector<std::unique_ptr<simserial::CameraCommandPeer>> addSilentPeersAhead(
+    int nCount, simcapture::CameraState& state, QStringList* pPorts) {
+    std::vector<std::unique_ptr<simserial::CameraCommandPeer>> peers;
+    for (int i = 0; i < nCount; ++i) {
+        peers.push_back(std::make_unique<simserial::CameraCommandPeer>(
+            simserial::CommandPeerKind::silent, state));
+        pPorts->insert(i, QString::fromStdString(peers.back()->path()));
+    }
+    return peers;
+}
+
+TEST_F(Orka7bTest, PortSearchBehindSilentPortsLeavesTheGuiThreadFree) {
+    // Each silent port holds the search for the whole identity wait.
+    QSerialUser::SetIdentityWaitMs(200);
+    addCameraPeer();
+    const auto silent = addSilentPeersAhead(2, m_state, &m_listPorts);
+    QCameraOrka7b& device = makeDevice();
+    // FFmpeg's device library, which the first set-up of the process loads, is loaded already:
+    // what is measured is the search.
+    ASSERT_TRUE(AvDeviceLoader::registerDevices());
+
+    // A heartbeat on the GUI thread; the real clock measures its gaps.
+    QElapsedTimer clock;
+    qint64 nLastBeat = 0;
+    qint64 nLongestGap = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 nNow = clock.elapsed();
+        nLongestGap = std::max(nLongestGap, nNow - nLastBeat);
+        nLastBeat = nNow;
+    });
+    heartbeat.start();
+    clock.start();
+    ASSERT_EQ(device.InitCamera(), 0);
+    // The search has reached the camera once both silent ports had their full wait.
+    ASSERT_TRUE(processUntil([&] { return !m_pPeer->received().empty(); }));
+    processUntil([] { return false; }, 20);
+    heartbeat.stop();
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_LE(nLongestGap, 100) << "the GUI thread stalled during the port search";
+    for (const auto& pPeer : silent) {
+        EXPECT_EQ(pPeer->received(), simserial::CameraCommandPeer::frame(0x16, {}));
+    }
+
+    // The search's answer serves the commands.
+    ASSERT_TRUE(processUntil([] { return !QSerialUser::getInstance()->IsSearching(); }));
+    ASSERT_TRUE(device.OpenShutter());
+    ASSERT_TRUE(m_pPeer->wait_received(6 + 6, 5000));
+    EXPECT_EQ(m_state.shutters(), 1u);
+}
+
+TEST_F(Orka7bTest, CommandDuringThePortSearchWaitsForItsAnswerOrFails) {
+    struct Case {
+        const char* pName;
+        int nSilentAhead;
+        int nIdentityWaitMs;  // each silent port's wait, and the command's longest wait
+        bool bFirstCommand;   // the shutter asked for as soon as the search started
+    };
+    const Case cases[] = {
+        // The camera answers within the command's wait: the command goes out.
+        {"camera's port first", 0, 2000, true},
+        // The search is still on the silent ports: nothing is known yet.
+        {"two silent ports ahead", 2, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        QSerialUser::SetIdentityWaitMs(c.nIdentityWaitMs);
+        QSerialUser::getInstance()->ForgetPort();
+        simcapture::CameraState state;
+        simserial::CameraCommandPeer camera(simserial::CommandPeerKind::camera, state);
+        m_listPorts = QStringList{QString::fromStdString(camera.path())};
+        const auto silent = addSilentPeersAhead(c.nSilentAhead, state, &m_listPorts);
+        QCameraOrka7b& device = makeDevice();
+        ASSERT_EQ(device.InitCamera(), 0);
+        EXPECT_EQ(device.OpenShutter(), c.bFirstCommand);
+        if (!c.bFirstCommand) {
+            EXPECT_EQ(QSerialUser::getInstance()->lastError(), QString::fromUtf8("没有可用的串口"));
+            EXPECT_TRUE(camera.received().empty());
+        }
+        // Once the search has answered, commands reach the camera.
+        ASSERT_TRUE(processUntil([&] { return !QSerialUser::getInstance()->IsSearching(); }));
+        EXPECT_EQ(QSerialUser::getInstance()->portName().toStdString(), camera.path());
+        ASSERT_TRUE(device.SwitchTempRange(0, false));
+        ASSERT_TRUE(state.wait_for(
+            [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
+        EXPECT_EQ(state.shutters(), c.bFirstCommand ? 1u : 0u);
+        m_pDevice.reset();
+        QSerialUser::getInstance()->WaitSerialSearch(-1);
+    }
 }
 
 }  // namespace

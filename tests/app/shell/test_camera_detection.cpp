@@ -286,6 +286,26 @@ TEST_F(DetectionTest, PluggingAndUnpluggingReachTheSlotsInOrder) {
     EXPECT_FALSE(m_pDetection->isCameraPresent());
 }
 
+TEST_F(DetectionTest, EachReportNamesTheModuleThatCameOrWent) {
+    QStringList listPaths;
+    QObject::connect(m_pDetection.get(), &CameraDetection::signal_setCameraStatus,
+                     [&](bool bIsInsert, QString, PublicDefsData::DeviceType, QString sPath) {
+                         listPaths << QStringLiteral("%1 %2").arg(bIsInsert).arg(sPath);
+                     });
+    m_pDetection->start();
+    const usbsim_device_config module = deviceConfig(0x3474, 0x4321);
+    const int nFirst = usbsim_device_add(&module);
+    ASSERT_TRUE(waitFor([&] { return listPaths.size() == 1; }));
+    const int nSecond = usbsim_device_add(&module);
+    ASSERT_TRUE(waitFor([&] { return listPaths.size() == 2; }));
+    usbsim_device_remove(nSecond);
+    ASSERT_TRUE(waitFor([&] { return listPaths.size() == 3; }));
+    usbsim_device_remove(nFirst);
+    ASSERT_TRUE(waitFor([&] { return listPaths.size() == 4; }));
+    EXPECT_EQ(listPaths, QStringList({"1 " + moduleName(nFirst), "1 " + moduleName(nSecond),
+                                      "0 " + moduleName(nSecond), "0 " + moduleName(nFirst)}));
+}
+
 TEST_F(DetectionTest, Rv227FoundByItsLateCaptureNode) {
     const QString sUsb = m_pSysfs->addUsbDevice(1, "2", 0x1d6b, 0x0102);
     m_pDetection->start();

@@ -19,6 +19,7 @@
 
 #include <vector>
 
+#include "AppPaths.h"
 #include "AppSettings.h"
 #include "OfflineCsvExport.h"
 #include "PublicDefsData.h"
@@ -528,7 +529,7 @@ void QOfflineAnalysisWidget::slot_btnOfflineExportCVS() {
         blocks.push_back({m_sContrastFileName, m_pTempValueWidgetContrast->getTempValueItemData(),
                           m_pVideoViewWidgetContrast->getTempData()});
     }
-    const QString sDir = chooseDirectory(nullptr, tr("请选择保存目录"), QStringLiteral("./"));
+    const QString sDir = chooseDirectory(nullptr, tr("请选择保存目录"), AppPaths::exportDir());
     if (sDir.isEmpty()) {
         return;
     }

@@ -2,16 +2,29 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStandardPaths>
+
+#ifndef VEXMOR_DATA_RELDIR
+#define VEXMOR_DATA_RELDIR "../share/vexmor"
+#endif
 
 namespace AppPaths {
 
 namespace {
 
-// Worker threads build paths too, so the redirected root is guarded.
-QMutex g_rootMutex;
-QString g_rootOverride;
+// Worker threads build paths too, so the redirected roots are guarded.
+QMutex g_mutex;
+struct Overrides {
+    QString sData;
+    QString sSettings;
+    QString sPhoto;
+    QString sExport;
+    QString sLegacy;
+};
+Overrides g_overrides;
 
 QString cleanDir(const QString& sDir) {
     QString sClean = QDir::cleanPath(QDir::fromNativeSeparators(sDir));
@@ -21,48 +34,135 @@ QString cleanDir(const QString& sDir) {
     return sClean;
 }
 
-}  // namespace
+QString absoluteDir(const QString& sDir) {
+    return sDir.isEmpty() ? QString() : cleanDir(QDir(sDir).absolutePath());
+}
 
-QString rootDir() {
-    {
-        QMutexLocker locker(&g_rootMutex);
-        if (!g_rootOverride.isEmpty()) {
-            return g_rootOverride;
-        }
-    }
+QString overrideOf(QString Overrides::*member) {
+    QMutexLocker locker(&g_mutex);
+    return g_overrides.*member;
+}
+
+void setOverride(QString Overrides::*member, const QString& sDir) {
+    const QString sAbsolute = absoluteDir(sDir);
+    QMutexLocker locker(&g_mutex);
+    g_overrides.*member = sAbsolute;
+}
+
+QString applicationDir() {
     if (QCoreApplication::instance() != nullptr) {
         return cleanDir(QCoreApplication::applicationDirPath());
     }
     return cleanDir(QDir::currentPath());
 }
 
-void setRootDir(const QString& sDir) {
-    QMutexLocker locker(&g_rootMutex);
-    g_rootOverride = sDir.isEmpty() ? QString() : cleanDir(QDir(sDir).absolutePath());
+QString homeDir() {
+    return cleanDir(QDir::homePath());
 }
 
-QString filePath(const QString& sRelative) {
-    QString sRoot = rootDir();
-    if (sRoot.endsWith(QLatin1Char('/'))) {
-        return sRoot + sRelative;
+// A standard location, or `sFallback` under the home folder when the system names none.
+QString standardDir(QStandardPaths::StandardLocation location, const QString& sFallback) {
+    const QString sDir = QStandardPaths::writableLocation(location);
+    return sDir.isEmpty() ? homeDir() + QLatin1Char('/') + sFallback : cleanDir(sDir);
+}
+
+}  // namespace
+
+QString dataDirFor(const QString& sAppDir) {
+    const QString sInstalled =
+        cleanDir(sAppDir + QLatin1Char('/') + QStringLiteral(VEXMOR_DATA_RELDIR));
+    if (QFileInfo(sInstalled).isDir()) {
+        return sInstalled;
     }
-    return sRoot + QLatin1Char('/') + sRelative;
+    return cleanDir(sAppDir);
 }
 
-QString settingsFilePath() {
-    return filePath(QStringLiteral("config/config.ini"));
+QString dataDir() {
+    const QString sOverride = overrideOf(&Overrides::sData);
+    return sOverride.isEmpty() ? dataDirFor(applicationDir()) : sOverride;
 }
 
 QString streamConfigFilePath() {
-    return filePath(QStringLiteral("cfg/stream_win.conf"));
+    return dataDir() + QStringLiteral("/cfg/stream_win.conf");
 }
 
 QString correctionTableDir() {
-    return filePath(QStringLiteral("config/tpform"));
+    return dataDir() + QStringLiteral("/config/tpform");
+}
+
+QString settingsDir() {
+    const QString sOverride = overrideOf(&Overrides::sSettings);
+    if (!sOverride.isEmpty()) {
+        return sOverride;
+    }
+    return standardDir(QStandardPaths::GenericConfigLocation, QStringLiteral(".config")) +
+           QStringLiteral("/vexmor");
+}
+
+QString settingsFilePath() {
+    return settingsDir() + QStringLiteral("/config.ini");
 }
 
 QString photoDir() {
-    return filePath(QStringLiteral("Photo"));
+    const QString sOverride = overrideOf(&Overrides::sPhoto);
+    if (!sOverride.isEmpty()) {
+        return sOverride;
+    }
+    return standardDir(QStandardPaths::PicturesLocation, QStringLiteral("Pictures")) +
+           QStringLiteral("/Vexmor/Photo");
+}
+
+QString exportDir() {
+    const QString sOverride = overrideOf(&Overrides::sExport);
+    if (!sOverride.isEmpty()) {
+        return sOverride;
+    }
+    const QString sDocuments =
+        standardDir(QStandardPaths::DocumentsLocation, QStringLiteral("Documents"));
+    return QFileInfo(sDocuments).isDir() ? sDocuments : homeDir();
+}
+
+QString legacyDir() {
+    const QString sOverride = overrideOf(&Overrides::sLegacy);
+    return sOverride.isEmpty() ? applicationDir() : sOverride;
+}
+
+QString legacySettingsFilePath() {
+    return legacyDir() + QStringLiteral("/config/config.ini");
+}
+
+QString legacyPhotoDir() {
+    return legacyDir() + QStringLiteral("/Photo");
+}
+
+void setRootDir(const QString& sDir) {
+    const QString sRoot = absoluteDir(sDir);
+    QMutexLocker locker(&g_mutex);
+    if (sRoot.isEmpty()) {
+        g_overrides = Overrides();
+        return;
+    }
+    g_overrides.sData = sRoot;
+    g_overrides.sSettings = sRoot + QStringLiteral("/config");
+    g_overrides.sPhoto = sRoot + QStringLiteral("/Photo");
+    g_overrides.sExport = sRoot;
+    g_overrides.sLegacy = sRoot;
+}
+
+void setDataDir(const QString& sDir) {
+    setOverride(&Overrides::sData, sDir);
+}
+
+void setSettingsDir(const QString& sDir) {
+    setOverride(&Overrides::sSettings, sDir);
+}
+
+void setPhotoDir(const QString& sDir) {
+    setOverride(&Overrides::sPhoto, sDir);
+}
+
+void setLegacyDir(const QString& sDir) {
+    setOverride(&Overrides::sLegacy, sDir);
 }
 
 }  // namespace AppPaths

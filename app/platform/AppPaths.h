@@ -1,25 +1,47 @@
-// The one place that knows where the files beside the executable live: config/config.ini,
-// cfg/stream_win.conf, config/tpform/..., Photo/. The root is the executable's directory; tests
-// redirect it to a scratch directory with setRootDir().
+// The one place that knows where Vexmor's files live.
+//
+// Shipped data (cfg/stream_win.conf, config/tpform/...) is read from the executable's directory
+// in a build tree, or from <prefix>/share/vexmor when the program is installed (found from the
+// executable's own place, <prefix>/bin). The user's files live in the user's folders: the settings
+// in $XDG_CONFIG_HOME/vexmor/config.ini (~/.config/vexmor/ by default), photos and recordings in
+// Vexmor/Photo under the user's pictures folder. Nothing is written beside the executable: an
+// earlier version kept config/config.ini and Photo/ there, which the carry-over at start-up reads
+// (legacySettingsFilePath(), legacyPhotoDir()).
+//
+// Every path uses "/" and has no trailing "/". Tests redirect the roots with setRootDir() or the
+// finer setters below.
 #pragma once
 
 #include <QString>
 
 namespace AppPaths {
 
-// The application directory ("/"-separated, no trailing "/"). Until setRootDir() is called this is
-// QCoreApplication::applicationDirPath() (or the working directory when no application exists).
-QString rootDir();
+QString dataDir();               // shipped data, see above
+QString streamConfigFilePath();  // <data>/cfg/stream_win.conf
+QString correctionTableDir();    // <data>/config/tpform
 
-// Redirects every path below to `sDir`; an empty text returns to the executable's directory.
+QString settingsDir();       // $XDG_CONFIG_HOME/vexmor
+QString settingsFilePath();  // <settings>/config.ini
+QString photoDir();          // <pictures>/Vexmor/Photo; created by its first user
+QString exportDir();         // where the export chooser starts: the user's documents folder
+
+QString legacyDir();               // the executable's directory
+QString legacySettingsFilePath();  // <legacy>/config/config.ini
+QString legacyPhotoDir();          // <legacy>/Photo
+
+// For tests: every root in one folder, laid out as `sDir`/cfg, `sDir`/config/tpform,
+// `sDir`/config/config.ini, `sDir`/Photo, with exports in `sDir` and the earlier version's folder
+// `sDir` itself. An empty text returns every root to its real place.
 void setRootDir(const QString& sDir);
+// For tests: only the data root, the folder holding config.ini, the photo folder, or the earlier
+// version's folder; an empty text returns that one root to its real place.
+void setDataDir(const QString& sDir);
+void setSettingsDir(const QString& sDir);
+void setPhotoDir(const QString& sDir);
+void setLegacyDir(const QString& sDir);
 
-// rootDir() + "/" + sRelative; `sRelative` uses "/" and has no leading "/".
-QString filePath(const QString& sRelative);
-
-QString settingsFilePath();      // <root>/config/config.ini
-QString streamConfigFilePath();  // <root>/cfg/stream_win.conf
-QString correctionTableDir();    // <root>/config/tpform
-QString photoDir();              // <root>/Photo
+// The data root for an executable in `sAppDir`: the installed layout when `sAppDir`/<relative
+// data folder> exists, else `sAppDir` (a build tree).
+QString dataDirFor(const QString& sAppDir);
 
 }  // namespace AppPaths

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 
 #include "AppSettings.h"
+#include "EarlierFiles.h"
 
 namespace AppStartup {
 
@@ -86,6 +87,7 @@ int registerApplicationFonts() {
 
 void initApplication() {
     QApplication::setDoubleClickInterval(kDoubleClickIntervalMs);
+    EarlierFiles::carryOver();
     AppSettings::createOrCompleteSettings();
     registerApplicationFonts();
     AppSettings::loadFileSortSettings();

@@ -1,50 +1,157 @@
-// Where the files beside the executable are found, and how tests move that root.
+// Where Vexmor's files live: shipped data beside the executable or under <prefix>/share/vexmor, the
+// user's files in the user's folders (from HOME and the XDG variables), and how tests move them.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "AppPaths.h"
 
 namespace {
 
-class AppPathsTest : public testing::Test {
-protected:
-    void TearDown() override { AppPaths::setRootDir(QString()); }
+// Sets an environment variable for one test and puts the old value back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* pName, const QByteArray& value)
+        : m_pName(pName), m_bHad(qEnvironmentVariableIsSet(pName)), m_old(qgetenv(pName)) {
+        if (value.isNull()) {
+            qunsetenv(pName);
+        } else {
+            qputenv(pName, value);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_bHad) {
+            qputenv(m_pName, m_old);
+        } else {
+            qunsetenv(m_pName);
+        }
+    }
+
+private:
+    const char* m_pName;
+    bool m_bHad;
+    QByteArray m_old;
 };
 
-TEST_F(AppPathsTest, DefaultsToTheExecutableDirectory) {
+class AppPathsTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
+    void TearDown() override { AppPaths::setRootDir(QString()); }
+
+    QString home() const { return m_home.path(); }
+
+    QTemporaryDir m_home;
+};
+
+TEST_F(AppPathsTest, UserFilesFollowHomeAndTheXdgVariables) {
     int argc = 1;
     char name[] = "test_app_paths";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    EXPECT_EQ(AppPaths::rootDir(), QCoreApplication::applicationDirPath());
-    EXPECT_EQ(AppPaths::settingsFilePath(),
-              QCoreApplication::applicationDirPath() + "/config/config.ini");
+    const QByteArray homeBytes = QFile::encodeName(home());
+    ScopedEnv envHome("HOME", homeBytes);
+    ScopedEnv envConfigDirs("XDG_CONFIG_DIRS", QByteArray());
+
+    struct Case {
+        const char* what;
+        QByteArray configHome;    // XDG_CONFIG_HOME, null = unset
+        QByteArray userDirsLine;  // a line of <config>/user-dirs.dirs, empty = no file
+        QString settingsDir;
+        QString photoDir;
+    };
+    const Case cases[] = {
+        {"defaults", QByteArray(), QByteArray(), home() + "/.config/vexmor",
+         home() + "/Pictures/Vexmor/Photo"},
+        {"own config home", homeBytes + "/cfg", QByteArray(), home() + "/cfg/vexmor",
+         home() + "/Pictures/Vexmor/Photo"},
+        {"pictures folder named by the user's folders", QByteArray(),
+         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home() + "/.config/vexmor",
+         home() + "/Bilder/Vexmor/Photo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv envConfigHome("XDG_CONFIG_HOME", c.configHome);
+        const QString sUserDirs = home() + "/.config/user-dirs.dirs";
+        QFile::remove(sUserDirs);
+        if (!c.userDirsLine.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(home() + "/.config"));
+            QFile file(sUserDirs);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.userDirsLine);
+        }
+        EXPECT_EQ(AppPaths::settingsDir(), c.settingsDir);
+        EXPECT_EQ(AppPaths::settingsFilePath(), c.settingsDir + "/config.ini");
+        EXPECT_EQ(AppPaths::photoDir(), c.photoDir);
+        // Asking creates nothing: the photo folder is made by its first user.
+        EXPECT_FALSE(QFileInfo::exists(c.photoDir));
+    }
+
+    // The export chooser starts in the documents folder, or at home while there is none.
+    EXPECT_EQ(AppPaths::exportDir(), home());
+    ASSERT_TRUE(QDir().mkpath(home() + "/Documents"));
+    EXPECT_EQ(AppPaths::exportDir(), home() + "/Documents");
+
+    // An earlier version's files beside the executable, and the build tree's data there too.
+    const QString sAppDir = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(AppPaths::legacySettingsFilePath(), sAppDir + "/config/config.ini");
+    EXPECT_EQ(AppPaths::legacyPhotoDir(), sAppDir + "/Photo");
+    EXPECT_EQ(AppPaths::dataDir(), AppPaths::dataDirFor(sAppDir));
+    for (const QString& sPath :
+         {AppPaths::settingsFilePath(), AppPaths::photoDir(), AppPaths::exportDir()}) {
+        EXPECT_FALSE(sPath.startsWith(sAppDir)) << qPrintable(sPath);
+    }
 }
 
-TEST_F(AppPathsTest, RedirectedRootNamesEveryFile) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+TEST_F(AppPathsTest, ShippedDataIsFoundFromTheExecutablesFolder) {
+    // An installed prefix: <prefix>/bin/vexmor with <prefix>/share/vexmor.
+    const QString sPrefix = home() + "/usr";
+    ASSERT_TRUE(QDir().mkpath(sPrefix + "/bin"));
+    ASSERT_TRUE(QDir().mkpath(sPrefix + "/share/vexmor/cfg"));
+    // A build tree: the data beside the executable, no share/ above it.
+    const QString sBuild = home() + "/build/bin";
+    ASSERT_TRUE(QDir().mkpath(sBuild + "/cfg"));
+
+    EXPECT_EQ(AppPaths::dataDirFor(sPrefix + "/bin"), sPrefix + "/share/vexmor");
+    EXPECT_EQ(AppPaths::dataDirFor(sPrefix + "/bin/"), sPrefix + "/share/vexmor");
+    EXPECT_EQ(AppPaths::dataDirFor(sBuild), sBuild);
+    // A prefix whose share/vexmor went missing falls back to the executable's folder.
+    ASSERT_TRUE(QDir(sPrefix + "/share/vexmor").removeRecursively());
+    EXPECT_EQ(AppPaths::dataDirFor(sPrefix + "/bin"), sPrefix + "/bin");
+}
+
+TEST_F(AppPathsTest, RedirectedRootHoldsEveryFile) {
     // A trailing separator and a "." segment are cleaned away.
-    AppPaths::setRootDir(dir.path() + "/./");
-    const QString root = dir.path();
-    EXPECT_EQ(AppPaths::rootDir(), root);
+    AppPaths::setRootDir(home() + "/./");
+    const QString root = home();
+    EXPECT_EQ(AppPaths::dataDir(), root);
     EXPECT_EQ(AppPaths::settingsFilePath(), root + "/config/config.ini");
     EXPECT_EQ(AppPaths::streamConfigFilePath(), root + "/cfg/stream_win.conf");
     EXPECT_EQ(AppPaths::correctionTableDir(), root + "/config/tpform");
     EXPECT_EQ(AppPaths::photoDir(), root + "/Photo");
-    EXPECT_EQ(AppPaths::filePath("config/tpform/device01/highF.bin"),
-              root + "/config/tpform/device01/highF.bin");
-    EXPECT_FALSE(AppPaths::settingsFilePath().contains('\\'));
+    EXPECT_EQ(AppPaths::exportDir(), root);
+    EXPECT_EQ(AppPaths::legacySettingsFilePath(), AppPaths::settingsFilePath());
+
+    // One root moves alone; an empty text puts only that one back.
+    AppPaths::setPhotoDir(root + "/pictures");
+    AppPaths::setLegacyDir(root + "/old");
+    EXPECT_EQ(AppPaths::photoDir(), root + "/pictures");
+    EXPECT_EQ(AppPaths::legacyPhotoDir(), root + "/old/Photo");
+    EXPECT_EQ(AppPaths::settingsFilePath(), root + "/config/config.ini");
+    AppPaths::setSettingsDir(QString());
+    EXPECT_FALSE(AppPaths::settingsFilePath().startsWith(root));
+    EXPECT_EQ(AppPaths::photoDir(), root + "/pictures");
 }
 
 TEST_F(AppPathsTest, RelativeRootBecomesAbsoluteAndEmptyResets) {
     AppPaths::setRootDir("some/where");
-    EXPECT_TRUE(AppPaths::rootDir().startsWith('/'));
-    EXPECT_TRUE(AppPaths::rootDir().endsWith("/some/where"));
+    EXPECT_TRUE(AppPaths::dataDir().startsWith('/'));
+    EXPECT_TRUE(AppPaths::dataDir().endsWith("/some/where"));
     AppPaths::setRootDir(QString());
-    EXPECT_FALSE(AppPaths::rootDir().endsWith("/some/where"));
+    EXPECT_FALSE(AppPaths::dataDir().endsWith("/some/where"));
+    EXPECT_FALSE(AppPaths::photoDir().contains("/some/where"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The application end to end: a copy of the built program directory runs in a scratch directory
-// on its own Xvfb server with the simulated USB bus, is driven by XTest like a user and closed by
-// the window manager's delete message.
+// The application end to end, as installed: the build is installed into a scratch prefix
+// (cmake --install) and that program runs on its own Xvfb server, as a new user whose HOME and XDG
+// folders are in the scratch folder, with the simulated USB bus copied there too; it is driven by
+// XTest like a user and closed by the window manager's delete message. It finds its shipped data
+// in the prefix and writes only into the user's folders.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include "x11_session.h"
@@ -21,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +44,10 @@ using x11session::XvfbServer;
 constexpr int kTitleHeight = 72;
 constexpr int kNavWidth = 80;
 const QPoint kOnlineButtonCentre(40, kTitleHeight + 16 + 40 + 16 + 20);
+// The capture menu, a top-level window of its own, and its photo button in it.
+constexpr int kCaptureMenuWidth = 202;
+constexpr int kCaptureMenuHeight = 98;
+const QPoint kTakePhotoButton(1 + 4 + 20, 49 + 24);
 
 // Grey levels held by at least 100 pixels each.
 int populatedGreyLevels(const std::vector<int>& grey) {
@@ -66,6 +74,22 @@ void waitMs(int nMs) {
     QThread::msleep(static_cast<unsigned long>(nMs));
 }
 
+// Every entry below a folder with its size and modification time.
+std::vector<std::string> listing(const std::string& sDir) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sDir)) {
+        const auto status = entry.symlink_status();
+        std::string line = entry.path().string();
+        if (std::filesystem::is_regular_file(status)) {
+            line += " " + std::to_string(entry.file_size()) + " " +
+                    std::to_string(entry.last_write_time().time_since_epoch().count());
+        }
+        entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 class E2eRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,12 +97,29 @@ protected:
             GTEST_SKIP() << "no X server for the end-to-end run: " << m_xvfb.error();
         }
         ASSERT_TRUE(m_scratch.isValid());
-        // A copy of the program directory, so the run writes nothing into the build tree.
-        std::filesystem::copy(VEXMOR_RUNTIME_DIR, m_scratch.filePath("app").toStdString(),
-                              std::filesystem::copy_options::recursive);
-        ASSERT_TRUE(QDir().mkpath(m_scratch.filePath("xdg")));
+        QProcess install;
+        install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        install.start(QStringLiteral(VEXMOR_CMAKE_COMMAND),
+                      {QStringLiteral("--install"), QStringLiteral(VEXMOR_BUILD_DIR),
+                       QStringLiteral("--prefix"), prefix()});
+        ASSERT_TRUE(install.waitForFinished(120000));
+        ASSERT_EQ(install.exitCode(), 0) << "cmake --install failed";
+        ASSERT_TRUE(QFileInfo(prefix() + "/bin/vexmor").isExecutable());
+        // The simulated bus, out of the build tree as well.
+        ASSERT_TRUE(QDir().mkpath(m_scratch.filePath("sim")));
+        std::filesystem::copy_file(VEXMOR_USB_SIM_DIR "/libusb-1.0.so.0",
+                                   m_scratch.filePath("sim/libusb-1.0.so.0").toStdString());
+        for (const char* pDir : {"home", "xdg"}) {
+            ASSERT_TRUE(QDir().mkpath(m_scratch.filePath(pDir)));
+        }
         QFile::setPermissions(m_scratch.filePath("xdg"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Nothing may be written beside the executable: its folder is read-only (which does not
+        // stop a superuser, so the whole prefix's listing is compared after the run too).
+        m_prefixBefore = listing(prefix().toStdString());
+        QFile::setPermissions(prefix() + "/bin", QFile::ReadOwner | QFile::ExeOwner |
+                                                     QFile::ReadGroup | QFile::ExeGroup |
+                                                     QFile::ReadOther | QFile::ExeOther);
     }
 
     void TearDown() override {
@@ -86,12 +127,21 @@ protected:
             m_process.kill();
             m_process.waitForFinished(5000);
         }
+        QFile::setPermissions(prefix() + "/bin",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+
+    QString prefix() const { return m_scratch.filePath("prefix"); }
+    QString home() const { return m_scratch.filePath("home"); }
 
     void startApp(bool bSimulated) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(m_xvfb.display()));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("HOME"), home());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + "/.config");
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home() + "/.local/share");
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home() + "/.cache");
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.filePath("xdg"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         // libxkbcommon-x11 hands strndup a bound past its unterminated names, which strict string
@@ -105,15 +155,22 @@ protected:
                        QStringLiteral("suppressions=" VEXMOR_E2E_LSAN_SUPPRESSIONS));
         }
         if (bSimulated) {
-            env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VEXMOR_USB_SIM_DIR));
+            env.insert(QStringLiteral("LD_LIBRARY_PATH"), m_scratch.filePath("sim"));
         } else {
             env.remove(QStringLiteral("LD_LIBRARY_PATH"));
         }
         m_process.setProcessEnvironment(env);
-        m_process.setWorkingDirectory(m_scratch.path());
+        m_process.setWorkingDirectory(home());
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(m_scratch.filePath("app/vexmor"), QStringList());
+        m_process.start(prefix() + "/bin/vexmor", QStringList());
         ASSERT_TRUE(m_process.waitForStarted(10000));
+    }
+
+    // After the run: the settings file in the user's config folder, the prefix as installed.
+    void expectUserFilesOnly() {
+        EXPECT_TRUE(QFileInfo(home() + "/.config/vexmor/config.ini").isFile());
+        EXPECT_EQ(listing(prefix().toStdString()), m_prefixBefore)
+            << "something was written into the installed prefix";
     }
 
     xcb_window_t waitForWindow(X11Driver& x11) {
@@ -138,9 +195,10 @@ protected:
     XvfbServer m_xvfb;
     QTemporaryDir m_scratch;
     QProcess m_process;
+    std::vector<std::string> m_prefixBefore;
 };
 
-TEST_F(E2eRun, LivePageShowsTheSimulatedCamerasMovingPicture) {
+TEST_F(E2eRun, LivePageShowsTheSimulatedCamerasMovingPictureAndTakesAPhoto) {
     startApp(true);
     X11Driver x11(m_xvfb.display());
     ASSERT_TRUE(x11.ok());
@@ -176,7 +234,30 @@ TEST_F(E2eRun, LivePageShowsTheSimulatedCamerasMovingPicture) {
     EXPECT_GT(populatedGreyLevels(second), 100);
     EXPECT_GE(differingPixels(first, second), 5000) << "the picture does not move";
 
+    // The capture menu's first button takes a photo, which lands in the user's pictures folder.
+    const xcb_window_t menu = x11.findWindowOfSize(kCaptureMenuWidth, kCaptureMenuHeight);
+    ASSERT_NE(menu, 0u) << "no capture menu";
+    int mx = 0, my = 0, mw = 0, mh = 0;
+    ASSERT_TRUE(x11.geometry(menu, &mx, &my, &mw, &mh));
+    x11.click(mx + kTakePhotoButton.x(), my + kTakePhotoButton.y());
+    const QString sPhotoDir = home() + "/Pictures/Vexmor/Photo";
+    QStringList photos;
+    timer.restart();
+    while (timer.elapsed() < 30000 && photos.isEmpty()) {
+        waitMs(100);
+        photos = QDir(sPhotoDir).entryList({QStringLiteral("*.png")}, QDir::Files);
+    }
+    ASSERT_EQ(photos.size(), 1) << "no photo in " << sPhotoDir.toStdString();
+    QFile photo(sPhotoDir + "/" + photos.front());
+    // Written through a temporary file renamed over: once listed, it is whole.
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = photo.readAll();
+    EXPECT_TRUE(bytes.startsWith("\x89PNG"));
+    EXPECT_EQ(bytes.count("HVImageSrcHV"), 2);
+    EXPECT_GE(bytes.size(), 98304);
+
     closeAndExpectCleanExit(x11, w);
+    expectUserFilesOnly();
 }
 
 TEST_F(E2eRun, OpensAndClosesWithoutACamera) {
@@ -186,6 +267,9 @@ TEST_F(E2eRun, OpensAndClosesWithoutACamera) {
     const xcb_window_t w = waitForWindow(x11);
     ASSERT_NE(w, 0u) << "no window titled \"Vexmor 2.0\"";
     closeAndExpectCleanExit(x11, w);
+    expectUserFilesOnly();
+    // The library's built-in folder was made on first use.
+    EXPECT_TRUE(QFileInfo(home() + "/Pictures/Vexmor/Photo").isDir());
 }
 
 std::set<std::string> dynamicSymbols(const QString& sFile, bool bDefined) {

@@ -163,6 +163,26 @@ public:
         return 0;
     }
 
+    // A viewable top-level window of this size, or 0.
+    xcb_window_t findWindowOfSize(int nWidth, int nHeight) {
+        auto tree = reply(
+            xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), m_root), nullptr));
+        if (!tree) {
+            return 0;
+        }
+        const xcb_window_t* pChildren = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            auto attr = reply(xcb_get_window_attributes_reply(
+                m_conn.get(), xcb_get_window_attributes(m_conn.get(), pChildren[i]), nullptr));
+            int x = 0, y = 0, w = 0, h = 0;
+            if (attr && attr->map_state == XCB_MAP_STATE_VIEWABLE &&
+                geometry(pChildren[i], &x, &y, &w, &h) && w == nWidth && h == nHeight) {
+                return pChildren[i];
+            }
+        }
+        return 0;
+    }
+
     bool geometry(xcb_window_t w, int* pX, int* pY, int* pW, int* pH) {
         auto g =
             reply(xcb_get_geometry_reply(m_conn.get(), xcb_get_geometry(m_conn.get(), w), nullptr));

@@ -1,0 +1,72 @@
+#include "EarlierFiles.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "AppPaths.h"
+#include "AppSettings.h"
+
+namespace EarlierFiles {
+
+namespace {
+
+// The same file or folder by two names (tests keep the old and the new places in one folder).
+bool samePlace(const QString& sA, const QString& sB) {
+    const QString sCanonicalA = QFileInfo(sA).canonicalFilePath();
+    const QString sCanonicalB = QFileInfo(sB).canonicalFilePath();
+    if (!sCanonicalA.isEmpty() && !sCanonicalB.isEmpty()) {
+        return sCanonicalA == sCanonicalB;
+    }
+    return QDir::cleanPath(QFileInfo(sA).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(sB).absoluteFilePath());
+}
+
+bool holdsFiles(const QString& sDir) {
+    QDirIterator it(sDir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+bool copySettings(const QString& sOld, const QString& sNew) {
+    if (!QDir().mkpath(QFileInfo(sNew).absolutePath()) || !QFile::copy(sOld, sNew)) {
+        qWarning() << "could not copy the earlier settings" << sOld << "to" << sNew;
+        return false;
+    }
+    // The copy keeps the old file's permissions; an installed program's file may have been
+    // read-only, and the settings are written at every change.
+    QFile::setPermissions(sNew, QFile::permissions(sNew) | QFile::ReadOwner | QFile::WriteOwner);
+    qInfo() << "settings carried over from" << sOld << "to" << sNew;
+    return true;
+}
+
+}  // namespace
+
+CarryOver carryOver() {
+    CarryOver result;
+    const QString sNewSettings = AppPaths::settingsFilePath();
+    if (QFileInfo::exists(sNewSettings)) {
+        return result;  // the user's folders are in use already
+    }
+    const QString sOldSettings = AppPaths::legacySettingsFilePath();
+    if (QFileInfo(sOldSettings).isFile() && !samePlace(sOldSettings, sNewSettings)) {
+        result.bSettingsCopied = copySettings(sOldSettings, sNewSettings);
+    }
+
+    const QString sOldPhoto = AppPaths::legacyPhotoDir();
+    const QString sNewPhoto = AppPaths::photoDir();
+    if (QFileInfo(sOldPhoto).isDir() && holdsFiles(sOldPhoto) && QDir(sNewPhoto).isEmpty() &&
+        !samePlace(sOldPhoto, sNewPhoto)) {
+        QStringList listDirs = AppSettings::readDocumentPaths();
+        if (!listDirs.contains(sOldPhoto)) {
+            listDirs << sOldPhoto;
+            AppSettings::writeDocumentPaths(listDirs);
+        }
+        result.bPhotoFolderAdded = true;
+        qInfo() << "earlier photo folder added to the library:" << sOldPhoto;
+    }
+    return result;
+}
+
+}  // namespace EarlierFiles

@@ -1,0 +1,55 @@
+# Makes the Debian package with cpack and checks its control data and contents with dpkg-deb.
+#   cmake -DCPACK_COMMAND=... -DBUILD_DIR=... -DWORK_DIR=... -DEXPECTED=<a,b,...>
+#         -DDPKG_DEB=<program> -P check_deb.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT DPKG_DEB)
+    message(FATAL_ERROR "dpkg-deb is not installed")
+endif()
+string(REPLACE "," ";" EXPECTED "${EXPECTED}")
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(COMMAND ${CPACK_COMMAND} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake
+                        -B ${WORK_DIR}
+                WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result OUTPUT_VARIABLE out
+                ERROR_VARIABLE out)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cpack failed:\n${out}")
+endif()
+file(GLOB debs ${WORK_DIR}/*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one package in ${WORK_DIR}, found: ${debs}")
+endif()
+
+execute_process(COMMAND ${DPKG_DEB} --info ${debs} OUTPUT_VARIABLE info RESULT_VARIABLE r1)
+execute_process(COMMAND ${DPKG_DEB} --contents ${debs} OUTPUT_VARIABLE contents
+                RESULT_VARIABLE r2)
+if(NOT r1 EQUAL 0 OR NOT r2 EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb could not read ${debs}")
+endif()
+message("${info}")
+
+set(failures)
+string(REGEX MATCH "\n Depends: [^\n]*" depends "${info}")
+# From dpkg-shlibdeps: the Qt libraries the program links, and libc; from the package's own
+# list: the FFmpeg libraries loaded at run time.
+foreach(package libqt5widgets5 libqt5core5a libc6 libuvc0 libavformat libavcodec libavutil
+                libswscale libavdevice)
+    if(NOT depends MATCHES "[ ,]${package}")
+        list(APPEND failures "Depends lacks ${package}: ${depends}")
+    endif()
+endforeach()
+foreach(field "Package: vexmor" "Architecture: amd64" "Section: graphics")
+    if(NOT info MATCHES "${field}")
+        list(APPEND failures "control lacks \"${field}\"")
+    endif()
+endforeach()
+foreach(path IN LISTS EXPECTED)
+    if(NOT contents MATCHES " \\./usr/${path}\n")
+        list(APPEND failures "not in the package: /usr/${path}")
+    endif()
+endforeach()
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "package check failed:\n  ${text}\ncontents:\n${contents}")
+endif()

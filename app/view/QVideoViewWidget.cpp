@@ -886,8 +886,8 @@ void QVideoViewWidget::setCorrectTemp(CorrectTemp* pCorrectTemp) {
     gvCameraView->setCorrectTemp(pCorrectTemp);
 }
 
-void QVideoViewWidget::setCameraImage(QImage imageDest, QImage imageSrc) {
-    gvCameraView->setCameraImage(imageDest, imageSrc);
+bool QVideoViewWidget::setCameraImage(QImage imageDest, QImage imageSrc) {
+    return gvCameraView->setCameraImage(imageDest, imageSrc);
 }
 
 void QVideoViewWidget::setCameraTempData(uint8_t* pTempData, CorrectTemp* pCorrectTemp) {
@@ -900,16 +900,21 @@ void QVideoViewWidget::setCameraTempData(uint8_t* pTempData, CorrectTemp* pCorre
     }
     CorrectTemp* pCorrect = pCorrectTemp != nullptr ? pCorrectTemp : m_pDeviceCorrectTemp.data();
     requestFrameTempValue(pTempData, pCorrect);
-    if (m_nDrawMode == 6) {
-        if (m_eMouseOutViewType != MouseOut_Inside) {
-            gvCameraView->removeCursorTempValueItem();
-        } else {
-            showCursorTemp(m_pointMouse, true, pCorrect, pTempData);
-        }
-    }
+    showLiveCursorTemp(pTempData, pCorrect);
     gvCameraView->setTempFrame(pTempData);
     CameraFrame::freeTempFrame(pTempData);
     m_mutexFrame.unlock();
+}
+
+void QVideoViewWidget::showLiveCursorTemp(const uint8_t* pTempData, CorrectTemp* pCorrectTemp) {
+    if (m_nDrawMode != 6 || pTempData == nullptr) {
+        return;
+    }
+    if (m_eMouseOutViewType != MouseOut_Inside) {
+        gvCameraView->removeCursorTempValueItem();
+    } else {
+        showCursorTemp(m_pointMouse, true, pCorrectTemp, pTempData);
+    }
 }
 
 void QVideoViewWidget::requestFrameTempValue(const uint8_t* pTempData, CorrectTemp* pCorrectTemp) {

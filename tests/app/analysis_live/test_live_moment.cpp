@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CameraFrame.h"
@@ -177,7 +178,8 @@ TEST_F(LiveMoment, PhotosHoldThePictureAndTheTemperaturesOfTheFrameShown) {
         ASSERT_EQ(content.tempFrame.size(), int(CameraFrame::kTempSize));
         const auto* pFrame = reinterpret_cast<const uint8_t*>(content.tempFrame.constData());
         // The temperatures of the frame whose picture is shown.
-        EXPECT_EQ(std::vector<uint8_t>(pFrame, pFrame + CameraFrame::kTempSize), m_pTap->shown);
+        EXPECT_TRUE(std::equal(pFrame, pFrame + CameraFrame::kTempSize, m_pTap->shown.begin(),
+                               m_pTap->shown.end()));
         // The warm body stands in the same place in the picture and in the temperatures.
         const QImage picture = ThermalPhotoFile::decodeSourcePicture(content.srcImageBytes);
         ASSERT_FALSE(picture.isNull());

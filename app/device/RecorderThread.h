@@ -55,6 +55,8 @@ public:
     // Presentation time (in 1/25 s) of the next picture to be encoded; the pictures before it
     // are in the encoder, the held one is not yet.
     int64_t FrameIndex() const { return m_nFrameIndex; }
+    // Milliseconds the video holds if it stopped now (whole slots); 0 when not recording.
+    int64_t RecordedMs() const { return IsRecording() ? (currentSlot() + 1) * kFrameMs : 0; }
     qint64 StartTime() const { return m_nStartTime; }
 
 public slots:

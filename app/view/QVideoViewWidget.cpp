@@ -1451,20 +1451,25 @@ void QVideoViewWidget::timerEvent(QTimerEvent* event) {
     if (!image.isNull()) {
         emit signal_encodeFrame(image);
     }
+    // The time recorded after this tick as the video holds it: a late tick counts the time it
+    // missed, so the menu shows what the file will last.
+    const RecorderThread* pRecorder = m_pVideoPlayer->Recorder();
+    const int64_t nNext = pRecorder != nullptr && pRecorder->IsRecording()
+                              ? std::max(pRecorder->RecordedMs(), m_nRecordTime)
+                              : m_nRecordTime + kRecordIntervalMs;
     if (m_pVideoMenuDialog != nullptr) {
-        if (m_nRecordTime == 960) {
+        if (m_nRecordTime < 1000 && nNext >= 1000) {
             m_pVideoMenuDialog->showRecordTime();
         }
-        const int64_t nNext = m_nRecordTime + kRecordIntervalMs;
         const int64_t k = nNext / 1000;
         if (k > m_nRecordTime / 1000) {
-            if (nNext >= 2000 && nNext <= 3999) {
+            if (nNext >= 2000 && m_nRecordTime < 4000) {
                 m_pVideoMenuDialog->setRecordBtnEnabled(true);
             }
             m_pVideoMenuDialog->setRecordTime(static_cast<int>(k - 1));
         }
     }
-    m_nRecordTime += kRecordIntervalMs;
+    m_nRecordTime = nNext;
 }
 
 // ---- buttons and events ------------------------------------------------------------------------

@@ -252,7 +252,7 @@ private:
     int m_nPlaySpeed = 1;
     QImage m_imageFirstFrame;
     int m_nRecordTimerId = 0;
-    int64_t m_nRecordTime = 0;
+    int64_t m_nRecordTime = 0;  // as the video holds it, in whole 40 ms slots
     bool m_bIsRecording = false;
     QString m_sRecordFilePath;
     QString m_sPlaySpeed;

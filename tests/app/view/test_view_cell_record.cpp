@@ -110,6 +110,8 @@ TEST_F(Recording, AStalledGuiThreadNeitherShortensNorBreaksTheVideo) {
     cell.getStackedWidgetCameraView()->setCurrentIndex(1);
     cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
     QVideoMenuDialog* pMenu = cell.getVideoMenu();
+    auto* pTime = pMenu->findChild<QLabel*>(QStringLiteral("labelRecordTime"));
+    auto* pRecordButton = pMenu->findChild<QPushButton*>(QStringLiteral("btnRecord"));
     pMenu->slot_btnRecord_clicked();
     ASSERT_TRUE(cell.isRecording());
     const QString sPath = g_recordingState.sFilePath;
@@ -117,7 +119,13 @@ TEST_F(Recording, AStalledGuiThreadNeitherShortensNorBreaksTheVideo) {
     for (int k = 1; k <= 60; ++k) {
         clock.advance(k == 30 ? 1000 + RecorderThread::kFrameMs : RecorderThread::kFrameMs);
         tick(cell);
+        if (k == 30) {
+            // 2.2 s recorded: the menu counts the stalled second too.
+            EXPECT_EQ(pTime->text(), QVideoMenuDialog::formatTime(1));
+            EXPECT_TRUE(pRecordButton->isEnabled());
+        }
     }
+    EXPECT_EQ(pTime->text(), QVideoMenuDialog::formatTime(2));
     clock.advance(25);
     const int64_t nRecordedMs = clock.now() - nStart;
     pMenu->slot_btnRecord_clicked();

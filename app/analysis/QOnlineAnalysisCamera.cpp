@@ -245,14 +245,15 @@ void QOnlineAnalysisWidget::closeCamera() {
     ++m_nOpenGeneration;
     // Frames the device sent before its close are still queued here: they are freed unseen.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_pNewestTempData.reset();
 }
 
 // ---- frames -------------------------------------------------------------------------------------
 
 void QOnlineAnalysisWidget::slot_showCameraStream(QImage imageSrc, QImage imageDest,
                                                   uint8_t* pTempData) {
+    CameraFrame::TempFramePtr pBlock(pTempData);  // this frame's temperatures, owned here
     if (m_pDevice == nullptr || !m_bIsHaveDevice) {
-        CameraFrame::freeTempFrame(pTempData);
         return;
     }
     if (!m_bIsReceivedFrame) {
@@ -263,20 +264,27 @@ void QOnlineAnalysisWidget::slot_showCameraStream(QImage imageSrc, QImage imageD
             m_pVideoViewWidget->showVideoMenu(true);
         }
     }
+    // A recording goes on while another page is shown.
+    if (!m_bIsPageActive && !m_pVideoViewWidget->isRecording()) {
+        return;
+    }
+    if (!m_pVideoViewWidget->setCameraImage(imageDest, imageSrc)) {
+        return;  // the cell keeps showing the previous frame, whose temperatures stay
+    }
     if (m_bIsPageActive) {
-        m_pVideoViewWidget->setCameraImage(imageDest, imageSrc);
-        // The first frame of an opening and every 25th after it carry their temperatures.
+        // The first frame of an opening and every 25th after it carry their temperatures to the
+        // cell's statistics; the cell owns and frees that copy.
         const bool bHandOver = m_nFrameCount == 0;
         m_nFrameCount = (m_nFrameCount + 1) % kTempHandOverInterval;
-        if (bHandOver) {
-            m_pVideoViewWidget->setCameraTempData(pTempData, m_pCorrectTemp);
-            return;
+        if (bHandOver && pBlock != nullptr) {
+            m_pVideoViewWidget->setCameraTempData(CameraFrame::duplicateTempFrame(pBlock.get()),
+                                                  m_pCorrectTemp);
+        } else {
+            m_pVideoViewWidget->showLiveCursorTemp(pBlock.get(), m_pCorrectTemp);
         }
-    } else if (m_pVideoViewWidget->isRecording()) {
-        // A recording goes on while another page is shown.
-        m_pVideoViewWidget->setCameraImage(imageDest, imageSrc);
     }
-    CameraFrame::freeTempFrame(pTempData);
+    // The shown picture's temperatures replace the previous frame's, which are freed.
+    m_pNewestTempData = std::move(pBlock);
 }
 
 void QOnlineAnalysisWidget::slot_showVideoTimer() {
@@ -339,12 +347,14 @@ void QOnlineAnalysisWidget::slot_takePhoto() {
         showToast(tr("拍照失败"));
         return;
     }
+    // The picture shown and the temperatures of the same frame, its shapes measured on them.
     std::vector<uint8_t> frame(ThermalPhotoFile::kFrameBytes);
     QImage imageDest;
     QImage imageSrc;
     QString sItemJson;
-    if (!m_pVideoViewWidget->getCameraView()->getSnapshotData(imageDest, imageSrc, frame.data(),
-                                                              sItemJson, m_bIsUseRuler)) {
+    if (m_pNewestTempData == nullptr ||
+        !m_pVideoViewWidget->getCameraView()->getSnapshotData(
+            imageDest, imageSrc, frame.data(), sItemJson, m_bIsUseRuler, m_pNewestTempData.get())) {
         showToast(tr("拍照失败"));
         return;
     }

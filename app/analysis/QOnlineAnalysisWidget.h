@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "CameraFrame.h"
 #include "PublicDefsData.h"
 
 class CorrectTemp;
@@ -176,6 +177,9 @@ private:
     int m_nRulerTempUnit = 0;  // unit the kept bounds are in
     CorrectTemp* m_pCorrectTemp = nullptr;
     bool m_bIsWindowMin = false;
+    // The temperatures of the frame whose picture the live cell shows (what a photo keeps and
+    // the pointer reads); none before the first frame of the open camera.
+    CameraFrame::TempFramePtr m_pNewestTempData;
     int m_nCameraRange = 1;          // range the camera was last set to
     unsigned m_nOpenGeneration = 0;  // tells a stale device report from the current one
 

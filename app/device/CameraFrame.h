@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace CameraFrame {
 
@@ -27,7 +28,17 @@ void freeBuffer(uint8_t* pBuffer);
 // A new TempFrame (0x18000 bytes) holding a copy of the frame's temperature part. The block belongs
 // to whoever receives it and is freed with freeTempFrame().
 uint8_t* copyTempFrame(const uint8_t* pFrame);
+// A new TempFrame holding a copy of another one; freed with freeTempFrame().
+uint8_t* duplicateTempFrame(const uint8_t* pTempData);
 void freeTempFrame(uint8_t* pTempData);
+// TempFrames made and not yet freed, in the whole process (for tests of their ownership).
+int liveTempFrames();
+
+// An owned TempFrame, freed when the owner lets it go.
+struct TempFrameDeleter {
+    void operator()(uint8_t* pTempData) const { freeTempFrame(pTempData); }
+};
+using TempFramePtr = std::unique_ptr<uint8_t, TempFrameDeleter>;
 
 // Raw value of pixel (x, y) of a TempFrame (x = column of the unrotated frame).
 inline uint16_t rawAt(const uint8_t* pTempData, int x, int y) {

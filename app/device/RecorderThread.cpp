@@ -14,6 +14,31 @@ extern "C" {
 
 #include "FfmpegLibraries.h"
 
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+RecorderThread::Clock& clockHook() {
+    static RecorderThread::Clock s_fnNowMs;
+    return s_fnNowMs;
+}
+
+int64_t nowMs() {
+    if (const RecorderThread::Clock& fnNowMs = clockHook()) {
+        return fnNowMs();
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void RecorderThread::setClock(Clock fnNowMs) {
+    clockHook() = std::move(fnNowMs);
+}
+
 RecorderThread::RecorderThread() : QThread(nullptr) {}
 
 RecorderThread::~RecorderThread() {
@@ -35,9 +60,12 @@ bool RecorderThread::StartRecord(const QString& sFilePath) {
         return false;
     }
     m_nFrameIndex = 0;
+    m_bHasPicture = false;
+    m_nHeldSlot = 0;
     m_bWriteFailed = false;
     m_bIsRecording = true;
     m_nStartTime = QDateTime::currentMSecsSinceEpoch();
+    m_nStartClockMs = nowMs();
     start();
     return true;
 }
@@ -141,7 +169,15 @@ void RecorderThread::slot_encodeFrame(QImage image) {
         qDebug() << "Unsupported image size" << image.size();
         return;
     }
-    // The encoder may still hold the previous picture.
+    const int64_t nSlot = currentSlot();
+    if (m_bHasPicture && nSlot > m_nHeldSlot) {
+        // The held picture showed until now: it fills its slot and any the clock skipped.
+        if (!encodeHeldUntil(nSlot)) {
+            m_bWriteFailed = true;
+        }
+    }
+    // A picture in the held one's slot replaces it. The encoder may still hold the previous
+    // picture's buffer.
     if (ffmpeg::av_frame_make_writable(m_pFrame) < 0) {
         qDebug() << "Could not make the picture writable";
         return;
@@ -150,10 +186,28 @@ void RecorderThread::slot_encodeFrame(QImage image) {
     const int nSrcStride[1] = {static_cast<int>(image.bytesPerLine())};
     ffmpeg::sws_scale(m_pSwsContext, pSrc, nSrcStride, 0, image.height(), m_pFrame->data,
                       m_pFrame->linesize);
-    m_pFrame->pts = m_nFrameIndex++;
-    if (!encode(m_pFrame)) {
-        m_bWriteFailed = true;
+    // The first picture also stands for the moments before it, from the start on.
+    m_nHeldSlot = std::max(nSlot, m_nFrameIndex);
+    m_bHasPicture = true;
+}
+
+int64_t RecorderThread::currentSlot() const {
+    const int64_t nElapsed = nowMs() - m_nStartClockMs;
+    // Ticks come every kFrameMs, the first one kFrameMs after the start: the tick at about
+    // k x kFrameMs fills slot k - 1, early or late by up to half a slot.
+    const int64_t nSlot = (nElapsed + kFrameMs / 2) / kFrameMs - 1;
+    return std::max<int64_t>(nSlot, 0);
+}
+
+bool RecorderThread::encodeHeldUntil(int64_t nEndSlot) {
+    bool bResult = true;
+    while (m_nFrameIndex < nEndSlot) {
+        m_pFrame->pts = m_nFrameIndex++;
+        if (!encode(m_pFrame)) {
+            bResult = false;
+        }
     }
+    return bResult;
 }
 
 bool RecorderThread::encode(AVFrame* pFrame) {
@@ -196,14 +250,16 @@ bool RecorderThread::StopRecord() {
     }
     quit();
     wait();
-    if (m_nFrameIndex == 0) {
+    if (!m_bHasPicture) {
         // Nothing was recorded: a file with no video stream would only be a broken entry.
         qDebug() << "Recording ended before its first frame" << m_sFilePath;
         discardOutput();
         freeAll();
         return false;
     }
-    bool bResult = !m_bWriteFailed;
+    // The last picture shows until the stop.
+    bool bResult = encodeHeldUntil(std::max(currentSlot(), m_nHeldSlot) + 1) && !m_bWriteFailed;
+    m_bHasPicture = false;
     // The encoder still holds the last frames (look-ahead and B-frames): drain it first, or the
     // end of the recording is lost.
     if (!encode(nullptr)) {

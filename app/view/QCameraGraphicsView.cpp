@@ -146,15 +146,16 @@ void QCameraGraphicsView::replaceBackground(const QPixmap& pixmap) {
     }
 }
 
-void QCameraGraphicsView::setCameraImage(QImage imageDest, QImage imageSrc) {
+bool QCameraGraphicsView::setCameraImage(QImage imageDest, QImage imageSrc) {
     if (!m_mutexImage.tryLock()) {
-        return;  // live frames are never queued
+        return false;  // live frames are never queued
     }
     const QRectF rect = m_pScene->sceneRect();
     replaceBackground(QPixmap::fromImage(imageDest).scaled(
         int(rect.width()), int(rect.height()), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_imageSrc = imageSrc.copy();
     m_mutexImage.unlock();
+    return true;
 }
 
 void QCameraGraphicsView::setPhotoImage(QImage image) {
@@ -183,6 +184,11 @@ void QCameraGraphicsView::setTempFrame(const uint8_t* pTempData) {
     if (pTempData == nullptr || !m_mutexTempData.tryLock()) {
         return;
     }
+    measureFrame(pTempData);
+    m_mutexTempData.unlock();
+}
+
+void QCameraGraphicsView::measureFrame(const uint8_t* pTempData) {
     std::memcpy(m_pTempData.data(), pTempData, ThermalFrame::kBytes);
     m_bHasTempFrame = true;
     // One computation of the frame's temperatures serves all five kinds.
@@ -195,7 +201,6 @@ void QCameraGraphicsView::setTempFrame(const uint8_t* pTempData) {
         m_pFlashTimer->start(kFlashIntervalMs);
         m_bIsFlashTimerStarted = true;
     }
-    m_mutexTempData.unlock();
 }
 
 float QCameraGraphicsView::getTempValueByPoint(const uint8_t* pTempData, QPoint point) {
@@ -322,6 +327,22 @@ bool QCameraGraphicsView::getSnapshotData(QImage& imageDest, QImage& imageSrc, u
         return false;
     }
     QMutexLocker lockTemp(&m_mutexTempData);
+    return snapshotLocked(imageDest, imageSrc, pTempData, sItemsJson, bIsUseSrcImage);
+}
+
+bool QCameraGraphicsView::getSnapshotData(QImage& imageDest, QImage& imageSrc, uint8_t* pTempData,
+                                          QString& sItemsJson, bool bIsUseSrcImage,
+                                          const uint8_t* pFrame) {
+    if (pTempData == nullptr || pFrame == nullptr) {
+        return false;
+    }
+    QMutexLocker lockTemp(&m_mutexTempData);
+    measureFrame(pFrame);
+    return snapshotLocked(imageDest, imageSrc, pTempData, sItemsJson, bIsUseSrcImage);
+}
+
+bool QCameraGraphicsView::snapshotLocked(QImage& imageDest, QImage& imageSrc, uint8_t* pTempData,
+                                         QString& sItemsJson, bool bIsUseSrcImage) {
     QMutexLocker lockImage(&m_mutexImage);
     if (!m_bHasTempFrame) {
         qDebug() << "QCameraGraphicsView getSnapshotData: no temperature frame yet";

@@ -48,7 +48,8 @@ public:
     void setSceneSize(int nWidth, int nHeight);
     QGraphicsScene* getScene() const { return m_pScene; }
 
-    void setCameraImage(QImage imageDest, QImage imageSrc);
+    // False when the picture was not taken (a live picture arriving while one is being handled).
+    bool setCameraImage(QImage imageDest, QImage imageSrc);
     void setPhotoImage(QImage image);
     void setVideoImage(QImage image, int nWidth, int nHeight);
     void setVideoPixmap(QPixmap pixmap);
@@ -78,6 +79,11 @@ public:
     // Photo snapshot: refused (false) before the first frame has arrived.
     bool getSnapshotData(QImage& imageDest, QImage& imageSrc, uint8_t* pTempData,
                          QString& sItemsJson, bool bIsUseSrcImage);
+    // Photo snapshot of the frame `pFrame` (98304 bytes) whose picture is shown: the shapes are
+    // measured on it and their labels refreshed before the picture is rendered, and `pTempData`
+    // receives a copy of it.
+    bool getSnapshotData(QImage& imageDest, QImage& imageSrc, uint8_t* pTempData,
+                         QString& sItemsJson, bool bIsUseSrcImage, const uint8_t* pFrame);
     bool getSaveImageData(QImage& image, QString& sItemsJson);
     QImage getRecordImage();
 
@@ -194,6 +200,11 @@ private:
     void placeLabels(const MeasureItemInfo& info);
     QGraphicsTextItem* createLabel(const QString& sText, const QColor& color);
     QImage renderScene(QImage::Format format, bool bBackgroundOnly);
+    // Keeps a copy of the frame and measures every shape on it; the caller holds m_mutexTempData.
+    void measureFrame(const uint8_t* pTempData);
+    // The snapshot of the kept frame; the caller holds m_mutexTempData.
+    bool snapshotLocked(QImage& imageDest, QImage& imageSrc, uint8_t* pTempData,
+                        QString& sItemsJson, bool bIsUseSrcImage);
     void replaceBackground(const QPixmap& pixmap);
 
     QGraphicsScene* m_pScene;

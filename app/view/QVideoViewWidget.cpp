@@ -886,8 +886,8 @@ void QVideoViewWidget::setCorrectTemp(CorrectTemp* pCorrectTemp) {
     gvCameraView->setCorrectTemp(pCorrectTemp);
 }
 
-void QVideoViewWidget::setCameraImage(QImage imageDest, QImage imageSrc) {
-    gvCameraView->setCameraImage(imageDest, imageSrc);
+bool QVideoViewWidget::setCameraImage(QImage imageDest, QImage imageSrc) {
+    return gvCameraView->setCameraImage(imageDest, imageSrc);
 }
 
 void QVideoViewWidget::setCameraTempData(uint8_t* pTempData, CorrectTemp* pCorrectTemp) {
@@ -900,16 +900,21 @@ void QVideoViewWidget::setCameraTempData(uint8_t* pTempData, CorrectTemp* pCorre
     }
     CorrectTemp* pCorrect = pCorrectTemp != nullptr ? pCorrectTemp : m_pDeviceCorrectTemp.data();
     requestFrameTempValue(pTempData, pCorrect);
-    if (m_nDrawMode == 6) {
-        if (m_eMouseOutViewType != MouseOut_Inside) {
-            gvCameraView->removeCursorTempValueItem();
-        } else {
-            showCursorTemp(m_pointMouse, true, pCorrect, pTempData);
-        }
-    }
+    showLiveCursorTemp(pTempData, pCorrect);
     gvCameraView->setTempFrame(pTempData);
     CameraFrame::freeTempFrame(pTempData);
     m_mutexFrame.unlock();
+}
+
+void QVideoViewWidget::showLiveCursorTemp(const uint8_t* pTempData, CorrectTemp* pCorrectTemp) {
+    if (m_nDrawMode != 6 || pTempData == nullptr) {
+        return;
+    }
+    if (m_eMouseOutViewType != MouseOut_Inside) {
+        gvCameraView->removeCursorTempValueItem();
+    } else {
+        showCursorTemp(m_pointMouse, true, pCorrectTemp, pTempData);
+    }
 }
 
 void QVideoViewWidget::requestFrameTempValue(const uint8_t* pTempData, CorrectTemp* pCorrectTemp) {
@@ -1446,20 +1451,25 @@ void QVideoViewWidget::timerEvent(QTimerEvent* event) {
     if (!image.isNull()) {
         emit signal_encodeFrame(image);
     }
+    // The time recorded after this tick as the video holds it: a late tick counts the time it
+    // missed, so the menu shows what the file will last.
+    const RecorderThread* pRecorder = m_pVideoPlayer->Recorder();
+    const int64_t nNext = pRecorder != nullptr && pRecorder->IsRecording()
+                              ? std::max(pRecorder->RecordedMs(), m_nRecordTime)
+                              : m_nRecordTime + kRecordIntervalMs;
     if (m_pVideoMenuDialog != nullptr) {
-        if (m_nRecordTime == 960) {
+        if (m_nRecordTime < 1000 && nNext >= 1000) {
             m_pVideoMenuDialog->showRecordTime();
         }
-        const int64_t nNext = m_nRecordTime + kRecordIntervalMs;
         const int64_t k = nNext / 1000;
         if (k > m_nRecordTime / 1000) {
-            if (nNext >= 2000 && nNext <= 3999) {
+            if (nNext >= 2000 && m_nRecordTime < 4000) {
                 m_pVideoMenuDialog->setRecordBtnEnabled(true);
             }
             m_pVideoMenuDialog->setRecordTime(static_cast<int>(k - 1));
         }
     }
-    m_nRecordTime += kRecordIntervalMs;
+    m_nRecordTime = nNext;
 }
 
 // ---- buttons and events ------------------------------------------------------------------------

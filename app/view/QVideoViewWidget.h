@@ -78,9 +78,13 @@ public:
     void setTrackMode();
 
     void setCorrectTemp(CorrectTemp* pCorrectTemp);
-    void setCameraImage(QImage imageDest, QImage imageSrc);
+    // False when the picture was not taken (one was being handled).
+    bool setCameraImage(QImage imageDest, QImage imageSrc);
     // Takes ownership of a 98304-byte block (freed with CameraFrame::freeTempFrame).
     void setCameraTempData(uint8_t* pTempData, CorrectTemp* pCorrectTemp);
+    // Live cell: the temperature under the pointer (mode 6) read from the block of the frame just
+    // shown; the block stays the caller's.
+    void showLiveCursorTemp(const uint8_t* pTempData, CorrectTemp* pCorrectTemp);
 
     // False when the file could not be read; the cell is then left empty.
     bool showPhoto(QString sFilePath, QString sFileName, PhotoDataParam* pData);
@@ -248,7 +252,7 @@ private:
     int m_nPlaySpeed = 1;
     QImage m_imageFirstFrame;
     int m_nRecordTimerId = 0;
-    int64_t m_nRecordTime = 0;
+    int64_t m_nRecordTime = 0;  // as the video holds it, in whole 40 ms slots
     bool m_bIsRecording = false;
     QString m_sRecordFilePath;
     QString m_sPlaySpeed;

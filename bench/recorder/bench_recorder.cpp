@@ -58,6 +58,12 @@ const std::vector<QImage>& pictures() {
 void BM_Recorder(benchmark::State& state) {
     QTemporaryDir dir;
     const std::vector<QImage>& images = pictures();
+    // The pictures arrive 40 ms apart, as the view cell's ticks hand them over.
+    int64_t nNowMs = 0;
+    RecorderThread::setClock([&nNowMs] { return nNowMs; });
+    struct ClockReset {
+        ~ClockReset() { RecorderThread::setClock({}); }
+    } reset;
     for (auto _ : state) {
         RecorderThread recorder;
         const double start = bench::processCpuNs();
@@ -66,6 +72,7 @@ void BM_Recorder(benchmark::State& state) {
             return;
         }
         for (const QImage& image : images) {
+            nNowMs += RecorderThread::kFrameMs;
             recorder.slot_encodeFrame(image);
         }
         if (!recorder.StopRecord()) {

@@ -26,14 +26,17 @@ struct SceneSettings {
     float distance = 0.3f;
     float emissivity = 0.98f;
     float ambient = 25.0f;
+    // Frames the warm body takes for one turn: 200 (8 s at 25 fps) drifts about 2 pixels a frame,
+    // a few dozen move it across several pixels from one frame to the next.
+    std::uint32_t hot_turn_frames = 200;
 };
 
 // Raw value of a temperature in degrees Celsius, clamped to the u16 range.
 std::uint16_t scene_raw_from_celsius(double celsius);
 
 // Writes frame `frame_number` of the scene into `out` (kSceneFrameBytes bytes). The scene moves
-// with the frame number: a warm body circles the field over a 25-degree background with a
-// gradient, and a cold spot drifts along the bottom.
+// with the frame number: a warm body circles the field (one turn in `hot_turn_frames` frames)
+// over a 25-degree background with a gradient, and a cold spot drifts along the bottom.
 void render_scene_frame(std::uint32_t frame_number, const SceneSettings& settings,
                         std::uint8_t* out);
 

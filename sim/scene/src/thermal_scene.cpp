@@ -42,8 +42,10 @@ void render_scene_frame(std::uint32_t frame_number, const SceneSettings& setting
     std::uint8_t* params = out + kSceneImageBytes;
     std::uint8_t* temps = params + kSceneParamBytes;
 
-    // Positions of the warm body and the cold spot for this frame (one turn in 8 s at 25 fps).
-    const double phase = static_cast<double>(frame_number % 200u) * (2.0 * M_PI / 200.0);
+    // Positions of the warm body and the cold spot for this frame.
+    const std::uint32_t turn = settings.hot_turn_frames > 0 ? settings.hot_turn_frames : 1u;
+    const double phase =
+        static_cast<double>(frame_number % turn) * (2.0 * M_PI / static_cast<double>(turn));
     const double hot_x = 128.0 + 70.0 * std::cos(phase);
     const double hot_y = 96.0 + 50.0 * std::sin(phase);
     const double cold_x = static_cast<double>((frame_number * 2u) % kSceneWidth);

@@ -119,6 +119,9 @@ void usbsim_stream_set_interval_us(int device, uint32_t interval_us);
 void usbsim_stream_set_budget(int device, int frames);
 /* Size of the frames the device sends (the descriptors keep announcing 0x30400 bytes). */
 void usbsim_stream_set_frame_bytes(int device, uint32_t bytes);
+/* Frames the scene's warm body takes for one turn of its circle (default 200, about 2 pixels a
+ * frame); 36 moves it about 10 pixels from one frame to the next. */
+void usbsim_stream_set_scene_turn(int device, uint32_t frames);
 /* Frames completely sent since the device was plugged in. */
 uint32_t usbsim_stream_frames_sent(int device);
 /* 1 while the host has committed a stream and not released the streaming interface. */

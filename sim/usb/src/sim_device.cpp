@@ -577,6 +577,7 @@ void Device::start_frame(std::uint64_t now_us) {
     frame_.resize(std::max<std::size_t>(frame_bytes, vexmor::sim::kSceneFrameBytes));
     scene_.palette = module_.register_value("palette.index");
     scene_.temperature_range = module_.register_value("gain");
+    scene_.hot_turn_frames = scene_turn_frames;
     if (!replay_frame(id_, frame_number_, frame_)) {
         vexmor::sim::render_scene_frame(frame_number_, scene_, frame_.data());
     }

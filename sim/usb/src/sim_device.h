@@ -93,6 +93,7 @@ public:
     int budget = -1;
     std::uint32_t frame_bytes = static_cast<std::uint32_t>(vexmor::sim::kSceneFrameBytes);
     std::uint32_t frames_sent = 0;
+    std::uint32_t scene_turn_frames = vexmor::sim::SceneSettings{}.hot_turn_frames;
     bool attached = true;
     // Set when the host cancels a stream transfer, cleared by the next commit. A real camera keeps
     // streaming while its host stops, so a transfer that the host's completion callback

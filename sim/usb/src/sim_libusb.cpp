@@ -573,6 +573,14 @@ void usbsim_stream_set_budget(int device, int frames) {
     b.wake.notify_all();
 }
 
+void usbsim_stream_set_scene_turn(int device, uint32_t frames) {
+    Bus& b = bus();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (auto d = find_device(b, device)) {
+        d->scene_turn_frames = frames > 0 ? frames : 1u;
+    }
+}
+
 void usbsim_stream_set_frame_bytes(int device, uint32_t bytes) {
     Bus& b = bus();
     std::lock_guard<std::mutex> lock(b.mutex);

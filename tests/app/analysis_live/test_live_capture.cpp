@@ -9,6 +9,7 @@
 #include "QVideoPlayer.h"
 #include "ThermalPhotoFile.h"
 #include "live_page_fixture.h"
+#include "recorder_clock.h"
 #include "view_cell_support.h"
 
 using namespace PublicDefsData;
@@ -127,6 +128,7 @@ TEST_F(LivePageTest, RulerBoundsFollowAUnitChangeIntoThePhoto) {
 }
 
 TEST_F(LivePageTest, RecordingEndedByTheLossOfTheCameraHoldsEveryEncodedFrame) {
+    RecorderClock clock;
     ASSERT_TRUE(announceAndStream());
     QSignalSpy refreshSpy(&page(), &QOnlineAnalysisWidget::signal_refreshDocument);
     QSignalSpy encodeSpy(&cell(), &QVideoViewWidget::signal_encodeFrame);
@@ -134,8 +136,8 @@ TEST_F(LivePageTest, RecordingEndedByTheLossOfTheCameraHoldsEveryEncodedFrame) {
     ASSERT_TRUE(cell().isRecording());
     const QString sPath = g_recordingState.sFilePath;
 
-    // About a second of ticks, with new frames between them; the last one with the page hidden.
-    // (The cell's own 40 ms timer may add ticks of its own.)
+    // A second of ticks, with new frames between them; the last ones with the page hidden. (The
+    // cell's own 40 ms timer may add ticks of its own; they fall into the slots of the test's.)
     auto* pCamera = qobject_cast<QCameraLx48*>(page().getDevice());
     int nHiddenFrom = 0;
     for (int k = 0; k < 25; ++k) {
@@ -146,6 +148,7 @@ TEST_F(LivePageTest, RecordingEndedByTheLossOfTheCameraHoldsEveryEncodedFrame) {
         const int nConsumed = pCamera->frameCounters().consumedCount();
         ASSERT_TRUE(
             processUntil([&] { return pCamera->frameCounters().consumedCount() > nConsumed; }));
+        clock.advance(RecorderThread::kFrameMs);
         tickRecording();
     }
     const int nEncoded = encodeSpy.count();
@@ -169,8 +172,8 @@ TEST_F(LivePageTest, RecordingEndedByTheLossOfTheCameraHoldsEveryEncodedFrame) {
     ASSERT_TRUE(player.OpenVideo(sPath));
     ASSERT_TRUE(player.InitPlayer(1));
     ASSERT_TRUE(processUntil([&] { return timeSpy.count() > 0; }));
-    // Every encoded frame, the last ones included, at 25 a second.
-    EXPECT_EQ(timeSpy.at(0).at(0).value<int64_t>(), int64_t(nEncoded) * 40000);
+    // Every tick's picture, the last ones included, at 25 a second.
+    EXPECT_EQ(timeSpy.at(0).at(0).value<int64_t>(), 25 * 40000);
 }
 
 TEST_F(LivePageTest, DestroyingThePageFinishesItsRecording) {

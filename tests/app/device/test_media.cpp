@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "QVideoPlayer.h"
+#include "recorder_clock.h"
 #include "test_event_loop.h"
 
 extern "C" {
@@ -37,13 +39,15 @@ QImage syntheticPicture(int n) {
     return image;
 }
 
-// Records `nFrames` synthetic pictures into `sPath`.
+// Records `nFrames` synthetic pictures into `sPath`, one every 40 ms.
 bool record(const QString& sPath, int nFrames) {
+    RecorderClock clock;
     QVideoPlayer player(false);
     if (!player.StartRecord(sPath)) {
         return false;
     }
     for (int i = 0; i < nFrames; ++i) {
+        clock.advance(RecorderThread::kFrameMs);
         player.slot_encodeFrame(syntheticPicture(i));
     }
     return player.StopRecord();
@@ -54,8 +58,21 @@ struct VideoFacts {
     int width = 0;
     int height = 0;
     int frames = 0;
-    double duration = 0.0;  // seconds, of the video stream
+    double duration = 0.0;      // seconds, of the video stream
+    std::vector<double> times;  // of each decoded picture, in seconds
+    std::vector<int> luma;      // mean luma of the centre of each decoded picture
 };
+
+// Mean luma of the 16 x 16 pixels at the centre of a decoded YUV picture.
+int centreLuma(const AVFrame* pFrame) {
+    int nSum = 0;
+    for (int y = pFrame->height / 2 - 8; y < pFrame->height / 2 + 8; ++y) {
+        for (int x = pFrame->width / 2 - 8; x < pFrame->width / 2 + 8; ++x) {
+            nSum += pFrame->data[0][y * pFrame->linesize[0] + x];
+        }
+    }
+    return nSum / 256;
+}
 
 // Reads a file back with FFmpeg, decoding every frame.
 VideoFacts readBack(const QString& sPath) {
@@ -81,6 +98,9 @@ VideoFacts readBack(const QString& sPath) {
         auto drain = [&] {
             while (avcodec_receive_frame(pContext, pFrame) == 0) {
                 ++facts.frames;
+                facts.times.push_back(double(pFrame->best_effort_timestamp) *
+                                      av_q2d(pStream->time_base));
+                facts.luma.push_back(centreLuma(pFrame));
                 av_frame_unref(pFrame);
             }
         };
@@ -166,12 +186,14 @@ QString Playback::s_sVideo;
 TEST(Recording, FramesReadBackAsH264At25FramesASecond) {
     QTemporaryDir dir;
     const QString sPath = dir.filePath("20240101120000.mp4");
+    RecorderClock clock;
     QVideoPlayer player(false);
     ASSERT_TRUE(player.StartRecord(sPath));
     ASSERT_NE(player.Recorder(), nullptr);
     EXPECT_TRUE(player.Recorder()->IsRecording());
     const int nFrames = 38;
     for (int i = 0; i < nFrames; ++i) {
+        clock.advance(RecorderThread::kFrameMs);
         player.slot_encodeFrame(syntheticPicture(i));
         if (i == 5) {
             // Wrong format and wrong size are dropped and do not advance the time.
@@ -179,7 +201,8 @@ TEST(Recording, FramesReadBackAsH264At25FramesASecond) {
             player.slot_encodeFrame(QImage(320, 240, QImage::Format_RGB32));
         }
     }
-    EXPECT_EQ(player.Recorder()->FrameIndex(), nFrames);
+    // The last picture waits in the recorder until the stop tells how long it showed.
+    EXPECT_EQ(player.Recorder()->FrameIndex(), nFrames - 1);
     EXPECT_TRUE(player.StopRecord());
     EXPECT_FALSE(player.Recorder()->IsRecording());
     EXPECT_TRUE(player.StopRecord());  // nothing left to finish
@@ -214,13 +237,77 @@ TEST(Recording, FailedSetUpIsReportedAndLaterFramesAreIgnored) {
 TEST(Recording, DestroyingAPlayerFinishesItsRecording) {
     QTemporaryDir dir;
     {
+        RecorderClock clock;
         QVideoPlayer player(false);
         ASSERT_TRUE(player.StartRecord(dir.filePath("c.mp4")));
         for (int i = 0; i < 10; ++i) {
+            clock.advance(RecorderThread::kFrameMs);
             player.slot_encodeFrame(syntheticPicture(i));
         }
     }
     EXPECT_EQ(readBack(dir.filePath("c.mp4")).frames, 10);
+}
+
+// Pictures take their places from the clock, not from their count: ticks that come late (a GUI
+// thread busy for a second) leave the previous picture showing, two ticks in one 40 ms slot keep
+// the later picture, and the last picture lasts until the stop.
+TEST(Recording, PicturesArePlacedByTheClockSoTheVideoLastsTheRecordedTime) {
+    struct Tick {
+        int64_t nAfterMs;  // since the previous tick (the first: since the start)
+        int nGrey;         // the picture: a plain grey
+    };
+    const std::vector<Tick> ticks = {
+        {40, 30},   {43, 40},  {37, 50},              // slots 0, 1, 2 (a little early or late)
+        {1040, 60},                                   // the GUI thread stalled for a second
+        {40, 70},   {5, 80},                          // two ticks in one slot: 80 is kept
+        {75, 90},   {40, 100}, {40, 110}, {40, 120},  // a tick late by most of a slot
+        {90, 130},                                    // then one a slot late
+    };
+    const int64_t nStopAfterMs = 30;
+    const int nReplacedGrey = 70;
+
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath("stall.mp4");
+    RecorderClock clock;
+    QVideoPlayer player(false);
+    ASSERT_TRUE(player.StartRecord(sPath));
+    const int64_t nStart = clock.now();
+    for (const Tick& tick : ticks) {
+        clock.advance(tick.nAfterMs);
+        QImage picture(240, 320, QImage::Format_RGB32);
+        picture.fill(qRgb(tick.nGrey, tick.nGrey, tick.nGrey));
+        player.slot_encodeFrame(picture);
+    }
+    clock.advance(nStopAfterMs);
+    const double fRecorded = (clock.now() - nStart) / 1000.0;
+    ASSERT_TRUE(player.StopRecord());
+
+    const VideoFacts facts = readBack(sPath);
+    EXPECT_NEAR(facts.duration, fRecorded, 0.040);
+    // 25 pictures a second, each slot filled once, in order.
+    ASSERT_EQ(facts.frames, static_cast<int>(std::lround(facts.duration * 25)));
+    for (int i = 0; i < facts.frames; ++i) {
+        EXPECT_NEAR(facts.times[i], i / 25.0, 1e-6);
+    }
+    // Each picture shows from its tick to the next; the one replaced in its slot never.
+    const auto greyAt = [&](double fSeconds) {
+        return facts.luma[static_cast<size_t>(fSeconds * 25)];
+    };
+    const auto near = [](int nLuma, int nGrey) {
+        // Full-range grey to limited-range luma.
+        return std::abs(nLuma - (16 + nGrey * 219 / 255)) <= 2;
+    };
+    EXPECT_TRUE(near(greyAt(0.0), 30));
+    EXPECT_TRUE(near(greyAt(0.09), 50));
+    EXPECT_TRUE(near(greyAt(0.5), 50));  // held through the stall
+    EXPECT_TRUE(near(greyAt(1.1), 50));
+    EXPECT_TRUE(near(greyAt(1.13), 60));  // the tick a second late, at 1.16 s
+    EXPECT_TRUE(near(greyAt(1.17), 80));
+    EXPECT_TRUE(near(greyAt(1.21), 80));  // held over the late tick's slot
+    EXPECT_TRUE(near(facts.luma.back(), 130));
+    for (int nLuma : facts.luma) {
+        EXPECT_FALSE(near(nLuma, nReplacedGrey));
+    }
 }
 
 TEST_F(Playback, EveryPictureArrivesWithTimesThatNeverDecreaseThenFinishOnce) {

@@ -29,6 +29,7 @@
 #include "QVideoViewWidget.h"
 #include "TempValueThread.h"
 #include "ThermalFrameMath.h"
+#include "recorder_clock.h"
 #include "thermal_scene.h"
 #include "view_cell_support.h"
 #include "view_test_support.h"
@@ -646,11 +647,13 @@ TEST_F(ViewCell, PhotoOpenedDuringAnotherPhotosScanEndsWithItsOwnExtremes) {
 TEST_F(ViewCell, VideoPlaybackPauseSeekAndFinish) {
     const QString sVideo = path("v.mp4");
     {
+        RecorderClock clock;
         QVideoPlayer recorder(false);
         ASSERT_TRUE(recorder.StartRecord(sVideo));
         for (int i = 0; i < 60; ++i) {
             QImage picture(240, 320, QImage::Format_RGB32);
             picture.fill(QColor(i * 4, 0, 0));
+            clock.advance(RecorderThread::kFrameMs);
             recorder.slot_encodeFrame(picture);
         }
         ASSERT_TRUE(recorder.StopRecord());

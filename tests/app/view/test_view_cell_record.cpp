@@ -21,6 +21,7 @@
 #include "QVideoPlayer.h"
 #include "QVideoViewWidget.h"
 #include "RecorderThread.h"
+#include "recorder_clock.h"
 #include "view_cell_support.h"
 #include "view_test_support.h"
 
@@ -51,6 +52,7 @@ protected:
 };
 
 TEST_F(Recording, TimerTicksDriveTheMenuAndTheFilePlaysBack) {
+    RecorderClock clock;
     QVideoViewWidget cell(0, false, true);
     cell.getStackedWidgetCameraView()->setCurrentIndex(1);
     cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
@@ -70,6 +72,7 @@ TEST_F(Recording, TimerTicksDriveTheMenuAndTheFilePlaysBack) {
 
     // Tick k renders frame k; the recorded time before it is 40 (k - 1) ms.
     for (int k = 1; k <= 75; ++k) {
+        clock.advance(RecorderThread::kFrameMs);
         tick(cell);
         const int nRecorded = k * 40;  // after this tick
         if (nRecorded <= 960) {
@@ -97,6 +100,60 @@ TEST_F(Recording, TimerTicksDriveTheMenuAndTheFilePlaysBack) {
     ASSERT_TRUE(player.InitPlayer(1));
     ASSERT_TRUE(processEventsUntil([&] { return timeSpy.count() > 0; }));
     EXPECT_EQ(timeSpy.at(0).at(0).value<int64_t>(), 3000000);  // 75 frames at 25 a second
+}
+
+// The GUI thread blocked for a second in the middle of a recording (here a virtual second
+// between two ticks): the video still lasts the time recorded and plays to its end.
+TEST_F(Recording, AStalledGuiThreadNeitherShortensNorBreaksTheVideo) {
+    RecorderClock clock;
+    QVideoViewWidget cell(0, false, true);
+    cell.getStackedWidgetCameraView()->setCurrentIndex(1);
+    cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
+    QVideoMenuDialog* pMenu = cell.getVideoMenu();
+    auto* pTime = pMenu->findChild<QLabel*>(QStringLiteral("labelRecordTime"));
+    auto* pRecordButton = pMenu->findChild<QPushButton*>(QStringLiteral("btnRecord"));
+    pMenu->slot_btnRecord_clicked();
+    ASSERT_TRUE(cell.isRecording());
+    const QString sPath = g_recordingState.sFilePath;
+    const int64_t nStart = clock.now();
+    for (int k = 1; k <= 60; ++k) {
+        clock.advance(k == 30 ? 1000 + RecorderThread::kFrameMs : RecorderThread::kFrameMs);
+        tick(cell);
+        if (k == 30) {
+            // 2.2 s recorded: the menu counts the stalled second too.
+            EXPECT_EQ(pTime->text(), QVideoMenuDialog::formatTime(1));
+            EXPECT_TRUE(pRecordButton->isEnabled());
+        }
+    }
+    EXPECT_EQ(pTime->text(), QVideoMenuDialog::formatTime(2));
+    clock.advance(25);
+    const int64_t nRecordedMs = clock.now() - nStart;
+    pMenu->slot_btnRecord_clicked();
+    ASSERT_FALSE(cell.isRecording());
+
+    QVideoPlayer player(true);
+    player.PlayerThread()->SetBaseFrameIntervalMs(0);
+    QSignalSpy timeSpy(&player, &QVideoPlayer::signal_sendVideoTime);
+    QSignalSpy frameSpy(&player, &QVideoPlayer::signal_sendVideoFrameData);
+    QSignalSpy finishSpy(&player, &QVideoPlayer::signal_sendPlayFinish);
+    ASSERT_TRUE(player.OpenVideo(sPath));
+    ASSERT_EQ(timeSpy.count(), 1);
+    const int64_t nDurationUs = timeSpy.at(0).at(0).value<int64_t>();
+    EXPECT_NEAR(double(nDurationUs), double(nRecordedMs) * 1000, 40000);
+
+    ASSERT_TRUE(player.InitPlayer(1));
+    player.StartPlay();
+    ASSERT_TRUE(processEventsUntil([&] { return finishSpy.count() == 1; }));
+    player.PlayerThread()->wait();
+    QCoreApplication::sendPostedEvents();
+    // Every picture of the 25 a second, in order, up to the last second.
+    EXPECT_EQ(frameSpy.count(), nDurationUs / 40000);
+    int nLast = 0;
+    for (const QList<QVariant>& frame : frameSpy) {
+        EXPECT_GE(frame.at(1).toInt(), nLast);
+        nLast = frame.at(1).toInt();
+    }
+    EXPECT_EQ(nLast, nRecordedMs / 1000);
 }
 
 TEST_F(Recording, ANewRecordingNeverReplacesAFile) {

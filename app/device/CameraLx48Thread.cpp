@@ -464,6 +464,17 @@ void CameraLx48Thread::applyPending(int nFrameCounter) {
 }
 
 void CameraLx48Thread::releaseStream() {
+    // Commands share the video's USB device handle: they are refused, and the command handle is
+    // freed, under the command lock before that handle is closed, so a command sent from the
+    // device's thread at this moment has either ended or fails without touching it.
+    {
+        QMutexLocker lock(&m_cmdMutex);
+        m_bCommandsOpen = false;
+        if (m_pCmdHandle != nullptr) {
+            ircmd_delete_handle(m_pCmdHandle);
+            m_pCmdHandle = nullptr;
+        }
+    }
     if (m_pVideoHandle != nullptr && m_bVideoOpened) {
         void* pDriver = m_pVideoHandle->driver_handle;
         if (m_bStreamStarted.load()) {
@@ -477,14 +488,6 @@ void CameraLx48Thread::releaseStream() {
     m_bStreamStarted = false;
     if (m_pVideoHandle != nullptr) {
         ir_video_handle_delete(&m_pVideoHandle);
-    }
-    {
-        QMutexLocker lock(&m_cmdMutex);
-        m_bCommandsOpen = false;
-        if (m_pCmdHandle != nullptr) {
-            ircmd_delete_handle(m_pCmdHandle);
-            m_pCmdHandle = nullptr;
-        }
     }
     freeStreamInfo(&m_streamInfo);
     {

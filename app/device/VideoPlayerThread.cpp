@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <algorithm>
-#include <cstring>
 
 #include "DeviceMetaTypes.h"
 
@@ -40,8 +39,7 @@ void VideoPlayerThread::closeInput() {
     if (!ffmpeg::loaded()) {
         return;  // nothing was ever opened
     }
-    ffmpeg::sws_freeContext(m_pSwsContext);
-    m_pSwsContext = nullptr;
+    m_scaler.reset();
     ffmpeg::avcodec_free_context(&m_pCodecContext);
     ffmpeg::avformat_close_input(&m_pFormatContext);
     m_nVideoStreamIndex = -1;
@@ -195,56 +193,24 @@ void VideoPlayerThread::pace() {
     }
 }
 
-QImage VideoPlayerThread::toImage(const AVFrame* pFrame, AVFrame* pRgb) {
+QImage VideoPlayerThread::toImage(const AVFrame* pFrame) {
     const int nWidth = pFrame->width;
     const int nHeight = pFrame->height;
     if (nWidth <= 0 || nHeight <= 0 ||
         static_cast<int64_t>(nWidth) * nHeight > static_cast<int64_t>(kMaxPicturePixels)) {
         return QImage();
     }
-    m_pSwsContext = ffmpeg::sws_getCachedContext(
-        m_pSwsContext, nWidth, nHeight, static_cast<AVPixelFormat>(pFrame->format), nWidth, nHeight,
-        AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (m_pSwsContext == nullptr) {
-        return QImage();
-    }
-    // libswscale stores whole vectors, past the end of a row of a narrow picture: it scales into
-    // a frame that FFmpeg allocates with its own row alignment and padding.
-    if (pRgb->width != nWidth || pRgb->height != nHeight || pRgb->data[0] == nullptr) {
-        ffmpeg::av_frame_unref(pRgb);
-        pRgb->format = AV_PIX_FMT_RGB24;
-        pRgb->width = nWidth;
-        pRgb->height = nHeight;
-        if (ffmpeg::av_frame_get_buffer(pRgb, 0) < 0) {
-            ffmpeg::av_frame_unref(pRgb);
-            return QImage();
-        }
-    }
-    if (ffmpeg::sws_scale(m_pSwsContext, pFrame->data, pFrame->linesize, 0, nHeight, pRgb->data,
-                          pRgb->linesize) != nHeight) {
-        return QImage();
-    }
-    // Pictures leave this thread as QImage, which owns its pixels.
-    QImage image(nWidth, nHeight, QImage::Format_RGB888);
-    if (image.isNull()) {
-        return QImage();
-    }
-    const std::size_t nRowBytes = static_cast<std::size_t>(nWidth) * 3;
-    for (int y = 0; y < nHeight; ++y) {
-        std::memcpy(image.scanLine(y),
-                    pRgb->data[0] + static_cast<std::ptrdiff_t>(y) * pRgb->linesize[0], nRowBytes);
-    }
-    return image;
+    return m_scaler.scale(pFrame, QSize(nWidth, nHeight), QImage::Format_RGB888, SWS_BILINEAR);
 }
 
-bool VideoPlayerThread::deliverFrames(AVFrame* pFrame, AVFrame* pRgb, int64_t* pLastTime) {
+bool VideoPlayerThread::deliverFrames(AVFrame* pFrame, int64_t* pLastTime) {
     const AVStream* pStream = m_pFormatContext->streams[m_nVideoStreamIndex];
     while (ffmpeg::avcodec_receive_frame(m_pCodecContext, pFrame) == 0) {
         if (m_bIsStopped.load()) {
             ffmpeg::av_frame_unref(pFrame);
             return false;
         }
-        const QImage image = toImage(pFrame, pRgb);
+        const QImage image = toImage(pFrame);
         if (image.isNull()) {
             ffmpeg::av_frame_unref(pFrame);
             continue;
@@ -275,9 +241,8 @@ void VideoPlayerThread::run() {
     }
     AVPacket* pPacket = ffmpeg::av_packet_alloc();
     AVFrame* pFrame = ffmpeg::av_frame_alloc();
-    AVFrame* pRgb = ffmpeg::av_frame_alloc();
     int64_t nLastTime = 0;
-    while (pPacket != nullptr && pFrame != nullptr && pRgb != nullptr) {
+    while (pPacket != nullptr && pFrame != nullptr) {
         {
             QMutexLocker locker(&m_waitMutex);
             while (m_bIsPaused.load() && !m_bIsStopped.load() && m_nSeekSecond.load() < 0) {
@@ -295,14 +260,14 @@ void VideoPlayerThread::run() {
         if (ffmpeg::av_read_frame(m_pFormatContext, pPacket) < 0) {
             // End of the file: the decoder still holds its last pictures.
             if (ffmpeg::avcodec_send_packet(m_pCodecContext, nullptr) == 0) {
-                deliverFrames(pFrame, pRgb, &nLastTime);
+                deliverFrames(pFrame, &nLastTime);
             }
             break;
         }
         bool bGoOn = true;
         if (pPacket->stream_index == m_nVideoStreamIndex &&
             ffmpeg::avcodec_send_packet(m_pCodecContext, pPacket) == 0) {
-            bGoOn = deliverFrames(pFrame, pRgb, &nLastTime);
+            bGoOn = deliverFrames(pFrame, &nLastTime);
         }
         ffmpeg::av_packet_unref(pPacket);
         if (!bGoOn) {
@@ -311,7 +276,6 @@ void VideoPlayerThread::run() {
     }
     ffmpeg::av_packet_free(&pPacket);
     ffmpeg::av_frame_free(&pFrame);
-    ffmpeg::av_frame_free(&pRgb);
     ffmpeg::avcodec_flush_buffers(m_pCodecContext);
     emit signal_sendPlayFinish();
 }

@@ -9,9 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "FfmpegPictureScaler.h"
+
 struct AVFormatContext;
 struct AVCodecContext;
-struct SwsContext;
 struct AVFrame;
 
 class VideoPlayerThread : public QThread {
@@ -58,17 +59,16 @@ private:
     void closeInput();
     void doSeek(int nSecond);
     // Takes every frame the decoder has ready and delivers it; false when playback was stopped.
-    // `pRgb` is the scaler's output frame, kept across pictures of the same size.
-    bool deliverFrames(AVFrame* pFrame, AVFrame* pRgb, int64_t* pLastTime);
+    bool deliverFrames(AVFrame* pFrame, int64_t* pLastTime);
     // The picture as RGB888; a null image when it cannot be converted.
-    QImage toImage(const AVFrame* pFrame, AVFrame* pRgb);
+    QImage toImage(const AVFrame* pFrame);
     // Waits the pacing interval, returning early on stop, seek or pause.
     void pace();
 
     QString m_sFilePath;
     AVFormatContext* m_pFormatContext = nullptr;
     AVCodecContext* m_pCodecContext = nullptr;
-    SwsContext* m_pSwsContext = nullptr;
+    ffmpeg::PictureScaler m_scaler;
     int m_nVideoStreamIndex = -1;
     int m_nBaseIntervalMs = kFrameIntervalMs;
 

@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include "FfmpegLibraries.h"
+#include "FfmpegPictureScaler.h"
 
 namespace DocumentMedia {
 
@@ -206,22 +207,7 @@ public:
 
     // m_pFrame converted to `targetSize` as RGBA; null on failure.
     QImage convert(const QSize& targetSize) {
-        QImage image(targetSize, QImage::Format_RGBA8888);
-        if (image.isNull()) {
-            return QImage();
-        }
-        m_pScaler = ffmpeg::sws_getContext(m_pFrame->width, m_pFrame->height,
-                                           static_cast<AVPixelFormat>(m_pFrame->format),
-                                           targetSize.width(), targetSize.height(), AV_PIX_FMT_RGBA,
-                                           SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (m_pScaler == nullptr) {
-            return QImage();
-        }
-        uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-        const int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-        const int nRows = ffmpeg::sws_scale(m_pScaler, m_pFrame->data, m_pFrame->linesize, 0,
-                                            m_pFrame->height, dst, dstStride);
-        return nRows > 0 ? image : QImage();
+        return m_scaler.scale(m_pFrame, targetSize, QImage::Format_RGBA8888, SWS_FAST_BILINEAR);
     }
 
     const AVFrame* frame() const { return m_pFrame; }
@@ -249,8 +235,7 @@ private:
         if (!ffmpeg::loaded()) {
             return;  // nothing was ever opened
         }
-        ffmpeg::sws_freeContext(m_pScaler);
-        m_pScaler = nullptr;
+        m_scaler.reset();
         ffmpeg::av_frame_free(&m_pFrame);
         ffmpeg::av_packet_free(&m_pPacket);
         ffmpeg::avcodec_free_context(&m_pCodec);
@@ -272,7 +257,7 @@ private:
     AVCodecContext* m_pCodec = nullptr;
     AVPacket* m_pPacket = nullptr;
     AVFrame* m_pFrame = nullptr;
-    SwsContext* m_pScaler = nullptr;
+    ffmpeg::PictureScaler m_scaler;
 };
 
 }  // namespace

@@ -93,8 +93,9 @@ typedef struct iruvc_stop_param {
     uint32_t keep_interface; /* 0: release the streaming interface */
 } iruvc_stop_param;
 
-/* One per opened camera. The mutex is held by the command channel across a whole exchange; the
- * frame lock keeps the stream's copy into the frame buffer apart from frame_get's copy out. */
+/* One per opened camera. The mutex is held by the command channel across a whole exchange and by
+ * the close while it frees the device handle, so no exchange uses a freed one; the frame lock
+ * keeps the stream's copy into the frame buffer apart from frame_get's copy out. */
 typedef struct iruvc_handle {
     struct uvc_context* ctx;
     struct uvc_device* dev;

@@ -64,7 +64,10 @@ int iruvc_camera_open_same(iruvc_handle* handle, const dev_cfg& entry, std::uint
         return IRUVC_ERROR_OPEN;
     }
     handle->dev = dev;
-    handle->devh = devh;
+    {
+        ExchangeLock exchange(handle);
+        handle->devh = devh;
+    }
     uvc_device_descriptor_t* desc = nullptr;
     r = uvc_get_device_descriptor(dev, &desc);
     if (r < 0) {
@@ -179,9 +182,19 @@ int open_camera(iruvc_handle* handle, const ir_open_request* request, const Open
 }
 
 void close_camera(iruvc_handle* handle, const char* function) {
-    if (handle->devh != nullptr) {
-        uvc_close(handle->devh);  // stops the device's streams first
-        handle->devh = nullptr;
+    uvc_device_handle_t* devh = nullptr;
+    {
+        // The command channels hold this lock over each whole exchange and take the device handle
+        // inside it: an exchange on another thread ends before the handle goes, and one that comes
+        // after finds none and fails.
+        ExchangeLock exchange(handle);
+        devh = handle->devh;
+        if (devh != nullptr) {
+            uvc_close(devh);  // stops the device's streams first
+            handle->devh = nullptr;
+        }
+    }
+    if (devh != nullptr) {
         handle->streaming = 0;
         IRUVC_DEBUG_AS(function, "uvc camera closed");
     }

@@ -15,6 +15,7 @@
 
 #include "AppSettings.h"
 #include "QCameraGraphicsView.h"
+#include "QFileItemWidget.h"
 #include "QFullScreenShow.h"
 #include "QTempValueWidget.h"
 #include "QVideoViewWidget.h"
@@ -22,6 +23,7 @@
 #include "csv_fixture.h"
 #include "csv_reader.h"
 #include "offline_page_support.h"
+#include "test_clips.h"
 #include "view_cell_support.h"
 
 namespace {
@@ -432,6 +434,37 @@ TEST_F(OfflinePage, SaveDoesNothingWhileAVideoIsShown) {
     EXPECT_TRUE(refresh.isEmpty());
     EXPECT_EQ(nDirQuestions, 0);
     EXPECT_EQ(readWholeFile(sPhoto), before);
+}
+
+// Videos narrower than the scaler's vector stores in the video list: every tile holds its video's
+// first frame at the video's own size and shows it (a sanitizer build reports a scaler write past
+// the frame).
+TEST_F(OfflinePage, NarrowVideosGetTilesWithTheirFirstFrame) {
+    ASSERT_TRUE(testclips::makeClips(dir.path(), testclips::narrowSizes()));
+    QStringList listPath;
+    for (const QSize& size : testclips::narrowSizes()) {
+        listPath << dir.filePath(testclips::sizeName(size) + QStringLiteral(".mp4"));
+    }
+    import(listPath);
+    ASSERT_EQ(page->getFileMode(), 1);
+    QListWidget* pList = page->getVideoList();
+    while (pList->count() < listPath.size()) {
+        const int nCount = pList->count();
+        page->slot_videoFileItemLoadingByScrollBar(pList->verticalScrollBar()->maximum());
+        ASSERT_GT(pList->count(), nCount);
+    }
+    for (int row = 0; row < pList->count(); ++row) {
+        auto* pTile = qobject_cast<QFileItemWidget*>(pList->itemWidget(pList->item(row)));
+        ASSERT_NE(pTile, nullptr);
+        const FileItemInfo info = page->getVideoRecords().value(pTile->itemIndex());
+        SCOPED_TRACE(info.sFileName.toStdString());
+        const QStringList sides = info.sFileName.chopped(4).split(QLatin1Char('x'));
+        ASSERT_EQ(sides.size(), 2);
+        EXPECT_EQ(pTile->getVideoFrameImage().size(), QSize(sides[0].toInt(), sides[1].toInt()));
+        auto* pPicture = pTile->findChild<QLabel*>(QStringLiteral("labelFileItemToPhoto"));
+        ASSERT_NE(pPicture, nullptr);
+        EXPECT_FALSE(pPicture->pixmap(Qt::ReturnByValue).isNull());
+    }
 }
 
 TEST_F(OfflinePage, LibraryChangesFindAVideoInAFolderNamedLikeAPhoto) {

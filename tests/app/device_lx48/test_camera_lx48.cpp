@@ -317,6 +317,42 @@ bool deviceClosed(int nDevice) {
     return deviceCloses(nDevice) > 0;
 }
 
+// Shutter, palette and range commands sent while the camera leaves the bus race the worker, which
+// finds the loss and releases the stream meanwhile. Every one of them fails (the camera is gone),
+// none reaches a handle the release has freed (a sanitizer build reports one that does), and the
+// loss is reported once.
+TEST_F(Lx48Test, CommandsSentAsTheCameraIsUnpluggedFailCleanly) {
+    constexpr int kRounds = 12;
+    // Commands still sent once the worker has reported the loss.
+    constexpr int kRoundsAfterTheLoss = 20;
+    for (int nRound = 0; nRound < kRounds; ++nRound) {
+        SCOPED_TRACE(nRound);
+        usbsim_reset();
+        usbsim_stream_set_interval_us(1, 1000);
+        ASSERT_EQ(openDevice(), 0);
+        // The stream is running (its command channel is open) once the first frame was read.
+        const FrameBackPressure& counters = m_pDevice->frameCounters();
+        ASSERT_TRUE(lx48test::spinUntil([&] { return counters.readCount() >= 1; }));
+        QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
+        ASSERT_EQ(usbsim_device_remove(1), 0);
+        int nSucceeded = 0;
+        int nAfterTheLoss = 0;
+        QDeadlineTimer deadline(10000);
+        while (nAfterTheLoss < kRoundsAfterTheLoss && !deadline.hasExpired()) {
+            nSucceeded += m_pDevice->OpenShutter() ? 1 : 0;
+            nSucceeded +=
+                m_pDevice->SetColorizeType(PublicDefsData::Colorize_IronRed, false) ? 1 : 0;
+            nSucceeded += m_pDevice->SwitchTempRange(nRound % 2, false) ? 1 : 0;
+            QCoreApplication::processEvents();
+            nAfterTheLoss += failed.isEmpty() ? 0 : 1;
+        }
+        EXPECT_EQ(nSucceeded, 0);
+        EXPECT_EQ(failed.count(), 1);
+        EXPECT_TRUE(deviceClosed(1));
+        closeDevice();
+    }
+}
+
 TEST_F(Lx48Test, UnplugInTheMiddleOfTheStreamFailsOnceAndAReplugStreamsAgain) {
     ASSERT_EQ(openDevice(), 0);
     ASSERT_TRUE(waitFrames(2));

@@ -10,11 +10,15 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include "DocumentMedia.h"
+#include "QDocumentItemWidget.h"
 #include "QFileItemWidget.h"
 #include "document_test_support.h"
+#include "test_clips.h"
 
 namespace {
 
@@ -127,6 +131,49 @@ TEST_F(DocumentMediaTest, FirstFrameAtTheTileSizeOrItsOwn) {
     const QColor body = frame.pixelColor(200, 280);
     EXPECT_LT(body.red(), 100);
     EXPECT_GT(body.blue(), 120);
+}
+
+// Largest difference of one channel between an RGBA picture and packed RGBA bytes.
+int largestDifference(const QImage& image, const QByteArray& reference) {
+    int nLargest = 0;
+    const int nRowBytes = image.width() * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* pRow = image.constScanLine(y);
+        const auto* pReference =
+            reinterpret_cast<const uchar*>(reference.constData()) + y * nRowBytes;
+        for (int x = 0; x < nRowBytes; ++x) {
+            nLargest = std::max(nLargest, std::abs(pRow[x] - pReference[x]));
+        }
+    }
+    return nLargest;
+}
+
+// Frames whose rows are narrower than the scaler's vector stores, at their own size (the offline
+// list's tiles) and at the library tile's size: each one whole, as the ffmpeg program converts it,
+// and nothing written past the picture (which corrupted the heap).
+TEST_F(DocumentMediaTest, NarrowVideosGiveTheirFirstFrameWholeAtEitherSize) {
+    ASSERT_TRUE(testclips::makeClips(s_pDir->path(), testclips::narrowSizes(), true));
+    for (const QSize& size : testclips::narrowSizes()) {
+        const QString sName = testclips::sizeName(size);
+        SCOPED_TRACE(sName.toStdString());
+        const QString sClip = path(sName + ".mp4");
+        QFile file(path(sName + ".rgba"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray reference = file.readAll();
+        ASSERT_EQ(reference.size(), size.width() * size.height() * 4);
+
+        QImage frame;
+        ASSERT_TRUE(DocumentMedia::getVideoFirstFrame(sClip, frame));
+        ASSERT_EQ(frame.size(), size);
+        ASSERT_EQ(frame.format(), QImage::Format_RGBA8888);
+        EXPECT_LE(largestDifference(frame, reference), 2);
+
+        QImage fitted;
+        ASSERT_TRUE(DocumentMedia::getVideoFirstFrame(sClip, fitted, kLabel));
+        EXPECT_EQ(fitted.size(), DocumentMedia::videoTargetSize(size, kLabel));
+        // What the library's tile shows: the frame covering its picture label.
+        EXPECT_EQ(QDocumentItemWidget::makeThumbnail(sClip, true, nullptr).size(), kLabel);
+    }
 }
 
 TEST_F(DocumentMediaTest, HostileFilesFailQuicklyAndLeaveTheImageAlone) {

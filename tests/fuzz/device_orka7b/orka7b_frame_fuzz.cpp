@@ -5,9 +5,9 @@
 // Input: u16 width, u16 height, u16 row padding, u8 kind (bit 0: yuyv422), then the bytes the
 // rows are filled from (repeated).
 #include <QByteArray>
+#include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "CameraFrame.h"
@@ -15,9 +15,16 @@
 #include "FrameConverter.h"
 #include "QSerialUser.h"
 
+namespace {
+
+// The intake's log lines are dropped; standard error stays open for the sanitizers' reports.
+void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
-    static FILE* pNull = [] { return freopen("/dev/null", "w", stderr); }();
-    (void)pNull;
+    static const QtMessageHandler s_previous = qInstallMessageHandler(dropMessage);
+    (void)s_previous;
     QSerialUser::isIdentityReply(
         QByteArray::fromRawData(reinterpret_cast<const char*>(pData), static_cast<int>(nSize)));
     if (nSize < 7) {

@@ -1,5 +1,6 @@
 // Thumbnails of library files from arbitrary bytes: read as a picture and as a video (through the
-// allowed demuxers only), each must fail or give a picture of the promised size, without hanging.
+// allowed demuxers only, at the library tile's size and at the frame's own size), each must fail
+// or give a picture of the promised size, without hanging.
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
@@ -38,13 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.close();
 
     const QImage picture = DocumentMedia::loadPictureThumbnail(scratchFile(), kLabel);
-    if (!picture.isNull() && (picture.width() > kLabel.width() ||
-                              picture.height() > kLabel.height())) {
+    if (!picture.isNull() &&
+        (picture.width() > kLabel.width() || picture.height() > kLabel.height())) {
         std::abort();
     }
 
     QImage frame;
-    if (DocumentMedia::getVideoFirstFrame(scratchFile(), frame, kLabel)) {
+    const bool bFitted = DocumentMedia::getVideoFirstFrame(scratchFile(), frame, kLabel);
+    if (bFitted) {
         const bool bSideOk = frame.width() >= DocumentMedia::kMinFrameSide &&
                              frame.height() >= DocumentMedia::kMinFrameSide &&
                              frame.width() % 16 == 0 && frame.height() % 16 == 0 &&
@@ -52,6 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!bSideOk || frame.format() != QImage::Format_RGBA8888) {
             std::abort();
         }
+    }
+    // Without a size, as the offline list's tiles ask: the same frame at its own size, however
+    // narrow or flat it is.
+    QImage own;
+    const bool bOwn = DocumentMedia::getVideoFirstFrame(scratchFile(), own);
+    if (bOwn != bFitted) {
+        std::abort();
+    }
+    if (bOwn && (own.isNull() || own.format() != QImage::Format_RGBA8888 ||
+                 static_cast<qint64>(own.width()) * own.height() > DocumentMedia::kMaxPixels ||
+                 DocumentMedia::videoTargetSize(own.size(), kLabel) != frame.size())) {
+        std::abort();
     }
     return 0;
 }

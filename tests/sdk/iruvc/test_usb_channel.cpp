@@ -388,6 +388,43 @@ TEST_F(UsbChannel, CloseThenEveryRequestFails) {
     EXPECT_TRUE(log.contains("handle is NULL"));
 }
 
+// The camera closed and opened again on one thread while another sends commands: an exchange never
+// reaches a device handle the close has freed (a sanitizer build reports one that does), and each
+// one either completes or fails with the channel's own code.
+TEST_F(UsbChannel, CloseOnAnotherThreadNeverFreesTheHandleUnderAnExchange) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> completed{0};
+    std::atomic<int> failedCleanly{0};  // counted for a debugger; how many depends on timing
+    std::atomic<int> otherResults{0};
+    std::thread commands([&] {
+        auto frame = standard_frame(8);
+        usb_cmd_param param{2000, {}};
+        while (!stop.load()) {
+            const int r = control_->write(handle_, &param, frame.data(), 26);
+            if (r == 0) {
+                ++completed;
+            } else if (r == IRUVC_ERROR_TRANSFER || r == IRUVC_ERROR_STATUS) {
+                ++failedCleanly;  // no device handle for the frame, or for a status poll
+            } else {
+                ++otherResults;
+            }
+        }
+    });
+    ir_open_request request{USBSIM_MODULE_PID, USBSIM_MODULE_VID, 0};
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(control_->close(handle_), 0);
+        ASSERT_EQ(control_->open(handle_, &request), 0);
+    }
+    stop = true;
+    commands.join();
+    EXPECT_GT(completed.load(), 0);
+    EXPECT_EQ(otherResults.load(), 0);
+    // Once closed for good, every command fails.
+    ASSERT_EQ(control_->close(handle_), 0);
+    auto frame = standard_frame(8);
+    EXPECT_EQ(control_->write(handle_, &param_, frame.data(), 26), IRUVC_ERROR_TRANSFER);
+}
+
 TEST_F(UsbChannel, OpenOfAnUnknownCameraListsButOpensNothing) {
     ASSERT_EQ(control_->close(handle_), 0);
     usbsim_transcript_clear();

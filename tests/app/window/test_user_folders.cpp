@@ -26,7 +26,9 @@
 #include "QOnlineAnalysisWidget.h"
 #include "QVideoMenuDialog.h"
 #include "QVideoViewWidget.h"
+#include "RecorderThread.h"
 #include "lx48_fixture.h"
+#include "recorder_clock.h"
 #include "test_event_loop.h"
 #include "view_test_support.h"
 
@@ -144,7 +146,8 @@ TEST_F(UserFoldersTest, PhotoRecordingCsvAndSettingsLandInTheUsersFolders) {
     ASSERT_EQ(photos.size(), 1);
     const QString sPhoto = sPhotoDir + "/" + photos.front();
 
-    // A recording.
+    // A recording, on the recorder's virtual clock.
+    RecorderClock clock;
     QTest::mouseClick(pMenu->findChild<QPushButton*>("btnRecord"), Qt::LeftButton);
     ASSERT_TRUE(g_recordingState.bIsRecording);
     const QString sVideo = g_recordingState.sFilePath;
@@ -152,6 +155,7 @@ TEST_F(UserFoldersTest, PhotoRecordingCsvAndSettingsLandInTheUsersFolders) {
     // The stop button comes after two seconds of recording: the cell's 40 ms ticks, sent at once.
     auto* pRecord = pMenu->findChild<QPushButton*>("btnRecord");
     for (int k = 0; k < 100 && !pRecord->isEnabled(); ++k) {
+        clock.advance(RecorderThread::kFrameMs);
         QTimerEvent tick(pCell->recordTimerId());
         QCoreApplication::sendEvent(pCell, &tick);
     }

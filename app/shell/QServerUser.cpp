@@ -263,7 +263,10 @@ bool QServerUser::checkAppUpdate(int nLanguageId) {
     } else {
         pSocket->connectToHost(sHost, nPort);
     }
-    loop.exec();
+    // A failure reported while connecting has already ended the query.
+    if (sSocketError.isEmpty() && reader.state() == HttpReplyReader::State::Head) {
+        loop.exec();
+    }
     tick.stop();
     // Closed at once, whatever the peer is doing: nothing here waits for it.
     pSocket->disconnect(&loop);

@@ -265,10 +265,10 @@ SettingsFile::SettingsFile(const QString& sPath) : m_sPath(sPath) {
                opened.st_ino == before.st_ino && opened.st_dev == before.st_dev &&
                opened.st_size <= kMaxFileBytes;
     if (bOk) {
-        text.resize(int(kMaxFileBytes) + 1);
-        qint64 nRead = 0;
-        while (nRead < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + nRead, size_t(text.size() - nRead));
+        // Read to the end, never keeping more than the limit allows, whatever the size said.
+        char chunk[16 * 1024];
+        while (true) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -276,10 +276,12 @@ SettingsFile::SettingsFile(const QString& sPath) : m_sPath(sPath) {
                 bOk = n == 0;
                 break;
             }
-            nRead += n;
+            if (text.size() + n > kMaxFileBytes) {
+                bOk = false;
+                break;
+            }
+            text.append(chunk, int(n));
         }
-        bOk = bOk && nRead <= kMaxFileBytes;
-        text.truncate(int(nRead));
     }
     ::close(fd);
     if (!bOk) {

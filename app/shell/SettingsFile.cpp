@@ -328,10 +328,16 @@ bool SettingsFile::contains(const QString& sKey) const {
 }
 
 QStringList SettingsFile::allKeys() const {
+    // Group by group, as they are written.
     QStringList keys;
-    for (const Entry& entry : m_entries) {
-        keys << (entry.sGroup == kGeneralGroup ? entry.sKey
-                                               : entry.sGroup + QLatin1Char('/') + entry.sKey);
+    for (const QString& sGroup : m_groupOrder) {
+        for (const Entry& entry : m_entries) {
+            if (entry.sGroup != sGroup) {
+                continue;
+            }
+            keys << (entry.sGroup == kGeneralGroup ? entry.sKey
+                                                   : entry.sGroup + QLatin1Char('/') + entry.sKey);
+        }
     }
     return keys;
 }
@@ -373,9 +379,12 @@ void SettingsFile::setValue(const QString& sKey, const QVariant& value) {
 
 void SettingsFile::remove(const QString& sKey) {
     const QString sPrefix = sKey + QLatin1Char('/');
-    const QStringList keys = allKeys();
-    for (int i = keys.size() - 1; i >= 0; --i) {
-        if (keys[i] == sKey || keys[i].startsWith(sPrefix)) {
+    for (int i = m_entries.size() - 1; i >= 0; --i) {
+        const Entry& entry = m_entries[i];
+        const QString sFullKey = entry.sGroup == kGeneralGroup
+                                     ? entry.sKey
+                                     : entry.sGroup + QLatin1Char('/') + entry.sKey;
+        if (sFullKey == sKey || sFullKey.startsWith(sPrefix)) {
             m_entries.remove(i);
             m_bChanged = true;
         }

@@ -1,9 +1,9 @@
 #include "AppSettings.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <climits>
@@ -50,7 +50,7 @@ const char* const kAlternativeServerAddress = "http://update-alt.vexmor.invalid:
 namespace {
 
 const char* const kDocumentPath = "documentpath";
-const char* const kDocumentDir = "dir";
+const char* const kDocumentSize = "documentpath/size";
 const char* const kTranslationPrefix = ":/translation/";
 
 constexpr int kLanguageFollowSystem = -1;
@@ -62,8 +62,8 @@ const QString kAlternativeAppSecret = QStringLiteral("C41A9E7D2B5F4603B8D9E1F27A
 const MeasureParam kDefaultMeasure;
 
 // A stored value, or `fallback` when the file cannot be read or the key is missing or no number.
-int readInt(QSettings& settings, const char* key, int fallback, int nMin, int nMax) {
-    if (settings.status() != QSettings::NoError) {
+int readInt(SettingsFile& settings, const char* key, int fallback, int nMin, int nMax) {
+    if (settings.status() != SettingsFile::NoError) {
         return fallback;
     }
     const QVariant value = settings.value(QLatin1String(key));
@@ -75,8 +75,8 @@ int readInt(QSettings& settings, const char* key, int fallback, int nMin, int nM
     return std::clamp(n, nMin, nMax);
 }
 
-float readFloat(QSettings& settings, const char* key, float fallback, float fMin, float fMax) {
-    if (settings.status() != QSettings::NoError) {
+float readFloat(SettingsFile& settings, const char* key, float fallback, float fMin, float fMax) {
+    if (settings.status() != SettingsFile::NoError) {
         return fallback;
     }
     const QVariant value = settings.value(QLatin1String(key));
@@ -86,6 +86,11 @@ float readFloat(QSettings& settings, const char* key, float fallback, float fMin
         return fallback;
     }
     return std::clamp(f, fMin, fMax);
+}
+
+// The folder at array index `nIndex` (stored from 1 on, as "documentpath/1/dir").
+QString documentDirKey(int nIndex) {
+    return QStringLiteral("%1/%2/dir").arg(QLatin1String(kDocumentPath)).arg(nIndex + 1);
 }
 
 QString translationName(const QString& sKey) {
@@ -136,10 +141,8 @@ const QList<DefaultEntry>& defaultEntries() {
     return entries;
 }
 
-std::unique_ptr<QSettings> openSettings() {
-    auto settings = std::make_unique<QSettings>(AppPaths::settingsFilePath(), QSettings::IniFormat);
-    settings->setIniCodec(QTextCodec::codecForName("UTF-8"));
-    return settings;
+std::unique_ptr<SettingsFile> openSettings() {
+    return std::make_unique<SettingsFile>(AppPaths::settingsFilePath());
 }
 
 void createDefaultSettings() {
@@ -159,11 +162,30 @@ void completeSettings() {
 }
 
 void createOrCompleteSettings() {
-    if (QFileInfo(AppPaths::settingsFilePath()).isFile()) {
-        completeSettings();
-    } else {
-        createDefaultSettings();
+    const QString sPath = AppPaths::settingsFilePath();
+    switch (SettingsFile::inspect(sPath)) {
+        case SettingsFile::Kind::Regular:
+            completeSettings();
+            return;
+        case SettingsFile::Kind::Missing:
+            break;
+        case SettingsFile::Kind::TooLarge:
+        case SettingsFile::Kind::NotRegular: {
+            // A link, FIFO, device, directory or a file far too large for settings is never read
+            // or written through: it is moved aside and the defaults take its place.
+            const QString sAside = SettingsFile::setAside(sPath);
+            if (sAside.isEmpty()) {
+                qWarning().noquote() << "settings file" << sPath
+                                     << "is not a usable file and could not be moved aside";
+            } else {
+                qWarning().noquote()
+                    << "settings file" << sPath << "is not a usable file; moved aside to" << sAside
+                    << "and replaced by the defaults";
+            }
+            break;
+        }
     }
+    createDefaultSettings();
 }
 
 void loadFileSortSettings() {
@@ -236,7 +258,7 @@ void loadColorizeAndTempUnit() {
 void loadServerAddress() {
     auto settings = openSettings();
     QString sAddress;
-    if (settings->status() == QSettings::NoError) {
+    if (settings->status() == SettingsFile::NoError) {
         sAddress = settings->value(QLatin1String(kServerAddress)).toString().trimmed();
     }
     g_sServerAddress = sAddress.isEmpty() ? QString::fromLatin1(kDefaultServerAddress) : sAddress;
@@ -302,32 +324,27 @@ void saveEmissivityCustom(float fEmissivityCustom) {
 QStringList readDocumentPaths() {
     auto settings = openSettings();
     QStringList listDirs;
-    if (settings->status() != QSettings::NoError) {
+    if (settings->status() != SettingsFile::NoError) {
         return listDirs;
     }
     // The stored size is not trusted: a damaged file must not make us walk billions of indices.
-    const int nSize =
-        std::min(settings->beginReadArray(QLatin1String(kDocumentPath)), kMaxDocumentPaths);
+    const int nSize = readInt(*settings, kDocumentSize, 0, 0, kMaxDocumentPaths);
     for (int i = 0; i < nSize; ++i) {
-        settings->setArrayIndex(i);
-        const QString sDir = settings->value(QLatin1String(kDocumentDir)).toString();
+        const QString sDir = settings->value(documentDirKey(i)).toString();
         if (!sDir.isEmpty()) {
             listDirs << sDir;
         }
     }
-    settings->endArray();
     return listDirs;
 }
 
 void writeDocumentPaths(const QStringList& listDirs) {
     auto settings = openSettings();
     settings->remove(QLatin1String(kDocumentPath));
-    settings->beginWriteArray(QLatin1String(kDocumentPath), listDirs.size());
     for (int i = 0; i < listDirs.size(); ++i) {
-        settings->setArrayIndex(i);
-        settings->setValue(QLatin1String(kDocumentDir), listDirs.at(i));
+        settings->setValue(documentDirKey(i), listDirs.at(i));
     }
-    settings->endArray();
+    settings->setValue(QLatin1String(kDocumentSize), listDirs.size());
 }
 
 MeasureParam currentMeasureParam() {

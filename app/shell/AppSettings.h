@@ -5,7 +5,6 @@
 // are touched on the GUI thread only.
 #pragma once
 
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -13,6 +12,8 @@
 
 #include <atomic>
 #include <memory>
+
+#include "SettingsFile.h"
 
 // The five measurement parameters, as the settings file and the live page keep them.
 struct MeasureParam {
@@ -71,13 +72,15 @@ struct DefaultEntry {
 };
 const QList<DefaultEntry>& defaultEntries();
 
-// A fresh QSettings on config/config.ini (INI format, UTF-8).
-std::unique_ptr<QSettings> openSettings();
+// The settings file read afresh; changes are written when the object goes.
+std::unique_ptr<SettingsFile> openSettings();
 
 // Start-up, in the order main() calls them.
-void createDefaultSettings();     // writes every key with its default
-void completeSettings();          // writes the default of every missing key, keeps present ones
-void createOrCompleteSettings();  // completes an existing file, creates a missing one
+void createDefaultSettings();  // writes every key with its default
+void completeSettings();       // writes the default of every missing key, keeps present ones
+// Completes an existing file, creates a missing one; anything at the path that is not a regular
+// file of a sensible size is moved aside (logged) and replaced by the defaults.
+void createOrCompleteSettings();
 void loadFileSortSettings();
 // Chooses the language: the stored id, else the first of `uiLanguages` that has a translation,
 // else English. Installs g_translator on the application when one loads.

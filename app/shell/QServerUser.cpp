@@ -5,22 +5,23 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
 
 #include <cmath>
+#include <memory>
 
 #include "AppSettings.h"
+#include "HttpReplyReader.h"
 #include "AppVersion.h"
 
 const char* const QServerUser::kUpdatePath = "/api/v1/outProduce/softPackage/getAppUpatePack?";
@@ -30,6 +31,30 @@ namespace {
 
 // How often the deadline is looked at while nothing arrives.
 constexpr int kDeadlineTickMs = 50;
+// The most read from the socket at a time, and the most it buffers for us.
+constexpr int kReadChunkBytes = 64 * 1024;
+
+// The POST of `body` to `url` as HTTP/1.1 bytes, one request per connection.
+QByteArray buildRequest(const QUrl& url, const QByteArray& body) {
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty()) {
+        target = "/";
+    }
+    if (url.hasQuery()) {
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    }
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':')) {
+        host = '[' + host + ']';
+    }
+    if (url.port() >= 0) {
+        host += ':' + QByteArray::number(url.port());
+    }
+    return "POST " + target + " HTTP/1.1\r\n" + "Host: " + host + "\r\n" +
+           "Content-Type: application/json\r\n" + "clientType: 2\r\n" +
+           "Accept-Encoding: identity\r\n" + "Content-Length: " + QByteArray::number(body.size()) +
+           "\r\n" + "Connection: close\r\n\r\n" + body;
+}
 
 }  // namespace
 
@@ -150,69 +175,125 @@ bool QServerUser::checkAppUpdate(int nLanguageId) {
         return false;
     }
 
-    QNetworkRequest request(url);
-    request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("clientType", "2");
-    if (g_sServerAddress.startsWith(QLatin1String("https://"))) {
+    const bool bTls = url.scheme() == QLatin1String("https");
+    const QString sHost = url.host(QUrl::FullyEncoded);
+    const quint16 nPort = quint16(url.port(bTls ? 443 : 80));
+    const QByteArray request =
+        buildRequest(url, QJsonDocument(body).toJson(QJsonDocument::Compact));
+
+    // A socket of our own in this thread: no worker of the network layer to wait for, the
+    // reply read as it arrives within its limits, and identity asked for so the bytes counted
+    // are the bytes kept.
+    std::unique_ptr<QTcpSocket> pSocket;
+    if (bTls) {
+        auto* pSsl = new QSslSocket();
         // The system's trusted certificates, the peer verified, TLS 1.2.
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setPeerVerifyMode(QSslSocket::VerifyPeer);
         config.setProtocol(QSsl::TlsV1_2);
-        request.setSslConfiguration(config);
+        pSsl->setSslConfiguration(config);
+        pSocket.reset(pSsl);
+    } else {
+        pSocket = std::make_unique<QTcpSocket>();
     }
+    pSocket->setReadBufferSize(kReadChunkBytes);
 
     const qint64 nDeadline = nowMs() + m_nTimeoutMs;
-    QNetworkAccessManager manager;
-    QNetworkReply* pReply =
-        manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QByteArray reply;
-    bool bTooLarge = false;
+    HttpReplyReader reader(kMaxReplyBytes);
+    QEventLoop loop;
     bool bTimedOut = false;
-    auto checkDeadline = [&] {
-        if (!pReply->isFinished() && nowMs() >= nDeadline) {
-            bTimedOut = true;
-            pReply->abort();
+    QString sSocketError;
+    auto readAvailable = [&] {
+        char chunk[kReadChunkBytes];
+        while (reader.state() == HttpReplyReader::State::Head ||
+               reader.state() == HttpReplyReader::State::Body) {
+            const qint64 nRead = pSocket->read(chunk, sizeof chunk);
+            if (nRead <= 0) {
+                break;
+            }
+            reader.feed(chunk, nRead);
         }
     };
-    QEventLoop loop;
-    connect(pReply, &QNetworkReply::readyRead, &loop, [&] {
-        reply += pReply->read(kMaxReplyBytes + 1 - reply.size());
-        if (reply.size() > kMaxReplyBytes) {
-            bTooLarge = true;
-            pReply->abort();
-            return;
+    auto settle = [&] {
+        if (reader.state() == HttpReplyReader::State::Done ||
+            reader.state() == HttpReplyReader::State::Failed) {
+            loop.quit();
+        } else if (nowMs() >= nDeadline) {
+            bTimedOut = true;
+            loop.quit();
         }
-        checkDeadline();
+    };
+    auto sendRequest = [&] { pSocket->write(request); };
+    if (bTls) {
+        connect(static_cast<QSslSocket*>(pSocket.get()), &QSslSocket::encrypted, &loop,
+                sendRequest);
+    } else {
+        connect(pSocket.get(), &QTcpSocket::connected, &loop, sendRequest);
+    }
+    connect(pSocket.get(), &QTcpSocket::readyRead, &loop, [&] {
+        readAvailable();
+        settle();
     });
-    connect(pReply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(pSocket.get(), &QTcpSocket::disconnected, &loop, [&] {
+        readAvailable();
+        reader.finish();
+        loop.quit();
+    });
+    connect(pSocket.get(), &QAbstractSocket::errorOccurred, &loop,
+            [&](QAbstractSocket::SocketError eError) {
+                if (eError == QAbstractSocket::RemoteHostClosedError) {
+                    return;  // the close itself ends the reply
+                }
+                sSocketError = eError == QAbstractSocket::SslHandshakeFailedError
+                                   ? QStringLiteral("SSL handshake failed")
+                                   : pSocket->errorString();
+                loop.quit();
+            });
     QTimer tick;
     tick.setInterval(kDeadlineTickMs);
-    connect(&tick, &QTimer::timeout, &loop, checkDeadline);
+    connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (nowMs() >= nDeadline) {
+            bTimedOut = true;
+            loop.quit();
+        }
+    });
     tick.start();
-    if (!pReply->isFinished()) {
+    if (bTls) {
+        static_cast<QSslSocket*>(pSocket.get())->connectToHostEncrypted(sHost, nPort);
+    } else {
+        pSocket->connectToHost(sHost, nPort);
+    }
+    // A failure reported while connecting has already ended the query.
+    if (sSocketError.isEmpty() && reader.state() == HttpReplyReader::State::Head) {
         loop.exec();
     }
     tick.stop();
-    if (!bTooLarge && !bTimedOut) {
-        reply += pReply->read(kMaxReplyBytes + 1 - reply.size());
-        bTooLarge = reply.size() > kMaxReplyBytes;
-    }
-    const QNetworkReply::NetworkError eError = pReply->error();
-    const QString sError = pReply->errorString();
-    pReply->disconnect(&loop);
-    delete pReply;
+    // Closed at once, whatever the peer is doing: nothing here waits for it.
+    pSocket->disconnect(&loop);
+    pSocket->abort();
+    pSocket.reset();
 
-    if (bTimedOut) {
-        qDebug() << "update query timed out";
-        return false;
-    }
-    if (bTooLarge) {
+    const bool bDone = reader.state() == HttpReplyReader::State::Done;
+    if (reader.tooLarge()) {
         qDebug() << "update reply too large";
         return false;
     }
-    if (eError != QNetworkReply::NoError) {
-        qDebug().noquote() << "update query failed:" << sError;
+    if (bTimedOut && !bDone) {
+        qDebug() << "update query timed out";
         return false;
     }
+    if (!sSocketError.isEmpty() && !bDone) {
+        qDebug().noquote() << "update query failed:" << sSocketError;
+        return false;
+    }
+    if (!bDone) {
+        qDebug().noquote() << "update query failed:" << reader.error();
+        return false;
+    }
+    if (reader.statusCode() < 200 || reader.statusCode() > 299) {
+        qDebug().noquote() << "update query failed: HTTP status" << reader.statusCode();
+        return false;
+    }
+    const QByteArray reply = reader.body();
     return evaluateReply(reply);
 }

@@ -1,9 +1,11 @@
 // The update query: asks the update service (g_sServerAddress, signed with g_sAppKey and
 // g_sAppSecret) whether a version newer than the program's own exists.
 //
-// The query runs in a local event loop with one total deadline; a reply larger than
-// kMaxReplyBytes is aborted, TLS errors are never ignored, and a call made while another one runs
-// (from inside the nested loop) answers false at once. Every failure answers false.
+// The query runs on a socket of its own in a local event loop with one total deadline, after
+// which the connection is dropped at once. The reply is asked for and read unencoded, its bytes
+// counted as they arrive: more than kMaxReplyBytes of body (or an oversized head) ends the query.
+// TLS errors are never ignored, and a call made while another one runs (from inside the nested
+// loop) answers false at once. Every failure answers false.
 #pragma once
 
 #include <QByteArray>

@@ -1,11 +1,13 @@
 #include "SingleApplication.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QWidget>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -20,6 +22,12 @@ constexpr int kReadTimeoutMs = 100;
 SingleApplication::SingleApplication(int& argc, char** argv, const QString& sServerName)
     : QApplication(argc, argv) {
     const QString sName = sServerName.isEmpty() ? instanceServerName() : sServerName;
+    if (sName.isEmpty()) {
+        // A socket in a place others can write could be someone else's, and answering it would
+        // end this start without a word.
+        qWarning("single-instance check skipped: no private directory for its socket");
+        return;
+    }
 
     auto pSocket = std::make_unique<QLocalSocket>();
     pSocket->connectToServer(sName, QIODevice::ReadWrite);
@@ -49,12 +57,30 @@ QString SingleApplication::instanceKey() {
 }
 
 QString SingleApplication::instanceServerName() {
-    // The runtime directory belongs to the user alone, so each user has an instance of their own.
-    QString sDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (sDir.isEmpty()) {
-        return QDir::tempPath() + QStringLiteral("/%1-%2").arg(instanceKey()).arg(getuid());
+    return instanceServerName(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(),
+                              uint(::geteuid()));
+}
+
+QString SingleApplication::instanceServerName(const QString& sRuntimeDir, const QString& sTempDir,
+                                              uint nUid) {
+    if (!sRuntimeDir.isEmpty() && isPrivateDir(sRuntimeDir, nUid)) {
+        return sRuntimeDir + QLatin1Char('/') + instanceKey();
+    }
+    const QString sDir = sTempDir + QStringLiteral("/vexmor-%1").arg(nUid);
+    // Made here when missing; when it is there already it must be ours and closed to others.
+    ::mkdir(QFile::encodeName(sDir).constData(), 0700);
+    if (!isPrivateDir(sDir, nUid)) {
+        qWarning().noquote() << "instance directory" << sDir
+                             << "is not a directory of this user closed to others";
+        return QString();
     }
     return sDir + QLatin1Char('/') + instanceKey();
+}
+
+bool SingleApplication::isPrivateDir(const QString& sDir, uint nUid) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(sDir).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == nUid && (st.st_mode & 077) == 0;
 }
 
 void SingleApplication::slot_activateWindow() {

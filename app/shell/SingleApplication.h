@@ -13,7 +13,9 @@ class SingleApplication : public QApplication {
     Q_OBJECT
 
 public:
-    // `sServerName` is the local socket to meet on; empty means instanceServerName().
+    // `sServerName` is the local socket to meet on; empty means instanceServerName(). When no
+    // private place for the socket exists, the instance check is skipped (logged) and this
+    // instance runs as the first.
     SingleApplication(int& argc, char** argv, const QString& sServerName = QString());
     ~SingleApplication() override;
 
@@ -24,9 +26,15 @@ public:
     void setMainWidget(QWidget* pWidget) { m_pMainWidget = pWidget; }
     QWidget* mainWidget() const { return m_pMainWidget; }
 
-    // The single-instance key, "Vexmor2.0", as a socket in the user's own runtime directory.
+    // The single-instance key, "Vexmor2.0", as a socket in a directory only the user can write:
+    // $XDG_RUNTIME_DIR, else "vexmor-<uid>" in the temporary directory (made with mode 0700).
+    // Empty when neither is a directory of the user's own with no access for others.
     static QString instanceKey();
     static QString instanceServerName();
+    static QString instanceServerName(const QString& sRuntimeDir, const QString& sTempDir,
+                                      uint nUid);
+    // True when `sDir` is a directory (not a link) owned by `nUid` that no one else may enter.
+    static bool isPrivateDir(const QString& sDir, uint nUid);
 
 public slots:
     void slot_activateWindow();

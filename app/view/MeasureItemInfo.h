@@ -41,8 +41,12 @@ struct MeasureItemInfo {
 // Maximum vertices of a polygon: drawing closes a polygon at its tenth vertex.
 constexpr int kMaxPolygonVertices = 10;
 
+// Shapes the view keeps of each kind; a further one replaces the oldest.
+constexpr int kMaxItemsPerKind = 3;
+
 // One shape read from the JSON, validated: geometry inside the scene, ids 1..n per kind (the stored
-// ones when they are exactly 1..n, else given in array order); listed in ascending id.
+// ones when they are exactly 1..n, else given in array order); listed in ascending id. At most
+// kMaxItemsPerKind of a kind: the first valid ones in the array.
 struct MeasureItemJsonShape {
     PublicDefsData::HVItemShapeType eHVItemShapeType = PublicDefsData::Shape_Point;
     int nIndex = 0;

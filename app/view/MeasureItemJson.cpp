@@ -96,15 +96,27 @@ QVector<MeasureItemJsonShape> parseMeasureItemJson(const QByteArray& json, QSize
         return shapes;
     }
     QVector<int> storedIds[5];
+    // The view keeps three shapes of a kind: later ones of a full kind are only counted, their
+    // geometry never read, however many the file holds.
+    int nIgnored = 0;
     for (const QJsonValue& value : document.array()) {
         const QJsonObject obj = value.toObject();
         MeasureItemJsonShape shape;
-        if (!shapeTypeOf(obj.value(QLatin1String("type")).toString(), shape.eHVItemShapeType) ||
-            !readGeometry(obj, shape, sceneSize)) {
+        if (!shapeTypeOf(obj.value(QLatin1String("type")).toString(), shape.eHVItemShapeType)) {
+            continue;
+        }
+        if (storedIds[shape.eHVItemShapeType].size() >= kMaxItemsPerKind) {
+            ++nIgnored;
+            continue;
+        }
+        if (!readGeometry(obj, shape, sceneSize)) {
             continue;
         }
         storedIds[shape.eHVItemShapeType].append(obj.value(QLatin1String("id")).toInt(0));
         shapes.append(shape);
+    }
+    if (nIgnored > 0) {
+        qInfo("measurement shapes beyond %d of a kind ignored: %d", kMaxItemsPerKind, nIgnored);
     }
     // A kind keeps its stored ids when they are exactly 1..n, as the view writes them (top-most
     // shape first, so usually n..1); any other set is given ids anew in array order.

@@ -18,7 +18,6 @@ using namespace PublicDefsData;
 
 namespace {
 
-constexpr int kMaxItemsPerKind = 3;
 constexpr HVItemShapeType kAllKinds[] = {Shape_Point, Shape_Line, Shape_Rectangle, Shape_Circle,
                                          Shape_Polygon};
 

@@ -10,10 +10,18 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include <QFont>
 #include <QFontInfo>
+#include <QSettings>
+#include <QTextCodec>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "AppPaths.h"
 #include "AppStartup.h"
@@ -55,6 +63,14 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QVariant stored(const char* key) { return AppSettings::openSettings()->value(key); }
+    QSettings* qtSettings() {
+        m_pQtSettings =
+            std::make_unique<QSettings>(AppPaths::settingsFilePath(), QSettings::IniFormat);
+        m_pQtSettings->setIniCodec(QTextCodec::codecForName("UTF-8"));
+        return m_pQtSettings.get();
+    }
+
+    std::unique_ptr<QSettings> m_pQtSettings;
 
     QTemporaryDir m_dir;
 };
@@ -282,6 +298,178 @@ TEST_F(SettingsTest, InitApplicationCreatesTheFileThenLoadsEveryValue) {
     // Its bold face too, and a second registration finds all three again.
     EXPECT_TRUE(QFontInfo(QFont("MiSans", 10, QFont::Bold)).bold());
     EXPECT_EQ(AppStartup::registerApplicationFonts(), 3);
+}
+
+// Files written by the settings library of earlier versions read the same, and what is written
+// now reads the same through that library: the format stays what users have on disk.
+TEST_F(SettingsTest, FormatStaysReadableBothWays) {
+    const QStringList dirs = {"/media/a,b", "/home/u/ä \"q\" \\x", "@at", " lead", "/t\tab;x"};
+    {
+        QSettings* pQt = qtSettings();
+        pQt->setValue("measure/distance", QVariant(2.5f));  // "@Variant(\0\0\0\x87...)"
+        pQt->setValue("measure/emissivity", QVariant(0.5));
+        pQt->setValue("software/tempunit", 2);
+        pQt->beginWriteArray("documentpath");
+        for (int i = 0; i < dirs.size(); ++i) {
+            pQt->setArrayIndex(i);
+            pQt->setValue("dir", dirs[i]);
+        }
+        pQt->endArray();
+        pQt->sync();
+        m_pQtSettings.reset();
+    }
+    ASSERT_TRUE(fileText().contains("distance=@Variant(")) << fileText().constData();
+    AppSettings::loadMeasureParam();
+    AppSettings::loadColorizeAndTempUnit();
+    EXPECT_FLOAT_EQ(g_fDistance, 2.5f);
+    EXPECT_FLOAT_EQ(g_fEmissivity, 0.5f);
+    EXPECT_EQ(g_nTempUnitType, 2);
+    EXPECT_EQ(AppSettings::readDocumentPaths(), dirs);
+
+    // Rewritten by us, read by the library.
+    AppSettings::completeSettings();
+    AppSettings::writeDocumentPaths(QStringList(dirs).mid(1));
+    AppSettings::saveEmissivity(0.9f);
+    QSettings* pQt = qtSettings();
+    EXPECT_FLOAT_EQ(pQt->value("measure/distance").toFloat(), 2.5f);
+    EXPECT_EQ(pQt->value("measure/emissivity").toString(), "0.90");
+    EXPECT_EQ(pQt->value("software/tempunit").toInt(), 2);
+    EXPECT_EQ(pQt->value("software/serveraddress").toString(),
+              QString(AppSettings::kDefaultServerAddress));
+    QStringList readBack;
+    const int nSize = pQt->beginReadArray("documentpath");
+    for (int i = 0; i < nSize; ++i) {
+        pQt->setArrayIndex(i);
+        readBack << pQt->value("dir").toString();
+    }
+    pQt->endArray();
+    EXPECT_EQ(readBack, QStringList(dirs).mid(1));
+}
+
+// Whatever stands at the settings path, a start completes: values that can be read are used,
+// everything else falls back to the defaults, and nothing outside the settings file is touched.
+TEST_F(SettingsTest, HostileSettingsFilesStillStart) {
+    const QString sPath = AppPaths::settingsFilePath();
+    const QString sTarget = m_dir.path() + "/precious.txt";
+    const QByteArray precious = "[software]\ntempunit=2\n";
+
+    QStringList log;
+    static QStringList* s_pLog = nullptr;
+    s_pLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& sMessage) { *s_pLog << sMessage; });
+
+    struct Case {
+        const char* name;
+        std::function<bool()> fnMake;  // false: this kind cannot be made here
+        int nTempUnit;
+        float fDistance;
+        bool bSetAside;
+    };
+    auto text = [&](const QByteArray& bytes) {
+        return [&, bytes] {
+            QFile file(sPath);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+    };
+    // Big-endian streamed variants as the settings library reads them: a type, then its data.
+    const Case cases[] = {
+        {"22 bytes of string list", text(QByteArray("=@Variant(\\0\\0\\0\\vvvv)", 22)), 0, 0.3f,
+         false},
+        {"string of 4 GiB",
+         text("[software]\ntempunit=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n"), 0, 0.3f, false},
+        {"byte array of 2 GiB",
+         text("[software]\nserveraddress=@Variant(\\0\\0\\0\\f\\x7f\\xff\\xff\\xff)\n"), 0, 0.3f,
+         false},
+        {"huge list and map",
+         text("[measure]\ndistance=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n"
+              "emissivity=@Variant(\\0\\0\\0\\b\\x7f\\xff\\xff\\xff)\n"),
+         0, 0.3f, false},
+        {"unknown user type",
+         text("[software]\ncolorizetype=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QFoo\\0)\n"), 0, 0.3f,
+         false},
+        {"image and truncated int",
+         text("[software]\ntempunit=@Variant(\\0\\0\\0\\x45\\x7f\\xff\\xff\\xff\\x89PNG)\n"
+              "language=@Variant(\\0\\0\\0\\x2\\0)\n"),
+         0, 0.3f, false},
+        {"rectangle and date",
+         text("[measure]\ndistance=@Rect(1 2 3 4)\nemissivity=@DateTime(x)\n"), 0, 0.3f, false},
+        {"readable float and byte array",
+         text("[software]\ntempunit=@ByteArray(1)\n[measure]\ndistance=@Variant(\\0\\0\\0\\x87@"
+              "\\0\\0\\0)\n"),
+         1, 2.0f, false},
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(sPath).constData(), 0600) == 0; }, 0, 0.3f,
+         true},
+        {"symbolic link to another file",
+         [&] {
+             QFile target(sTarget);
+             return target.open(QIODevice::WriteOnly) && target.write(precious) > 0 &&
+                    QFile::link(sTarget, sPath);
+         },
+         0, 0.3f, true},
+        {"dangling symbolic link", [&] { return QFile::link(m_dir.path() + "/nowhere", sPath); }, 0,
+         0.3f, true},
+        {"directory", [&] { return QDir().mkpath(sPath + "/sub"); }, 0, 0.3f, true},
+        {"huge file",
+         [&] {
+             QFile file(sPath);
+             return file.open(QIODevice::WriteOnly) && file.write("[software]\ntempunit=1\n") &&
+                    file.resize(qint64(64) * 1024 * 1024);
+         },
+         0, 0.3f, true},
+        {"device",
+         [&] {
+             return ::mknod(QFile::encodeName(sPath).constData(), S_IFCHR | 0600, makedev(1, 3)) ==
+                    0;
+         },
+         0, 0.3f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dir.path() + "/config").removeRecursively();
+        QFile::remove(sTarget);
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath("config"));
+        if (!c.fnMake()) {
+            std::printf("[  SKIPPED ] %s cannot be made here\n", c.name);
+            continue;
+        }
+        log.clear();
+        g_nTempUnitType = 99;
+        g_fDistance = 4.0f;
+        AppStartup::initApplication();
+        EXPECT_EQ(g_nTempUnitType, c.nTempUnit);
+        EXPECT_FLOAT_EQ(g_fDistance, c.fDistance);
+
+        // A regular file holding every key now stands at the path.
+        const QFileInfo info(sPath);
+        EXPECT_TRUE(info.isFile() && !info.isSymLink());
+        auto settings = AppSettings::openSettings();
+        for (const AppSettings::DefaultEntry& entry : AppSettings::defaultEntries()) {
+            EXPECT_TRUE(settings->contains(entry.key)) << entry.key;
+        }
+        const QString sAside = sPath + ".unusable";
+        EXPECT_EQ(QFileInfo::exists(sAside) || QFileInfo(sAside).isSymLink(), c.bSetAside);
+        if (c.bSetAside) {
+            EXPECT_TRUE(log.filter("moved aside").size() == 1) << log.join('\n').toStdString();
+        }
+    }
+
+    // The linked file kept its contents through the start and a later change.
+    {
+        QDir(m_dir.path() + "/config").removeRecursively();
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath("config"));
+        QFile target(sTarget);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write(precious) > 0);
+        target.close();
+        ASSERT_TRUE(QFile::link(sTarget, sPath));
+        AppStartup::initApplication();
+        AppSettings::saveTempUnit(1);
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll(), precious);
+        EXPECT_EQ(QFileInfo(sPath + ".unusable").symLinkTarget(), sTarget);
+        EXPECT_EQ(stored("software/tempunit").toInt(), 1);
+    }
+    qInstallMessageHandler(previous);
 }
 
 }  // namespace

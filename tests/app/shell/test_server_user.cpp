@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,7 +19,10 @@
 
 #include <functional>
 
+#include <zlib.h>
+
 #include "AppSettings.h"
+#include "HttpReplyReader.h"
 #include "QServerUser.h"
 
 namespace {
@@ -34,11 +39,14 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& sMessage) {
 class UpdateServer : public QObject {
 public:
     enum Mode {
-        Answer,   // the reply body, once the whole request is in
-        Flood,    // `nFloodBytes` of body (-1: without end), sent as fast as the client reads
-        Trickle,  // one byte of body per tick, each tick 100 ms of virtual time
-        Silent,   // reads the request and never answers
-        AtOnce,   // the reply, at once, whatever the client sends
+        Answer,       // the reply body, once the whole request is in
+        Flood,        // `nFloodBytes` of body (-1: without end), sent as fast as the client reads
+        Trickle,      // one byte of body per tick, each tick 100 ms of virtual time
+        Silent,       // reads the request and never answers
+        AtOnce,       // the reply, at once, whatever the client sends
+        Gzip,         // `m_body` as a gzip-encoded body, whatever the client asked for
+        EndlessHead,  // one header line without end, sent as fast as the client reads
+        TrickleHead,  // one header line without end, one byte per tick of 100 ms virtual time
     };
 
     explicit UpdateServer(Mode eMode) : m_eMode(eMode) {
@@ -104,6 +112,23 @@ private:
     }
 
     void answer() {
+        if (m_eMode == EndlessHead || m_eMode == TrickleHead) {
+            m_pSocket->write("HTTP/1.1 200 OK\r\nX-Filler: ");
+            if (m_eMode == EndlessHead) {
+                flood();
+            } else {
+                trickle("a");
+            }
+            return;
+        }
+        if (m_eMode == Gzip) {
+            m_pSocket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                "Content-Encoding: gzip\r\nContent-Length: " +
+                QByteArray::number(m_body.size()) + "\r\n\r\n");
+            flood();
+            return;
+        }
         QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
         if (m_eMode == Answer || m_eMode == AtOnce) {
             head += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
@@ -117,20 +142,39 @@ private:
             m_pSocket->write(m_body);
             m_pSocket->disconnectFromHost();
         } else if (m_eMode == Trickle) {
-            auto* pTimer = new QTimer(m_pSocket);
-            connect(pTimer, &QTimer::timeout, this, [this] {
-                if (m_pSocket->state() == QAbstractSocket::ConnectedState) {
-                    m_pSocket->write("{");
-                    ++m_nSent;
-                    *m_pClockMs += 100;
-                }
-            });
-            pTimer->start(1);
+            trickle("{");
         }
     }
 
+    void trickle(const char* pszByte) {
+        auto* pTimer = new QTimer(m_pSocket);
+        connect(pTimer, &QTimer::timeout, this, [this, pszByte] {
+            if (m_pSocket->state() == QAbstractSocket::ConnectedState) {
+                m_pSocket->write(pszByte);
+                ++m_nSent;
+                *m_pClockMs += 100;
+            }
+        });
+        pTimer->start(1);
+    }
+
     void flood() {
-        if (m_eMode != Flood || !m_bAnswered || m_pSocket->bytesToWrite() > 256 * 1024) {
+        if (!m_bAnswered || m_pSocket->bytesToWrite() > 256 * 1024) {
+            return;
+        }
+        if (m_eMode == Gzip) {
+            if (m_nSent < m_body.size()) {
+                m_nSent += m_pSocket->write(m_body.mid(int(m_nSent), 64 * 1024));
+            }
+            return;
+        }
+        if (m_eMode == EndlessHead) {
+            static const QByteArray filler(64 * 1024, 'a');
+            m_nSent += m_pSocket->write(filler);
+            *m_pClockMs += 100;
+            return;
+        }
+        if (m_eMode != Flood) {
             return;
         }
         static const QByteArray chunk(64 * 1024, ' ');
@@ -382,6 +426,205 @@ TEST_F(ServerUserTest, CallWhileOneRunsAnswersFalse) {
 
 TEST_F(ServerUserTest, OneInstanceForTheProcess) {
     EXPECT_EQ(QServerUser::getInstance().data(), QServerUser::getInstance().data());
+}
+
+// `nBytes` zero bytes as one gzip member.
+QByteArray gzipOfZeros(qint64 nBytes) {
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_RLE);
+    const QByteArray zeros(1024 * 1024, '\0');
+    QByteArray out;
+    char buffer[64 * 1024];
+    for (qint64 nLeft = nBytes; nLeft > 0;) {
+        const qint64 nIn = qMin<qint64>(nLeft, zeros.size());
+        nLeft -= nIn;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        stream.avail_in = uInt(nIn);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, nLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, int(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 statusKiB(const char* pszField) {
+    QFile file("/proc/self/status");
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return -1;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(pszField) + ':')) {
+            return line.mid(int(qstrlen(pszField)) + 1).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// A small gzip body that unpacks far past the reply limit: only identity is asked for, and an
+// encoded reply is refused unread, so the memory in use never grows with what it would unpack to.
+TEST_F(ServerUserTest, GzipBombIsNeverUnpacked) {
+    UpdateServer server(UpdateServer::Gzip);
+    server.m_body = gzipOfZeros(qint64(64) * 1024 * 1024);
+    ASSERT_LT(server.m_body.size(), 1024 * 1024);
+    {
+        QFile clear("/proc/self/clear_refs");  // starts the peak over from here
+        ASSERT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
+    }
+    const qint64 nBefore = statusKiB("VmRSS");
+    EXPECT_FALSE(ask(server));
+    const qint64 nPeak = statusKiB("VmHWM");
+    ASSERT_GT(nBefore, 0);
+    EXPECT_LT(nPeak - nBefore, 16 * 1024) << "KiB more at the peak";
+    EXPECT_TRUE(server.m_head.contains("\r\nAccept-Encoding: identity\r\n"))
+        << server.m_head.constData();
+    EXPECT_TRUE(
+        g_listLog.contains("update query failed: reply in content encoding gzip not "
+                           "asked for"))
+        << g_listLog.join('\n').toStdString();
+}
+
+// A header line without end, fast or slow: the call returns by its deadline, and the GUI thread
+// keeps running its timers throughout, the return included.
+TEST_F(ServerUserTest, EndlessHeaderNeverHoldsTheWindow) {
+    struct Case {
+        UpdateServer::Mode eMode;
+        const char* pszLog;
+    };
+    const Case cases[] = {
+        {UpdateServer::EndlessHead, "update reply too large"},
+        {UpdateServer::TrickleHead, "update query timed out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.eMode));
+        g_listLog.clear();
+        UpdateServer server(c.eMode);
+        QElapsedTimer steady;
+        steady.start();
+        qint64 nLastBeat = 0;
+        qint64 nLongestGap = 0;
+        auto beat = [&] {
+            nLongestGap = qMax(nLongestGap, steady.elapsed() - nLastBeat);
+            nLastBeat = steady.elapsed();
+        };
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, beat);
+        heartbeat.start(10);
+        const qint64 nStart = m_nClockMs;
+        EXPECT_FALSE(ask(server));
+        beat();
+        heartbeat.stop();
+        EXPECT_LE(m_nClockMs, nStart + QServerUser::kDefaultTimeoutMs + 1000);
+        // A stall of the GUI thread shows as a gap between beats; beats come every 10 ms.
+        EXPECT_LT(nLongestGap, 2000) << "ms without a heartbeat";
+        EXPECT_LT(server.m_nSent, 4 * 1024 * 1024);
+        EXPECT_TRUE(g_listLog.contains(c.pszLog)) << g_listLog.join('\n').toStdString();
+    }
+}
+
+// The reply reader on whole replies and on replies cut into single bytes: the framings it takes,
+// and the damaged or oversized ones it refuses.
+TEST(HttpReplyReaderTest, FramingsAndDamage) {
+    using State = HttpReplyReader::State;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool bClosed;  // the peer closes after the bytes
+        State eState;
+        int nStatus;
+        QByteArray body;
+        bool bTooLarge;
+    };
+    const QByteArray big(70, 'x');  // above the reader's limit of 64 below
+    const Case cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", false, State::Done,
+         200, "hello", false},
+        {"bare line feeds, no reason", "HTTP/1.0 201\nContent-Length: 2\n\nok", false, State::Done,
+         201, "ok", false},
+        {"chunked with extension and trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n3;x=y\r\nabc\r\n"
+         "A\r\n0123456789\r\n0\r\nX-T: 1\r\n\r\n",
+         false, State::Done, 200, "abc0123456789", false},
+        {"until close", "HTTP/1.1 200 OK\r\n\r\nsome body", true, State::Done, 200, "some body",
+         false},
+        {"interim reply first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n"
+         "Content-Length: 1\r\n\r\n!",
+         false, State::Done, 200, "!", false},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, State::Done, 204, "", false},
+        {"identity named",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\nContent-Length: 1\r\n\r\n1", false,
+         State::Done, 200, "1", false},
+        {"not HTTP", "SSH-2.0-x\r\n", false, State::Failed, 0, "", false},
+        {"status not a number", "HTTP/1.1 2x0 OK\r\n", false, State::Failed, 0, "", false},
+        {"header without colon", "HTTP/1.1 200 OK\r\nbroken\r\n\r\n", false, State::Failed, 200, "",
+         false},
+        {"folded header", "HTTP/1.1 200 OK\r\nA: b\r\n c\r\n\r\n", false, State::Failed, 200, "",
+         false},
+        {"lengths disagree", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab",
+         false, State::Failed, 200, "", false},
+        {"length not a number", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", false,
+         State::Failed, 200, "", false},
+        {"length above the limit",
+         "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n", false, State::Failed,
+         200, "", true},
+        {"gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\nabc", false,
+         State::Failed, 200, "", false},
+        {"other transfer coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n",
+         false, State::Failed, 200, "", false},
+        {"chunk above the limit",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "FFFFFFFFFFFFFFFFFFFFFFFF\r\n",
+         false, State::Failed, 200, "", true},
+        {"chunk size not hex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false,
+         State::Failed, 200, "", false},
+        {"chunk without its end",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "2\r\nabc\r\n",
+         false, State::Failed, 200, "", false},
+        {"chunks adding up past the limit",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n" + QByteArray(64, 'x') +
+             "\r\n1\r\n",
+         false, State::Failed, 200, "", true},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true, State::Failed, 200,
+         "", false},
+        {"closed in the head", "HTTP/1.1 200 OK\r\nA: b", true, State::Failed, 200, "", false},
+        {"body until close past the limit", "HTTP/1.1 200 OK\r\n\r\n" + big, true, State::Failed,
+         200, "", true},
+        {"endless header line",
+         "HTTP/1.1 200 OK\r\nX: " + QByteArray(HttpReplyReader::kMaxHeadBytes, 'a'), false,
+         State::Failed, 200, "", true},
+    };
+    for (const Case& c : cases) {
+        for (const bool bBytewise : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1%2")
+                             .arg(c.name)
+                             .arg(bBytewise ? ", byte by byte" : "")
+                             .toStdString());
+            HttpReplyReader reader(64);
+            if (bBytewise) {
+                for (const char ch : c.bytes) {
+                    reader.feed(&ch, 1);
+                }
+            } else {
+                reader.feed(c.bytes.constData(), c.bytes.size());
+            }
+            if (c.bClosed) {
+                reader.finish();
+            }
+            EXPECT_EQ(reader.state(), c.eState) << reader.error().toStdString();
+            EXPECT_EQ(reader.statusCode(), c.nStatus);
+            if (c.eState == State::Done) {
+                EXPECT_EQ(reader.body(), c.body);
+            }
+            EXPECT_LE(reader.body().size(), 64);
+            EXPECT_EQ(reader.tooLarge(), c.bTooLarge);
+        }
+    }
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,7 +18,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "SingleApplication.h"
 
@@ -154,6 +161,104 @@ TEST(SingleInstanceKey, IsPerUser) {
     EXPECT_TRUE(sName.endsWith("Vexmor2.0") || sName.contains("Vexmor2.0-")) << qPrintable(sName);
     // Placed in a directory of the user's own, never the shared temporary directory as is.
     EXPECT_NE(sName, "/tmp/Vexmor2.0");
+}
+
+// Where the socket may live: the runtime directory when it is the user's own, else a directory
+// made for it in the temporary directory; anything someone else could have made or entered is
+// refused, never used.
+TEST(SingleInstanceKey, SocketOnlyInAPrivateDirectory) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const uint nUid = uint(::geteuid());
+    const QString sRuntime = dir.path() + "/run";
+    const QString sTemp = dir.path() + "/tmp";
+    const QString sFallback = sTemp + QStringLiteral("/vexmor-%1").arg(nUid);
+    auto makeDir = [](const QString& sPath, mode_t nMode) {
+        return QDir().mkpath(sPath) && ::chmod(QFile::encodeName(sPath).constData(), nMode) == 0;
+    };
+
+    struct Case {
+        const char* name;
+        std::function<bool()> fnMake;
+        QString sRuntimeDir;
+        uint nUid;
+        QString sExpected;  // empty: the check is skipped
+    };
+    const Case cases[] = {
+        {"private runtime directory", [&] { return makeDir(sRuntime, 0700); }, sRuntime, nUid,
+         sRuntime + "/Vexmor2.0"},
+        {"no runtime directory: one is made", [] { return true; }, QString(), nUid,
+         sFallback + "/Vexmor2.0"},
+        {"our own, made earlier", [&] { return makeDir(sFallback, 0700); }, QString(), nUid,
+         sFallback + "/Vexmor2.0"},
+        {"runtime directory open to others",
+         [&] { return makeDir(sRuntime, 0777) && makeDir(sFallback, 0700); }, sRuntime, nUid,
+         sFallback + "/Vexmor2.0"},
+        {"made by another user", [&] { return makeDir(sFallback, 0700); }, QString(), nUid + 1,
+         QString()},
+        {"open to others", [&] { return makeDir(sFallback, 0777); }, QString(), nUid, QString()},
+        {"group may enter", [&] { return makeDir(sFallback, 0750); }, QString(), nUid, QString()},
+        {"a link to a private directory",
+         [&] {
+             return makeDir(sRuntime, 0700) && QDir().mkpath(sTemp) &&
+                    QFile::link(sRuntime, sFallback);
+         },
+         QString(), nUid, QString()},
+        {"a file",
+         [&] { return QDir().mkpath(sTemp) && QFile(sFallback).open(QIODevice::WriteOnly); },
+         QString(), nUid, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(sFallback);
+        QDir(sRuntime).removeRecursively();
+        QDir(sTemp).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(sTemp));
+        ASSERT_TRUE(c.fnMake());
+        EXPECT_EQ(SingleApplication::instanceServerName(c.sRuntimeDir, sTemp, c.nUid), c.sExpected);
+        if (!c.sExpected.isEmpty() && c.sExpected.startsWith(sFallback)) {
+            EXPECT_TRUE(SingleApplication::isPrivateDir(sFallback, nUid));
+        }
+    }
+}
+
+// Another user's socket where an instance looks for the running one must not end the start: the
+// instance runs as the first and says why it skipped the check.
+TEST_F(SingleInstanceTest, SomeoneElsesSocketDoesNotEndTheStart) {
+    const QString sTemp = m_dir.path() + "/tmp";
+    const QString sUser =
+        QString::fromLocal8Bit(qgetenv("USER").isEmpty() ? "root" : qgetenv("USER"));
+    // Every place a socket name could be looked for without a runtime directory, each open to
+    // all, each with someone listening.
+    const QStringList hostileDirs = {
+        sTemp + QStringLiteral("/vexmor-%1").arg(::geteuid()),
+        sTemp + "/runtime-" + sUser,
+    };
+    std::vector<std::unique_ptr<QLocalServer>> servers;
+    for (const QString& sDir : hostileDirs) {
+        ASSERT_TRUE(QDir().mkpath(sDir));
+        ASSERT_EQ(::chmod(QFile::encodeName(sDir).constData(), 0777), 0);
+        servers.push_back(std::make_unique<QLocalServer>());
+        servers.back()->setSocketOptions(QLocalServer::WorldAccessOption);
+        ASSERT_TRUE(servers.back()->listen(sDir + "/Vexmor2.0"));
+    }
+    servers.push_back(std::make_unique<QLocalServer>());
+    ASSERT_TRUE(servers.back()->listen(sTemp + QStringLiteral("/Vexmor2.0-%1").arg(::getuid())));
+
+    QProcess instance;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", sTemp);
+    env.insert(kModeVar, "1");
+    env.insert(kServerVar, "");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    instance.setProcessEnvironment(env);
+    instance.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InstanceMode.Run"});
+    ASSERT_TRUE(instance.waitForStarted(10000));
+    EXPECT_TRUE(waitForLine(instance, "first"));
+    EXPECT_TRUE(instance.readAllStandardError().contains("single-instance check skipped"));
+    instance.kill();
+    instance.waitForFinished(10000);
 }
 
 }  // namespace

@@ -357,6 +357,51 @@ TEST_F(ViewCell, PhotoOpensWithItsShapesRulerAndStatistics) {
     EXPECT_EQ(last.at(2).toInt(), 2);
 }
 
+// A photo may hold any number of shapes; the view keeps three of a kind, so the first three valid
+// ones of each kind are taken and the rest only counted.
+TEST_F(ViewCell, PhotoWithTenThousandShapesOpensWithThreePerKind) {
+    QString sJson = QStringLiteral("[");
+    for (int i = 0; i < 2000; ++i) {
+        const int x = 10 + i % 200;
+        const int y = 10 + (i / 200) * 10;
+        sJson += QStringLiteral(R"({"id":%1,"type":"P","x":%2,"y":%3},)"
+                                R"({"id":%1,"type":"L","x1":%2,"y1":%3,"x2":%4,"y2":%5},)"
+                                R"({"id":%1,"type":"R","x":%2,"y":%3,"w":20,"h":20},)"
+                                R"({"id":%1,"type":"C","x":%4,"y":%5,"radius":5},)"
+                                R"({"id":%1,"type":"PO","points":[{"x":%2,"y":%3},{"x":%4,"y":%3},)"
+                                R"({"x":%4,"y":%5}]})")
+                     .arg(i + 1)
+                     .arg(x)
+                     .arg(y)
+                     .arg(x + 30)
+                     .arg(y + 30);
+        sJson += i + 1 < 2000 ? QStringLiteral(",") : QStringLiteral("]");
+    }
+    ASSERT_TRUE(writePhotoFixture(path("many.png"), photoFrame(), sJson, PhotoDataParam()));
+
+    static QStringList s_log;
+    s_log.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& sMessage) { s_log << sMessage; });
+    const bool bShown = cell().showPhoto(path("many.png"), "many.png", nullptr);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(bShown);
+
+    for (const PublicDefsData::HVItemShapeType eKind :
+         {Shape_Point, Shape_Line, Shape_Rectangle, Shape_Circle, Shape_Polygon}) {
+        SCOPED_TRACE(int(eKind));
+        const QVector<MeasureItemInfo> items = view().getItemInfos(eKind);
+        ASSERT_EQ(items.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(items[i].nIndex, i + 1);
+        }
+    }
+    // The first three of the file, in their order.
+    EXPECT_EQ(view().getItemInfos(Shape_Point)[2].pointStart, QPointF(12, 10));
+    EXPECT_EQ(s_log.filter("measurement shapes beyond 3 of a kind ignored: 9985").size(), 1)
+        << s_log.join('\n').toStdString();
+}
+
 TEST_F(ViewCell, AFailedReadLeavesTheCellEmpty) {
     PhotoDataParam data;
     data.sDeviceType = "Lx48";

@@ -1,5 +1,5 @@
 // Any bytes as config/config.ini: completing the file and loading every value must not crash,
-// and every loaded value must land inside its range.
+// every loaded value must land inside its range, and the text written back must read the same.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,10 +54,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Completing keeps the file readable and adds every key.
     AppSettings::completeSettings();
     auto settings = AppSettings::openSettings();
-    if (settings->status() == QSettings::NoError) {
+    if (settings->status() == SettingsFile::NoError) {
         for (const AppSettings::DefaultEntry& entry : AppSettings::defaultEntries()) {
             check(settings->contains(QLatin1String(entry.key)));
         }
+    }
+
+    // What is written reads back as the same keys and values.
+    SettingsFile parsed(QString{});
+    parsed.parse(QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size)));
+    SettingsFile again(QString{});
+    again.parse(parsed.serialize());
+    const QStringList keys = parsed.allKeys();
+    check(again.allKeys() == keys);
+    for (const QString& sKey : keys) {
+        // Compared as text, as a NaN float is not equal to itself.
+        const QVariant before = parsed.value(sKey);
+        const QVariant after = again.value(sKey);
+        check(before.isValid() == after.isValid() && before.userType() == after.userType() &&
+              before.toString() == after.toString());
     }
     return 0;
 }

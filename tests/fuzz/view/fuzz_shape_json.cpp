@@ -1,5 +1,5 @@
 // The measurement-shape JSON of photo files: whatever the bytes, the parser returns shapes inside
-// the scene with ids 1, 2, 3, ... per kind.
+// the scene with ids 1, 2, 3, ... per kind, never more than the view keeps of a kind.
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (const MeasureItemJsonShape& shape : shapes) {
         if (shape.eHVItemShapeType < 0 || shape.eHVItemShapeType > 4 ||
-            shape.nIndex != nextId[shape.eHVItemShapeType]++) {
+            shape.nIndex != nextId[shape.eHVItemShapeType]++ ||
+            shape.nIndex > kMaxItemsPerKind) {
             std::abort();
         }
         bool bOk = inside(shape.pointStart) && inside(shape.pointEnd);

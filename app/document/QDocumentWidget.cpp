@@ -53,15 +53,26 @@ QPushButton* makeToolButton(const char* objectName, const char* icon, QWidget* p
     return pButton;
 }
 
-// The grid's spacing rule leaves 6 px for its scroll bar.
-const char* const kGridScrollBarStyle =
-    "QScrollBar:vertical{width:6px;background:transparent;border:none;margin:0px;}"
-    "QScrollBar::handle:vertical{background-color:#505050;border-radius:3px;min-height:40px;}"
-    "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
-    "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}";
+// Colours of the page, the grid and its tiles. They are style-sheet rules, not palettes: a style
+// sheet on the window above the page would override palettes. The grid's spacing rule leaves 6 px
+// for its scroll bar.
+const char* const kPageStyle =
+    "#QDocumentWidget,#pageDocumentList{background-color:#1A1A1A;}"
+    "#listWidgetDocument{background-color:#1A1A1A;border:none;outline:none;}"
+    "#listWidgetDocument QScrollBar:vertical{width:6px;background:transparent;border:none;"
+    "margin:0px;}"
+    "#listWidgetDocument QScrollBar::handle:vertical{background-color:#505050;border-radius:3px;"
+    "min-height:40px;}"
+    "#listWidgetDocument QScrollBar::add-line:vertical,"
+    "#listWidgetDocument QScrollBar::sub-line:vertical{height:0px;}"
+    "#listWidgetDocument QScrollBar::add-page:vertical,"
+    "#listWidgetDocument QScrollBar::sub-page:vertical{background:transparent;}"
+    "#QDocumentItemWidget{background:transparent;}"
+    "#labelDocumentImage{background-color:#373737;}"
+    "#labelDocumentName1Part,#labelDocumentName2Part{font-family:\"MiSans\";font-size:13px;"
+    "font-weight:400;color:#FFFFFF;background:transparent;}";
 
-// Style sheets go on the panels, never on an ancestor of the grid: a style sheet above the tiles
-// would be resolved again for every widget of every tile made while scrolling.
+// The panels' own rules.
 const char* const kMenuStyle =
     "#widgetDocumentMeun{background-color:#262626;border-right:1px solid #3F3F3F;"
     "border-left:1px solid #3F3F3F;}"
@@ -90,16 +101,6 @@ const char* const kToolStyle =
 const char* const kStatusStyle =
     "#widgetDocumentStatus{background-color:#262626;border-top:1px solid #3F3F3F;}"
     "#labelDocumentCount{font-family:\"MiSans\";font-size:14px;color:#FFFFFF;}";
-
-const QColor kPageColor(0x1A, 0x1A, 0x1A);
-
-void setBackground(QWidget* pWidget, const QColor& color) {
-    QPalette palette = pWidget->palette();
-    palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::Base, color);
-    pWidget->setPalette(palette);
-    pWidget->setAutoFillBackground(true);
-}
 
 // The grid's rows are covered by their tiles: the row itself paints nothing (no hover or focus
 // panel between the tiles).
@@ -136,7 +137,8 @@ QDocumentWidget::~QDocumentWidget() {
 void QDocumentWidget::setupUi() {
     setObjectName(QStringLiteral("QDocumentWidget"));
     resize(1540, 953);
-    setBackground(this, kPageColor);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QLatin1String(kPageStyle));
 
     auto* pPageLayout = new QHBoxLayout(this);
     pPageLayout->setContentsMargins(0, 0, 0, 0);
@@ -218,7 +220,7 @@ void QDocumentWidget::setupUi() {
 
     m_pPageDocumentList = new QWidget(m_pStackedWidgetDocument);
     m_pPageDocumentList->setObjectName(QStringLiteral("pageDocumentList"));
-    setBackground(m_pPageDocumentList, kPageColor);
+    m_pPageDocumentList->setAttribute(Qt::WA_StyledBackground);
     auto* pListLayout = new QVBoxLayout(m_pPageDocumentList);
     pListLayout->setContentsMargins(0, 0, 0, 0);
     pListLayout->setSpacing(0);
@@ -262,8 +264,6 @@ void QDocumentWidget::setupUi() {
     m_pListWidgetDocument->setSelectionMode(QAbstractItemView::NoSelection);
     m_pListWidgetDocument->setFocusPolicy(Qt::NoFocus);
     m_pListWidgetDocument->setItemDelegate(new BlankRowDelegate(m_pListWidgetDocument));
-    setBackground(m_pListWidgetDocument->viewport(), kPageColor);
-    m_pListWidgetDocument->verticalScrollBar()->setStyleSheet(QLatin1String(kGridScrollBarStyle));
     pListLayout->addWidget(m_pListWidgetDocument, 1);
     auto* pStatus = new QWidget(m_pPageDocumentList);
     pStatus->setObjectName(QStringLiteral("widgetDocumentStatus"));

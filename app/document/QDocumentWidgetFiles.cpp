@@ -22,7 +22,13 @@
 
 namespace {
 
-enum class RenameResult { Renamed, Taken, Failed };
+enum class RenameResult { Renamed, Taken, BadName, Failed };
+
+// True while `sPath` names a regular file itself (not a folder, link or device put in its place).
+bool isRegularFile(const QString& sPath) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(sPath).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 // Renames `sFrom` to `sTo` without ever replacing what stands at `sTo` (also a name that a
 // case-insensitive file system takes for the same one).
@@ -46,6 +52,9 @@ RenameResult renameNoReplace(const QString& sFrom, const QString& sTo, QString* 
     }
     if (nError == EEXIST || nError == ENOTEMPTY) {
         return RenameResult::Taken;
+    }
+    if (nError == ENAMETOOLONG) {
+        return RenameResult::BadName;
     }
     *pError = QString::fromLocal8Bit(strerror(nError));
     return RenameResult::Failed;
@@ -212,6 +221,12 @@ void QDocumentWidget::on_btnReName_clicked() {
         showToast(sRecordingRefused, ToastTip::TipType_Fail);
         return;
     }
+    const QString sChangedRefused = tr("重命名失败，文件已被移动或更改，请刷新列表");
+    if (!isRegularFile(source.sFilePath)) {
+        showToast(sChangedRefused, ToastTip::TipType_Fail);
+        return;
+    }
+    const QString sBadNameRefused = tr("重命名失败，文件名无效");
 
     std::unique_ptr<TipMessageBox> pBox(new TipMessageBox(this));
     pBox->setMessageType(TipMessageBox::MessageType_Rename);
@@ -224,7 +239,7 @@ void QDocumentWidget::on_btnReName_clicked() {
         return;
     }
     if (!isAcceptableBaseName(sNewBaseName)) {
-        qDebug() << "文件重命名失败：" << sNewBaseName;
+        showToast(sBadNameRefused, ToastTip::TipType_Fail);
         return;
     }
     if (isRecordingFile(source.sFilePath)) {
@@ -242,15 +257,18 @@ void QDocumentWidget::on_btnReName_clicked() {
                                  ? sNewBaseName
                                  : QStringLiteral("%1.%2").arg(sNewBaseName, source.sSuffix);
     const QString sNewPath = QFileInfo(source.sFilePath).path() + QLatin1Char('/') + sNewName;
-    const QFileInfo sourceInfo(source.sFilePath);
-    if (!sourceInfo.exists() && !sourceInfo.isSymLink()) {
+    if (!isRegularFile(source.sFilePath)) {  // changed while the box was open
         qDebug() << "文件不存在：" << source.sFilePath;
+        showToast(sChangedRefused, ToastTip::TipType_Fail);
         return;
     }
     QString sError;
     switch (renameNoReplace(source.sFilePath, sNewPath, &sError)) {
         case RenameResult::Taken:
             showToast(tr("这个名称已被使用"), ToastTip::TipType_Fail);
+            return;
+        case RenameResult::BadName:
+            showToast(sBadNameRefused, ToastTip::TipType_Fail);
             return;
         case RenameResult::Failed:
             qDebug() << "文件重命名失败：" << sError;

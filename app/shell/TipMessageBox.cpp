@@ -125,6 +125,11 @@ void TipMessageBox::setupUi() {
         new QRegExpValidator(QRegExp(QLatin1String(kRenamePattern)), m_pLineEditRename));
     m_pBtnCancelRename = makeButton("btnCancelRename", pPageRename);
     m_pBtnYesRename = makeButton("btnYesRename", pPageRename);
+    // Enter in the field confirms; no button of the page answers Enter on its own behalf.
+    m_pBtnCancelRename->setAutoDefault(false);
+    m_pBtnYesRename->setAutoDefault(false);
+    connect(m_pLineEditRename, &QLineEdit::returnPressed, this,
+            &TipMessageBox::on_btnYesRename_clicked);
     pBody->addWidget(m_pLabelMessageRenameTitle);
     pBody->addWidget(m_pLineEditRename);
     pBody->addStretch();
@@ -201,6 +206,8 @@ void TipMessageBox::setMessageInfo(QString sTitle, QString sMessage) {
 }
 
 void TipMessageBox::setRenameText(QString sFileName) {
+    // A longer name than may be typed is offered whole, never cut.
+    m_pLineEditRename->setMaxLength(qMax(kRenameMaxLength, sFileName.size()));
     m_pLineEditRename->setText(sFileName);
 }
 
@@ -229,7 +236,7 @@ void TipMessageBox::on_btnYesRename_clicked() {
     QString sText = m_pLineEditRename->text();
     int nPos = 0;
     const QValidator* pValidator = m_pLineEditRename->validator();
-    if (sText.isEmpty() || sText.size() > kRenameMaxLength ||
+    if (sText.isEmpty() || sText.size() > m_pLineEditRename->maxLength() ||
         pValidator->validate(sText, nPos) != QValidator::Acceptable) {
         return;
     }

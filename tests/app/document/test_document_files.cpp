@@ -140,6 +140,9 @@ TEST_F(DocumentFilesTest, TakenAndForbiddenNamesAreRefusedAndNothingIsReplaced) 
             pBox->accept();
         });
         click("btnReName");
+        if (!sName.isEmpty()) {
+            EXPECT_EQ(toastText(), "重命名失败，文件名无效");
+        }
     }
     EXPECT_EQ(renamed.count(), 0);
     EXPECT_EQ(readAll(photoDir() + "/a.png"), photo);
@@ -310,6 +313,61 @@ TEST_F(DocumentFilesTest, ASelectedFileWithoutATileIsRenamedToo) {
     ASSERT_EQ(grid()->count(), 41);
     EXPECT_EQ(tileNames().last(), "last.mp4");
     EXPECT_TRUE(tile(40)->isSelected());
+}
+
+TEST_F(DocumentFilesTest, ALongNameIsKeptWholeAndAFileSwappedForAFolderIsRefused) {
+    const QString sLongBase = QString(60, 'a') + QString(60, 'b');
+    const QString sLong = sLongBase + ".mp4";
+    ASSERT_TRUE(writeFile(photoDir() + "/" + sLong, "long"));
+    ASSERT_TRUE(writeFile(photoDir() + "/swapped.mp4", "swapped"));
+    clickFolder(0);
+    ASSERT_EQ(tileNames(), QStringList({sLong, "swapped.mp4"}));
+    QSignalSpy renamed(page(), &QDocumentWidget::signal_resetAnalysisFileByReName);
+
+    // Offered whole; OK without editing renames nothing (the name is its own).
+    pressTile(0);
+    QString sOffered;
+    answerBox([&sOffered](TipMessageBox* pBox) {
+        sOffered = pBox->getRenameText();
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
+    });
+    click("btnReName");
+    EXPECT_EQ(sOffered, sLongBase);
+    EXPECT_EQ(toastText(), "这个名称已被使用");
+    EXPECT_EQ(readAll(photoDir() + "/" + sLong), "long");
+
+    // Enter in the field confirms a typed name.
+    answerBox([](TipMessageBox* pBox) {
+        auto* pEdit = pBox->findChild<QLineEdit*>("lineEditRename");
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, "short");
+        QTest::keyClick(pEdit, Qt::Key_Return);
+    });
+    click("btnReName");
+    EXPECT_EQ(readAll(photoDir() + "/short.mp4"), "long");
+    EXPECT_EQ(renamed.count(), 1);
+
+    // Another program replaced the listed file by a folder: refused before the box, and also
+    // when it happens while the box is open.
+    pressTile(0);
+    pressTile(1);
+    ASSERT_TRUE(QFile::remove(photoDir() + "/swapped.mp4"));
+    ASSERT_TRUE(QDir().mkdir(photoDir() + "/swapped.mp4"));
+    click("btnReName");
+    EXPECT_EQ(toastText(), "重命名失败，文件已被移动或更改，请刷新列表");
+    ASSERT_TRUE(QDir().rmdir(photoDir() + "/swapped.mp4"));
+    ASSERT_TRUE(writeFile(photoDir() + "/swapped.mp4", "swapped"));
+    answerBox([this](TipMessageBox* pBox) {
+        ASSERT_TRUE(QFile::remove(photoDir() + "/swapped.mp4"));
+        ASSERT_TRUE(QDir().mkdir(photoDir() + "/swapped.mp4"));
+        pBox->setRenameText("other");
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
+    });
+    click("btnReName");
+    EXPECT_EQ(toastText(), "重命名失败，文件已被移动或更改，请刷新列表");
+    EXPECT_TRUE(QFileInfo(photoDir() + "/swapped.mp4").isDir());
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/other.mp4"));
+    EXPECT_EQ(renamed.count(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "DocumentListing.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QRunnable>
 
@@ -69,7 +68,6 @@ bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
         if (eKind == FileKind::Other) {
             continue;
         }
-        qDebug() << "fileInfos:" << entry.fileName();
         DocumentItemInfo info;
         info.sFilePath = sDirPath + QLatin1Char('/') + entry.fileName();
         info.sFileName = entry.fileName();

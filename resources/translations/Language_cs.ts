@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>Přejmenování se nezdařilo: neplatný název souboru</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Odstraňování %1/%2 položek</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Načítání...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

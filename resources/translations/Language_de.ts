@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>Umbenennen fehlgeschlagen: ungültiger Dateiname</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>%1/%2 Elemente werden gelöscht</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Wird geladen...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>Rename failed: invalid file name</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Deleting %1/%2 items</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Loading...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

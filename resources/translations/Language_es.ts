@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>No se pudo cambiar el nombre: nombre de archivo no válido</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Eliminando %1/%2 elementos</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Cargando...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>Échec du renommage : nom de fichier non valide</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Suppression de %1/%2 éléments</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Chargement...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

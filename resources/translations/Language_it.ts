@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>Rinomina non riuscita: nome file non valido</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Eliminazione di %1/%2 elementi</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Caricamento...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>名前の変更に失敗しました。ファイル名が無効です</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>削除中 %1/%2 項目</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>読み込み中...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>Naam wijzigen mislukt: ongeldige bestandsnaam</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>%1/%2 items verwijderen</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Laden...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>Nie udało się zmienić nazwy: nieprawidłowa nazwa pliku</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Usuwanie %1/%2 elementów</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Wczytywanie...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>Falha ao renomear: nome de arquivo inválido</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Excluindo %1/%2 itens</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Carregando...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>Не удалось переименовать: недопустимое имя файла</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Удаление: %1/%2 объектов</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Загрузка...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

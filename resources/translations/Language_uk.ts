@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>Не вдалося перейменувати: недійсне ім'я файлу</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Видалення: %1/%2 об'єктів</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Завантаження...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>重命名失败，文件名无效</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>正在删除%1/%2个项目</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>正在加载...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -281,6 +281,14 @@
         <source>重命名失败，文件名无效</source>
         <translation>重新命名失敗，檔案名稱無效</translation>
     </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>正在刪除%1/%2個項目</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>正在載入...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

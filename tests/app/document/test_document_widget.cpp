@@ -435,6 +435,7 @@ TEST_F(DocumentPageTest, DestroyingThePageWhileListingJoinsTheWorkers) {
         const QRect rect = folders()->visualItemRect(folders()->item(0));
         QTest::mouseClick(folders()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
         EXPECT_TRUE(page()->isListing());
+        EXPECT_EQ(countLabel()->text(), "正在加载...");  // not "0 items" while it lists
         m_pPage.reset();  // no result may reach the destroyed page
     }
     QApplication::processEvents();
@@ -448,7 +449,7 @@ TEST_F(DocumentPageTest, DestroyingThePageWhileListingJoinsTheWorkers) {
     EXPECT_TRUE(tile(0)->hasThumbnail());
 }
 
-TEST_F(DocumentPageTest, TilesFarFromTheViewDropTheirThumbnailsAndAskAgain) {
+TEST_F(DocumentPageTest, TilesExistOnlyNearTheViewAndAreReusedWithTheirThumbnails) {
     const QByteArray photo = radiometricPhoto();
     for (int i = 0; i < 120; ++i) {
         ASSERT_TRUE(
@@ -464,18 +465,28 @@ TEST_F(DocumentPageTest, TilesFarFromTheViewDropTheirThumbnailsAndAskAgain) {
     ASSERT_EQ(grid()->count(), 120);
     EXPECT_TRUE(hasBadge(119));  // tested when its tile was made
     EXPECT_TRUE(tile(119)->hasThumbnail());
-    EXPECT_FALSE(tile(0)->hasThumbnail());
-    int nHolding = 0;
+    // The top rows are far from the view now: they have no tile, and the page made fewer tiles
+    // than it lists files.
+    EXPECT_EQ(page()->documentItemWidget(0), nullptr);
+    EXPECT_LT(page()->tileWidgetCount(), 80);
+    int nBound = 0;
     for (int i = 0; i < 120; ++i) {
-        nHolding += tile(i)->hasThumbnail() ? 1 : 0;
+        if (QDocumentItemWidget* pTile = page()->documentItemWidget(i)) {
+            ++nBound;
+            EXPECT_EQ(pTile->itemIndex(), i);
+            EXPECT_EQ(pTile->geometry(), grid()->visualItemRect(grid()->item(i)));
+            EXPECT_TRUE(pTile->hasThumbnail()) << i;
+        }
     }
-    EXPECT_LT(nHolding, 120);
+    EXPECT_GT(nBound, 0);
 
     grid()->verticalScrollBar()->setValue(0);
     QApplication::processEvents();
     waitThumbnails();
     EXPECT_TRUE(tile(0)->hasThumbnail());
-    EXPECT_FALSE(tile(119)->hasThumbnail());
+    EXPECT_TRUE(hasBadge(0));
+    EXPECT_EQ(page()->documentItemWidget(119), nullptr);
+    EXPECT_LT(page()->tileWidgetCount(), 80);
 }
 
 TEST_F(DocumentPageTest, ImportTipShowsOnceAndPopupsFollowTheWindow) {

@@ -103,8 +103,6 @@ double runFfmpeg(const QString& sRawPath, const QString& sOutPath) {
                                            "bilinear",
                                            "-c:v",
                                            "libx264",
-                                           "-threads",
-                                           "1",
                                            "-b:v",
                                            "4000000",
                                            "-g",

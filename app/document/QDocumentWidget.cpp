@@ -68,10 +68,9 @@ const char* const kPageStyle =
     "#listWidgetDocument QScrollBar::sub-line:vertical{height:0px;}"
     "#listWidgetDocument QScrollBar::add-page:vertical,"
     "#listWidgetDocument QScrollBar::sub-page:vertical{background:transparent;}"
-    "#QDocumentItemWidget{background:transparent;}"
     "#labelDocumentImage{background-color:#373737;}"
     "#labelDocumentName1Part,#labelDocumentName2Part{font-family:\"MiSans\";font-size:13px;"
-    "font-weight:400;color:#FFFFFF;background:transparent;}";
+    "font-weight:400;color:#FFFFFF;}";
 
 // The panels' own rules.
 const char* const kMenuStyle =

@@ -205,6 +205,10 @@ struct Library {
     double list(PublicDefsData::FileSortType eSort) {
         page->slot_setFileSortType(eSort);
         page->slot_resetFileSort();
+        // Start from a page at rest: no listing or thumbnail of the last round still running.
+        while (page->isListing() || page->isMakingThumbnails()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
         auto* pFolders = page->findChild<QListWidget*>(QStringLiteral("listWidgetDirectory"));
         const double fStart = wallSeconds();
         page->on_listWidgetDirectory_itemClicked(pFolders->item(0));
@@ -271,6 +275,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Library library(root.path());
     g_pLibrary = &library;
+    // The first listing of the process also makes the page's pool of tile widgets; the rounds
+    // measure a listing as the user meets it afterwards.
+    library.list(PublicDefsData::FileSort_Name);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("BM_EntryInfoList/name", BM_EntryInfoList, QDir::Name)
         ->UseManualTime()
@@ -288,8 +295,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     for (const char* pSort : {"name", "time"}) {
-        const double fEntries = reporter.time(std::string("BM_EntryInfoList/") + pSort);
-        const double fTiles = reporter.time(std::string("BM_FirstTiles/") + pSort);
+        const double fEntries =
+            reporter.time(std::string("BM_EntryInfoList/") + pSort + "/manual_time");
+        const double fTiles = reporter.time(std::string("BM_FirstTiles/") + pSort + "/manual_time");
         if (fEntries > 0) {
             std::printf(
                 "first 40 tiles of %d files by %s: %.1f ms, entryInfoList %.1f ms: "

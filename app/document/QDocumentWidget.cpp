@@ -88,7 +88,7 @@ const char* const kEmptyStyle =
     "#labelTip1{font-family:\"MiSans\";font-size:20px;color:#FFFFFF;}"
     "#labelTip2{font-family:\"MiSans\";font-size:14px;color:#959595;}"
     "#btnImportFile{font-family:\"MiSans\";font-size:16px;color:#FFFFFF;"
-    "background-color:#005FFC;border:none;border-radius:8px;}";
+    "background-color:#005FFC;border:none;border-radius:8px;padding:0 16px;}";
 const char* const kToolStyle =
     "#widgetDocumentTool{background-color:#262626;border-bottom:1px solid #3F3F3F;}"
     "#labelDocumentPath{font-family:\"MiSans\";font-size:14px;color:#FFFFFF;}"
@@ -247,7 +247,10 @@ void QDocumentWidget::setupUi() {
     pEmptyLayout->addSpacing(12);
     m_pBtnImportFile = new QPushButton(m_pPageNoDocument);
     m_pBtnImportFile->setObjectName(QStringLiteral("btnImportFile"));
-    m_pBtnImportFile->setFixedSize(157, 40);
+    // At least the designed 157 x 40, wider for a longer translation.
+    m_pBtnImportFile->setMinimumSize(157, 40);
+    m_pBtnImportFile->setFixedHeight(40);
+    m_pBtnImportFile->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_pBtnImportFile->setIcon(toolIcon("import.png"));
     m_pBtnImportFile->setIconSize(QSize(24, 24));
     m_pBtnImportFile->setCursor(Qt::PointingHandCursor);
@@ -476,7 +479,7 @@ void QDocumentWidget::showToast(const QString& sText, int nType) {
 
 void QDocumentWidget::slot_moveApp(QPoint /*point*/) {
     m_pImportTip->move(m_pLabelImportTip->mapToGlobal(QPoint(0, 0)) + QPoint(-81, 37));
-    m_pFileSortDialog->move(m_pBtnRanking->mapToGlobal(QPoint(0, 0)) + QPoint(-168, 50));
+    placeSortPopup();
     placeToast();
 }
 
@@ -1041,11 +1044,18 @@ void QDocumentWidget::slot_refreshDocument(QString sFilePath) {
     }
 }
 
+void QDocumentWidget::placeSortPopup() {
+    // Under the sort button, right edges aligned (the popup widens for longer translations).
+    const int nButtonRight = m_pBtnRanking->width();
+    m_pFileSortDialog->move(m_pBtnRanking->mapToGlobal(QPoint(0, 0)) +
+                            QPoint(nButtonRight - m_pFileSortDialog->width(), 50));
+}
+
 void QDocumentWidget::on_btnRanking_clicked() {
     m_pFileSortDialog->initFileSortList(
         static_cast<PublicDefsData::FileSortType>(g_eFileSortType.load()),
         static_cast<PublicDefsData::FileSortOrderType>(g_eFileSortOrderType.load()));
-    m_pFileSortDialog->move(m_pBtnRanking->mapToGlobal(QPoint(0, 0)) + QPoint(-168, 50));
+    placeSortPopup();
     m_pFileSortDialog->show();
 }
 

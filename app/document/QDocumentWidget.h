@@ -146,6 +146,7 @@ private:
     // Toasts of the page.
     void showToast(const QString& sText, int nType);
     void placeToast();
+    void placeSortPopup();
     QPoint pageGlobalPos() const;
 
     // Form.

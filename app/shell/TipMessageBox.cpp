@@ -18,7 +18,7 @@ constexpr int kBoxHeight = 216;
 
 const char* const kButtonStyle =
     "QPushButton{font-family:\"MiSans\";font-size:20px;color:#FFFFFF;background-color:#505050;"
-    "border:none;border-radius:8px;}"
+    "border:none;border-radius:8px;padding:0 16px;}"
     "QPushButton:hover,QPushButton:pressed,QPushButton:focus{background-color:#005FFC;}";
 const char* const kTitleStyle =
     "font-family:\"MiSans\";font-size:24px;font-weight:500;color:#FFFFFF;";
@@ -41,7 +41,10 @@ TipMessageBox::TipMessageBox(QWidget* parent) : QDialog(parent) {
 QPushButton* TipMessageBox::makeButton(const char* objectName, QWidget* pParent) {
     auto* pButton = new QPushButton(pParent);
     pButton->setObjectName(QLatin1String(objectName));
-    pButton->setFixedSize(88, 56);
+    // At least the designed 88 x 56, wider for a longer translation.
+    pButton->setMinimumSize(88, 56);
+    pButton->setFixedHeight(56);
+    pButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     pButton->setStyleSheet(QLatin1String(kButtonStyle));
     return pButton;
 }

@@ -40,6 +40,9 @@ constexpr int kThumbnailCacheKiB = 24 * 1024;
 
 const char* const kIconDir = ":/icon/image/icon/";
 
+// Where a tile that shows no record waits, far outside any view.
+const QPoint kParkedTile(-4 * 160, -1000000);
+
 QIcon toolIcon(const char* name) {
     return QIcon(QLatin1String(kIconDir) + QLatin1String(name));
 }
@@ -758,7 +761,7 @@ void QDocumentWidget::releaseTile(DocumentItemInfo& info) {
         return;
     }
     info.pDocumentItemWidget = nullptr;
-    pTile->hide();
+    pTile->move(kParkedTile);
     pTile->clearThumbnail();
     m_vecFreeTiles.append(pTile);
 }
@@ -856,6 +859,13 @@ void QDocumentWidget::updateTiles() {
         it->pDocumentItemWidget->setGeometry(
             m_pListWidgetDocument->visualItemRect(it->pListWidgetItem));
         it->pDocumentItemWidget->show();
+    }
+    // Free tiles stay shown, parked far outside the view (showing and hiding a tile costs more
+    // than moving it); the grid's scrolling moves them too, so they are parked again.
+    for (QDocumentItemWidget* pTile : qAsConst(m_vecFreeTiles)) {
+        if (pTile->pos() != kParkedTile) {
+            pTile->move(kParkedTile);
+        }
     }
     // A grid that shows all its tiles without scrolling never reaches a scroll-bar stop: give it
     // the next batch at once.

@@ -1019,6 +1019,10 @@ void QDocumentWidget::on_btnDocumentImportAnalysis_clicked() {
 }
 
 void QDocumentWidget::slot_documentItemDoubleClicked(int nIndex) {
+    auto record = m_mapDocumentItem.find(nIndex);
+    if (record != m_mapDocumentItem.end()) {
+        record->bIsSelected = true;  // the tile shows it selected, and so will a later one
+    }
     if (!m_vecSelectedIndex.contains(nIndex)) {
         m_vecSelectedIndex.append(nIndex);
         std::sort(m_vecSelectedIndex.begin(), m_vecSelectedIndex.end());

@@ -113,6 +113,9 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     });
     click("btnDeleteFile");
     pressTile(0);
+    // Two files chosen before scrolling: one pressed, one double-clicked.
+    pressTile(1);
+    QTest::mouseDClick(tile(2), Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
     Heartbeat heartbeat;
     heartbeat.setPhase("scroll");
 
@@ -138,12 +141,27 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     EXPECT_EQ(page()->documentItemWidget(kFiles - 1)->filePath(),
               photoDir() + "/" + fileName(kFiles - 1));
 
+    // The selection is held by the files: the reused tiles down here show none, and the two
+    // files chosen at the top show selected again when their rows come back.
+    for (int i = kFiles - 40; i < kFiles; ++i) {
+        if (QDocumentItemWidget* pTile = page()->documentItemWidget(i)) {
+            EXPECT_FALSE(pTile->isSelected()) << i;
+        }
+    }
+    EXPECT_EQ(countLabel()->text(), QStringLiteral("%1个项目 选中2个项目").arg(kFiles));
+    grid()->scrollToTop();
+    QApplication::processEvents();
+    EXPECT_FALSE(tile(0)->isSelected());
+    EXPECT_TRUE(tile(1)->isSelected());
+    EXPECT_TRUE(tile(2)->isSelected());
+
     heartbeat.setPhase("select-all");
     click("btnSeleteAll");
     EXPECT_EQ(countLabel()->text(), QStringLiteral("%1个项目 选中%1个项目").arg(kFiles));
-    EXPECT_TRUE(page()->documentItemWidget(kFiles - 1)->isSelected());
+    EXPECT_TRUE(tile(0)->isSelected());
     click("btnSeleteAll");
     EXPECT_EQ(countLabel()->text(), QStringLiteral("%1个项目").arg(kFiles));
+    EXPECT_FALSE(tile(1)->isSelected());
 
     heartbeat.setPhase("refresh");
     click("btnRefresh");

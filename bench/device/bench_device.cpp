@@ -1,9 +1,9 @@
 // One 0x30400-byte camera frame: the device's conversion (RGB and 270-degree turn, alone and with
 // the isotherm), with each conversion kernel the processor runs, beside OpenCV's
 // cvtColor(COLOR_YUV2RGB_YUYV) plus rotate, and CorrectTemp over the frame's temperatures with and
-// without the cache. Prints each ratio to its reference measured in the same run, in CPU time of the
-// whole process (work on any thread counts, and a change of the machine's load between a reference
-// and a kernel does not skew the ratio as it would in wall time).
+// without the cache. Prints each ratio to its reference measured in the same run, in CPU time of
+// the whole process (work on any thread counts, and a change of the machine's load between a
+// reference and a kernel does not skew the ratio as it would in wall time).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -123,7 +123,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                // Names carry "/process_time" (the whole process's CPU time is measured).
+                std::string sName = run.benchmark_name();
+                const std::string sSuffix = "/process_time";
+                if (sName.size() > sSuffix.size() &&
+                    sName.compare(sName.size() - sSuffix.size(), sSuffix.size(), sSuffix) == 0) {
+                    sName.resize(sName.size() - sSuffix.size());
+                }
+                m_times[sName] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);

@@ -793,12 +793,12 @@ void QDocumentWidget::bindTile(DocumentItemInfo& info) {
     info.pDocumentItemWidget = pTile;
     if (const QImage* pCached = m_thumbnailCache.object(info.sFilePath)) {
         if (info.bIsTempDataTested || info.bIsVideo) {
+            // A file that gives no thumbnail (a null image) is not decoded again either.
             pTile->setThumbnail(*pCached);
+            return;
         }
     }
-    if (!pTile->hasThumbnail()) {
-        requestThumbnail(info);
-    }
+    requestThumbnail(info);
 }
 
 void QDocumentWidget::updateTiles() {

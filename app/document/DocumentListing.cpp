@@ -1,7 +1,11 @@
 #include "DocumentListing.h"
 
-#include <QDebug>
+#include <QFile>
 #include <QFileInfo>
+#include <QPair>
+#include <QVector>
+#include <algorithm>
+#include <sys/stat.h>
 #include <QRunnable>
 
 #include "PublicDefsData.h"
@@ -12,6 +16,43 @@ namespace {
 
 const char* const kVideoSuffixes[] = {".mp4", ".mpeg", ".avi", ".wmv", ".mov",
                                       ".flv", ".mkv",  ".rm",  ".rmvb"};
+
+// Modification time in milliseconds, as QDir compares it.
+qint64 modifiedMs(const QFileInfo& entry) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(entry.filePath()).constData(), &st) != 0) {
+        return 0;
+    }
+    return static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+// The entries of `dir` in the order QDir gives for `flags`. QDir sorts by time through a
+// local-time conversion in every comparison, seconds for a large folder; the same order comes
+// from the name order (QDir's tie-break, reversed with the rest) and a stable sort by the time
+// read once per file.
+QFileInfoList sortedEntries(const QDir& dir, QDir::SortFlags flags) {
+    if ((flags & QDir::SortByMask) != QDir::Time) {
+        return dir.entryInfoList(dir.filter(), flags);
+    }
+    const QDir::SortFlags nameFlags = (flags & ~QDir::SortFlags(QDir::SortByMask)) | QDir::Name;
+    const QFileInfoList byName = dir.entryInfoList(dir.filter(), nameFlags);
+    QVector<QPair<qint64, int>> keys;
+    keys.reserve(byName.size());
+    for (int i = 0; i < byName.size(); ++i) {
+        keys.append(qMakePair(modifiedMs(byName.at(i)), i));
+    }
+    const bool bOldestFirst = flags.testFlag(QDir::Reversed);  // QDir: newest first unreversed
+    std::stable_sort(keys.begin(), keys.end(),
+                     [bOldestFirst](const QPair<qint64, int>& a, const QPair<qint64, int>& b) {
+                         return bOldestFirst ? a.first < b.first : a.first > b.first;
+                     });
+    QFileInfoList sorted;
+    sorted.reserve(byName.size());
+    for (const auto& key : qAsConst(keys)) {
+        sorted.append(byName.at(key.second));
+    }
+    return sorted;
+}
 
 }  // namespace
 
@@ -58,7 +99,7 @@ bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
     pRecords->clear();
     QDir dir(sDirPath);
     dir.setFilter(QDir::Files | QDir::NoSymLinks | QDir::Hidden);
-    const QFileInfoList entries = dir.entryInfoList(dir.filter(), flags);
+    const QFileInfoList entries = sortedEntries(dir, flags);
     int nCount = 0;
     for (const QFileInfo& entry : entries) {
         if (cancel.load()) {
@@ -69,7 +110,6 @@ bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
         if (eKind == FileKind::Other) {
             continue;
         }
-        qDebug() << "fileInfos:" << entry.fileName();
         DocumentItemInfo info;
         info.sFilePath = sDirPath + QLatin1Char('/') + entry.fileName();
         info.sFileName = entry.fileName();

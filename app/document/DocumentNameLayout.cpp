@@ -12,28 +12,45 @@ int allowanceWidth(const QFontMetrics& metrics, const QString& sText, int nCount
     return metrics.horizontalAdvance(sText) + nCount + nCount / 2;
 }
 
+// The smallest n in [nLow, nHigh] for which `exceeds(n)` holds, or nHigh + 1 when none does;
+// `exceeds` grows with n (each character adds at least its allowance), so halving finds it with a
+// few measurements instead of one per character.
+template <typename Exceeds>
+int firstExceeding(int nLow, int nHigh, const Exceeds& exceeds) {
+    int nEnd = nHigh + 1;
+    while (nLow < nEnd) {
+        const int nMid = nLow + (nEnd - nLow) / 2;
+        if (exceeds(nMid)) {
+            nEnd = nMid;
+        } else {
+            nLow = nMid + 1;
+        }
+    }
+    return nEnd;
+}
+
 // Drops characters from the end of `sText` (at least one) until it fits `nWidth` with "..." and
 // the allowance of one more character than it keeps.
 QString chopUntilFits(const QFontMetrics& metrics, const QString& sText, int nWidth) {
-    QString sCut = sText;
-    int nCutWidth = 0;
-    do {
-        sCut.chop(1);
-        const int nLength = sCut.size();
-        nCutWidth = metrics.horizontalAdvance(sCut + kEllipsis) + (nLength + 1) + nLength / 2;
-    } while (nCutWidth > nWidth && !sCut.isEmpty());
-    return sCut;
+    auto exceeds = [&](int nLength) {
+        return metrics.horizontalAdvance(sText.left(nLength) + kEllipsis) + (nLength + 1) +
+                   nLength / 2 >
+               nWidth;
+    };
+    // The longest kept length below the whole text that fits; none fitting keeps nothing.
+    const int nFirstTooLong = firstExceeding(1, sText.size() - 1, exceeds);
+    return sText.left(qMax(0, nFirstTooLong - 1));
 }
 
 }  // namespace
 
 TwoLines splitNewName(const QFontMetrics& metrics, int nWidth1, int nWidth2, const QString& sName) {
     TwoLines lines;
-    for (int k = 1; k <= sName.size(); ++k) {
-        if (allowanceWidth(metrics, sName.left(k), k) > nWidth1) {
-            lines.sLine1 = sName.left(k - 1);
-            break;
-        }
+    if (allowanceWidth(metrics, sName, sName.size()) > nWidth1) {
+        const int k = firstExceeding(1, sName.size(), [&](int n) {
+            return allowanceWidth(metrics, sName.left(n), n) > nWidth1;
+        });
+        lines.sLine1 = sName.left(k - 1);
     }
     if (lines.sLine1.isEmpty()) {
         lines.sLine1 = sName;

@@ -12,8 +12,8 @@
 
 namespace {
 
-// Tiles are made by the thousand while the grid scrolls: fonts and colours are set directly, not
-// by style sheets.
+// Fonts and colours of a tile on its own; inside the library page the page's style-sheet rules
+// give the same ones.
 QFont nameFont() {
     QFont font(QStringLiteral("MiSans"));
     font.setPixelSize(13);

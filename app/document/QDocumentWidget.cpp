@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "AppPaths.h"
 #include "AppSettings.h"
@@ -39,6 +40,9 @@ constexpr int kThumbnailCacheKiB = 24 * 1024;
 
 const char* const kIconDir = ":/icon/image/icon/";
 
+// Where a tile that shows no record waits, far outside any view.
+const QPoint kParkedTile(-4 * 160, -1000000);
+
 QIcon toolIcon(const char* name) {
     return QIcon(QLatin1String(kIconDir) + QLatin1String(name));
 }
@@ -53,15 +57,25 @@ QPushButton* makeToolButton(const char* objectName, const char* icon, QWidget* p
     return pButton;
 }
 
-// The grid's spacing rule leaves 6 px for its scroll bar.
-const char* const kGridScrollBarStyle =
-    "QScrollBar:vertical{width:6px;background:transparent;border:none;margin:0px;}"
-    "QScrollBar::handle:vertical{background-color:#505050;border-radius:3px;min-height:40px;}"
-    "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
-    "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}";
+// Colours of the page, the grid and its tiles. They are style-sheet rules, not palettes: a style
+// sheet on the window above the page would override palettes. The grid's spacing rule leaves 6 px
+// for its scroll bar.
+const char* const kPageStyle =
+    "#QDocumentWidget,#pageDocumentList{background-color:#1A1A1A;}"
+    "#listWidgetDocument{background-color:#1A1A1A;border:none;outline:none;}"
+    "#listWidgetDocument QScrollBar:vertical{width:6px;background:transparent;border:none;"
+    "margin:0px;}"
+    "#listWidgetDocument QScrollBar::handle:vertical{background-color:#505050;border-radius:3px;"
+    "min-height:40px;}"
+    "#listWidgetDocument QScrollBar::add-line:vertical,"
+    "#listWidgetDocument QScrollBar::sub-line:vertical{height:0px;}"
+    "#listWidgetDocument QScrollBar::add-page:vertical,"
+    "#listWidgetDocument QScrollBar::sub-page:vertical{background:transparent;}"
+    "#labelDocumentImage{background-color:#373737;}"
+    "#labelDocumentName1Part,#labelDocumentName2Part{font-family:\"MiSans\";font-size:13px;"
+    "font-weight:400;color:#FFFFFF;}";
 
-// Style sheets go on the panels, never on an ancestor of the grid: a style sheet above the tiles
-// would be resolved again for every widget of every tile made while scrolling.
+// The panels' own rules.
 const char* const kMenuStyle =
     "#widgetDocumentMeun{background-color:#262626;border-right:1px solid #3F3F3F;"
     "border-left:1px solid #3F3F3F;}"
@@ -77,7 +91,7 @@ const char* const kEmptyStyle =
     "#labelTip1{font-family:\"MiSans\";font-size:20px;color:#FFFFFF;}"
     "#labelTip2{font-family:\"MiSans\";font-size:14px;color:#959595;}"
     "#btnImportFile{font-family:\"MiSans\";font-size:16px;color:#FFFFFF;"
-    "background-color:#005FFC;border:none;border-radius:8px;}";
+    "background-color:#005FFC;border:none;border-radius:8px;padding:0 16px;}";
 const char* const kToolStyle =
     "#widgetDocumentTool{background-color:#262626;border-bottom:1px solid #3F3F3F;}"
     "#labelDocumentPath{font-family:\"MiSans\";font-size:14px;color:#FFFFFF;}"
@@ -91,16 +105,6 @@ const char* const kStatusStyle =
     "#widgetDocumentStatus{background-color:#262626;border-top:1px solid #3F3F3F;}"
     "#labelDocumentCount{font-family:\"MiSans\";font-size:14px;color:#FFFFFF;}";
 
-const QColor kPageColor(0x1A, 0x1A, 0x1A);
-
-void setBackground(QWidget* pWidget, const QColor& color) {
-    QPalette palette = pWidget->palette();
-    palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::Base, color);
-    pWidget->setPalette(palette);
-    pWidget->setAutoFillBackground(true);
-}
-
 // The grid's rows are covered by their tiles: the row itself paints nothing (no hover or focus
 // panel between the tiles).
 class BlankRowDelegate : public QStyledItemDelegate {
@@ -109,10 +113,45 @@ public:
     void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
 };
 
+// The grid of tiles. Its rows only reserve the place of each file; the page lays tile widgets
+// over the rows in and near the view. The grid tells the page when it scrolled (the page places
+// its tiles before the newly shown rows are painted) and when it laid its rows out again.
+class DocumentGrid : public QListWidget {
+public:
+    DocumentGrid(QWidget* pParent, std::function<void()> onScrolled,
+                 std::function<void()> onLaidOut)
+        : QListWidget(pParent),
+          m_onScrolled(std::move(onScrolled)),
+          m_onLaidOut(std::move(onLaidOut)) {}
+
+protected:
+    void scrollContentsBy(int dx, int dy) override {
+        QListWidget::scrollContentsBy(dx, dy);
+        if (m_bInLayout) {
+            m_onLaidOut();
+        } else {
+            m_onScrolled();
+        }
+    }
+    void updateGeometries() override {
+        m_bInLayout = true;
+        QListWidget::updateGeometries();
+        m_bInLayout = false;
+        m_onLaidOut();
+    }
+
+private:
+    std::function<void()> m_onScrolled;
+    std::function<void()> m_onLaidOut;
+    bool m_bInLayout = false;
+};
+
 }  // namespace
 
 QDocumentWidget::QDocumentWidget(QWidget* parent)
-    : QWidget(parent), m_pWorkers(std::make_unique<DocumentWorkers>()) {
+    : QWidget(parent),
+      m_pWorkers(std::make_unique<DocumentWorkers>()),
+      m_pDeleteWorker(std::make_unique<DocumentWorkers>(1)) {
     m_thumbnailCache.setMaxCost(kThumbnailCacheKiB);
     setupUi();
     initWidget();
@@ -120,7 +159,9 @@ QDocumentWidget::QDocumentWidget(QWidget* parent)
 }
 
 QDocumentWidget::~QDocumentWidget() {
-    // Workers first: none may post into a page that is being taken apart.
+    // Workers first: none may post into a page that is being taken apart. A delete under way
+    // stops after the file it is removing.
+    m_pDeleteWorker.reset();
     m_pWorkers.reset();
     delete m_pDeleteDirAction;
     delete m_pDirMenu;
@@ -136,7 +177,8 @@ QDocumentWidget::~QDocumentWidget() {
 void QDocumentWidget::setupUi() {
     setObjectName(QStringLiteral("QDocumentWidget"));
     resize(1540, 953);
-    setBackground(this, kPageColor);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QLatin1String(kPageStyle));
 
     auto* pPageLayout = new QHBoxLayout(this);
     pPageLayout->setContentsMargins(0, 0, 0, 0);
@@ -208,7 +250,10 @@ void QDocumentWidget::setupUi() {
     pEmptyLayout->addSpacing(12);
     m_pBtnImportFile = new QPushButton(m_pPageNoDocument);
     m_pBtnImportFile->setObjectName(QStringLiteral("btnImportFile"));
-    m_pBtnImportFile->setFixedSize(157, 40);
+    // At least the designed 157 x 40, wider for a longer translation.
+    m_pBtnImportFile->setMinimumSize(157, 40);
+    m_pBtnImportFile->setFixedHeight(40);
+    m_pBtnImportFile->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_pBtnImportFile->setIcon(toolIcon("import.png"));
     m_pBtnImportFile->setIconSize(QSize(24, 24));
     m_pBtnImportFile->setCursor(Qt::PointingHandCursor);
@@ -218,7 +263,7 @@ void QDocumentWidget::setupUi() {
 
     m_pPageDocumentList = new QWidget(m_pStackedWidgetDocument);
     m_pPageDocumentList->setObjectName(QStringLiteral("pageDocumentList"));
-    setBackground(m_pPageDocumentList, kPageColor);
+    m_pPageDocumentList->setAttribute(Qt::WA_StyledBackground);
     auto* pListLayout = new QVBoxLayout(m_pPageDocumentList);
     pListLayout->setContentsMargins(0, 0, 0, 0);
     pListLayout->setSpacing(0);
@@ -255,15 +300,15 @@ void QDocumentWidget::setupUi() {
         pToolLayout->addWidget(pButton);
     }
     pListLayout->addWidget(pTool);
-    m_pListWidgetDocument = new QListWidget(m_pPageDocumentList);
+    m_pListWidgetDocument = new DocumentGrid(
+        m_pPageDocumentList, [this]() { updateTiles(); }, [this]() { scheduleTileUpdate(); });
+    m_pListWidgetDocument->setUniformItemSizes(true);  // every row is one tile
     m_pListWidgetDocument->setObjectName(QStringLiteral("listWidgetDocument"));
     m_pListWidgetDocument->setMinimumWidth(350);
     m_pListWidgetDocument->setFrameShape(QFrame::NoFrame);
     m_pListWidgetDocument->setSelectionMode(QAbstractItemView::NoSelection);
     m_pListWidgetDocument->setFocusPolicy(Qt::NoFocus);
     m_pListWidgetDocument->setItemDelegate(new BlankRowDelegate(m_pListWidgetDocument));
-    setBackground(m_pListWidgetDocument->viewport(), kPageColor);
-    m_pListWidgetDocument->verticalScrollBar()->setStyleSheet(QLatin1String(kGridScrollBarStyle));
     pListLayout->addWidget(m_pListWidgetDocument, 1);
     auto* pStatus = new QWidget(m_pPageDocumentList);
     pStatus->setObjectName(QStringLiteral("widgetDocumentStatus"));
@@ -334,11 +379,11 @@ void QDocumentWidget::initWidget() {
     m_pDirMenu->addAction(m_pDeleteDirAction);
     connect(m_pDeleteDirAction, &QAction::triggered, this, &QDocumentWidget::slot_deleteDirPath);
 
-    // Thumbnails follow the view once the grid has laid out its rows.
-    m_pThumbnailTimer = new QTimer(this);
-    m_pThumbnailTimer->setSingleShot(true);
-    m_pThumbnailTimer->setInterval(0);
-    connect(m_pThumbnailTimer, &QTimer::timeout, this, &QDocumentWidget::updateThumbnails);
+    // Tiles follow the view once the grid has laid out its rows.
+    m_pTileTimer = new QTimer(this);
+    m_pTileTimer->setSingleShot(true);
+    m_pTileTimer->setInterval(0);
+    connect(m_pTileTimer, &QTimer::timeout, this, &QDocumentWidget::updateTiles);
 }
 
 void QDocumentWidget::initDirectory() {
@@ -414,7 +459,7 @@ void QDocumentWidget::resizeEvent(QResizeEvent* pEvent) {
         m_pListWidgetDocument->setSpacing(nSpacing);
     }
     QWidget::resizeEvent(pEvent);
-    scheduleThumbnailUpdate();
+    scheduleTileUpdate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,7 +482,7 @@ void QDocumentWidget::showToast(const QString& sText, int nType) {
 
 void QDocumentWidget::slot_moveApp(QPoint /*point*/) {
     m_pImportTip->move(m_pLabelImportTip->mapToGlobal(QPoint(0, 0)) + QPoint(-81, 37));
-    m_pFileSortDialog->move(m_pBtnRanking->mapToGlobal(QPoint(0, 0)) + QPoint(-168, 50));
+    placeSortPopup();
     placeToast();
 }
 
@@ -540,6 +585,7 @@ void QDocumentWidget::slot_deleteDirPath() {
 void QDocumentWidget::clearListing() {
     m_nListingGeneration = m_pWorkers->restart();
     m_bIsListing = false;
+    releaseAllTiles();
     m_nLoadedCount = 0;
     m_nDocumentCount = 0;
     m_nSelectedCount = 0;
@@ -549,7 +595,6 @@ void QDocumentWidget::clearListing() {
     m_pListWidgetDocument->clear();
     m_thumbnailCache.clear();
     m_setThumbnailPending.clear();
-    m_setThumbnailShown.clear();
     m_nWindowFirst = 0;
     m_nWindowLast = -1;
     updateSelectionStatus();
@@ -574,6 +619,7 @@ bool QDocumentWidget::loadDocument(QString sDirPath) {
     }
 
     m_bIsListing = true;
+    updateSelectionStatus();  // "loading" until the records arrive
     const quint64 nGeneration = m_nListingGeneration;
     const QDir::SortFlags flags = DocumentListing::sortFlags(m_nSortFlag, m_bIsAscending);
     m_pWorkers->start([this, nGeneration, sDirPath, flags](const std::atomic<bool>& cancel) {
@@ -603,49 +649,51 @@ void QDocumentWidget::applyListing(quint64 nGeneration, QMap<int, DocumentItemIn
     m_nDocumentCount = m_mapDocumentItem.size();
     m_vecSelectedIndex.clear();  // whatever was pressed while the folder was read
     m_bIsSelectAll = false;
-    const int nTiles = qMin(DocumentListing::kFirstTiles, m_nDocumentCount);
-    for (int i = 0; i < nTiles; ++i) {
-        createTile(i, false);
-    }
-    m_nLoadedCount = nTiles;
+    appendRows(qMin(DocumentListing::kFirstTiles, m_nDocumentCount));
     m_bIsListing = false;
     updateSelectionStatus();
-    scheduleThumbnailUpdate();
+    scheduleTileUpdate();
 }
 
-void QDocumentWidget::createTile(int nIndex, bool bConnectAfterSelection) {
-    auto it = m_mapDocumentItem.find(nIndex);
-    if (it == m_mapDocumentItem.end() || it->pDocumentItemWidget != nullptr) {
-        return;
+void QDocumentWidget::appendRows(int nEnd) {
+    const QSize size(QDocumentItemWidget::kTileWidth, QDocumentItemWidget::kTileHeight);
+    for (int i = m_nLoadedCount; i < nEnd; ++i) {
+        auto it = m_mapDocumentItem.find(i);
+        if (it == m_mapDocumentItem.end() || it->pListWidgetItem != nullptr) {
+            continue;
+        }
+        auto* pItem = new QListWidgetItem();
+        pItem->setSizeHint(size);
+        pItem->setFlags(Qt::ItemIsEnabled);
+        m_pListWidgetDocument->addItem(pItem);
+        it->pListWidgetItem = pItem;
     }
-    auto* pItem = new QListWidgetItem(m_pListWidgetDocument);
-    pItem->setSizeHint(QSize(QDocumentItemWidget::kTileWidth, QDocumentItemWidget::kTileHeight));
-    pItem->setFlags(Qt::ItemIsEnabled);
-    auto* pTile = new QDocumentItemWidget(m_pListWidgetDocument);
-    pTile->setDocumentImage(it->sFilePath, it->bIsVideo);
-    pTile->setDocumentName(it->sFileName, it->bIsHaveTempData);
-    pTile->setItemIndex(nIndex);
-    if (!bConnectAfterSelection) {
-        pTile->setSelectedStatus(false);
-    } else {
-        pTile->setSelectedStatus(it->bIsSelected);  // before the connections: reaches nobody
+    m_nLoadedCount = qMax(m_nLoadedCount, nEnd);
+}
+
+void QDocumentWidget::rebuildRows(int nRows) {
+    QScrollBar* pBar = m_pListWidgetDocument->verticalScrollBar();
+    const int nValue = pBar->value();
+    releaseAllTiles();
+    for (auto it = m_mapDocumentItem.begin(); it != m_mapDocumentItem.end(); ++it) {
+        it->pListWidgetItem = nullptr;
     }
-    m_pListWidgetDocument->setItemWidget(pItem, pTile);
-    connect(pTile, &QDocumentItemWidget::singal_documentItemSelected, this,
-            &QDocumentWidget::slot_documentItemSelected);
-    connect(pTile, &QDocumentItemWidget::singal_documentItemDoubleClicked, this,
-            &QDocumentWidget::slot_documentItemDoubleClicked);
-    it->pListWidgetItem = pItem;
-    it->pDocumentItemWidget = pTile;
+    {
+        // Keep the bottom-of-grid handler out of the rebuild: the rows come back all at once.
+        const QSignalBlocker blocker(pBar);
+        m_pListWidgetDocument->clear();
+        m_nLoadedCount = 0;
+        appendRows(qMin(nRows, m_nDocumentCount));
+    }
+    m_nWindowFirst = 0;
+    m_nWindowLast = -1;
+    pBar->setValue(qMin(nValue, pBar->maximum()));
+    scheduleTileUpdate();
 }
 
 void QDocumentWidget::loadMoreDocument() {
-    const int nEnd = qMin(m_nLoadedCount + DocumentListing::kMoreTiles, m_nDocumentCount);
-    for (int i = m_nLoadedCount; i < nEnd; ++i) {
-        createTile(i, true);
-    }
-    m_nLoadedCount = nEnd;
-    scheduleThumbnailUpdate();
+    appendRows(qMin(m_nLoadedCount + DocumentListing::kMoreTiles, m_nDocumentCount));
+    scheduleTileUpdate();
 }
 
 void QDocumentWidget::slot_documentItemLoadingByScrollBar(int nValue) {
@@ -653,55 +701,107 @@ void QDocumentWidget::slot_documentItemLoadingByScrollBar(int nValue) {
         m_nLoadedCount < m_nDocumentCount) {
         loadMoreDocument();
     }
-    scheduleThumbnailUpdate();
+    scheduleTileUpdate();
 }
 
 void QDocumentWidget::renumberRecords() {
     QMap<int, DocumentItemInfo> renumbered;
-    QHash<int, int> newIndexOf;
     int nNext = 0;
-    int nTiles = 0;
     for (auto it = m_mapDocumentItem.cbegin(); it != m_mapDocumentItem.cend(); ++it) {
         DocumentItemInfo info = it.value();
-        newIndexOf.insert(it.key(), nNext);
         info.nIndex = nNext;
         if (info.pDocumentItemWidget != nullptr) {
             info.pDocumentItemWidget->setItemIndex(nNext);
-            ++nTiles;
         }
         renumbered.insert(nNext, info);
         ++nNext;
     }
     m_mapDocumentItem = std::move(renumbered);
-    QVector<int> selected;
-    for (int nOld : qAsConst(m_vecSelectedIndex)) {
-        if (newIndexOf.contains(nOld)) {
-            selected.append(newIndexOf.value(nOld));
+    // The selection is held by the records: rebuilt from them, in key order.
+    m_vecSelectedIndex.clear();
+    for (auto it = m_mapDocumentItem.cbegin(); it != m_mapDocumentItem.cend(); ++it) {
+        if (it->bIsSelected) {
+            m_vecSelectedIndex.append(it.key());
         }
     }
-    std::sort(selected.begin(), selected.end());
-    m_vecSelectedIndex = selected;
-    QSet<int> shown;
-    for (int nOld : qAsConst(m_setThumbnailShown)) {
-        if (newIndexOf.contains(nOld)) {
-            shown.insert(newIndexOf.value(nOld));
-        }
-    }
-    m_setThumbnailShown = shown;
     m_nDocumentCount = m_mapDocumentItem.size();
-    m_nLoadedCount = nTiles;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Thumbnails
+// Tiles near the view
 
-void QDocumentWidget::scheduleThumbnailUpdate() {
-    if (m_pThumbnailTimer != nullptr && !m_pThumbnailTimer->isActive()) {
-        m_pThumbnailTimer->start();
+QDocumentItemWidget* QDocumentWidget::documentItemWidget(int nIndex) const {
+    const auto it = m_mapDocumentItem.constFind(nIndex);
+    return it == m_mapDocumentItem.cend() ? nullptr : it->pDocumentItemWidget;
+}
+
+void QDocumentWidget::scheduleTileUpdate() {
+    if (m_pTileTimer != nullptr && !m_pTileTimer->isActive()) {
+        m_pTileTimer->start();
     }
 }
 
-void QDocumentWidget::updateThumbnails() {
+QDocumentItemWidget* QDocumentWidget::acquireTile() {
+    if (!m_vecFreeTiles.isEmpty()) {
+        return m_vecFreeTiles.takeLast();
+    }
+    auto* pTile = new QDocumentItemWidget(m_pListWidgetDocument->viewport());
+    pTile->setAttribute(Qt::WA_MouseTracking);
+    connect(pTile, &QDocumentItemWidget::singal_documentItemSelected, this,
+            &QDocumentWidget::slot_documentItemSelected);
+    connect(pTile, &QDocumentItemWidget::singal_documentItemDoubleClicked, this,
+            &QDocumentWidget::slot_documentItemDoubleClicked);
+    ++m_nTileWidgetCount;
+    return pTile;
+}
+
+void QDocumentWidget::releaseTile(DocumentItemInfo& info) {
+    QDocumentItemWidget* pTile = info.pDocumentItemWidget;
+    if (pTile == nullptr) {
+        return;
+    }
+    info.pDocumentItemWidget = nullptr;
+    pTile->move(kParkedTile);
+    pTile->clearThumbnail();
+    m_vecFreeTiles.append(pTile);
+}
+
+void QDocumentWidget::releaseAllTiles() {
+    for (int nIndex = m_nWindowFirst; nIndex <= m_nWindowLast; ++nIndex) {
+        auto it = m_mapDocumentItem.find(nIndex);
+        if (it != m_mapDocumentItem.end()) {
+            releaseTile(*it);
+        }
+    }
+    // Tiles of records outside the window (the window moved by a rebuild) go back as well.
+    for (auto it = m_mapDocumentItem.begin(); it != m_mapDocumentItem.end(); ++it) {
+        if (it->pDocumentItemWidget != nullptr) {
+            releaseTile(*it);
+        }
+    }
+}
+
+void QDocumentWidget::bindTile(DocumentItemInfo& info) {
+    QDocumentItemWidget* pTile = acquireTile();
+    pTile->setDocumentImage(info.sFilePath, info.bIsVideo);
+    pTile->setDocumentName(info.sFileName, info.bIsHaveTempData);
+    pTile->setItemIndex(info.nIndex);
+    {
+        const QSignalBlocker blocker(pTile);  // the record already knows its selection
+        pTile->setSelectedStatus(info.bIsSelected);
+    }
+    info.pDocumentItemWidget = pTile;
+    if (const QImage* pCached = m_thumbnailCache.object(info.sFilePath)) {
+        if (info.bIsTempDataTested || info.bIsVideo) {
+            // A file that gives no thumbnail (a null image) is not decoded again either.
+            pTile->setThumbnail(*pCached);
+            return;
+        }
+    }
+    requestThumbnail(info);
+}
+
+void QDocumentWidget::updateTiles() {
     const int nRows = m_pListWidgetDocument->count();
     if (nRows == 0 || m_bIsListing) {
         return;
@@ -732,35 +832,40 @@ void QDocumentWidget::updateThumbnails() {
         }
     }
     const int nLast = nLow;
-    // One view's worth of rows above and below keep or get their thumbnails.
-    const int nMargin = nLast - nFirst + 1;
-    m_nWindowFirst = qMax(0, nFirst - nMargin);
-    m_nWindowLast = qMin(nRows - 1, nLast + nMargin);
+    // Half a view's worth of rows above and below have their tiles ready as well.
+    const int nMargin = (nLast - nFirst + 2) / 2;
+    const int nWindowFirst = qMax(0, nFirst - nMargin);
+    const int nWindowLast = qMin(nRows - 1, nLast + nMargin);
 
-    const QSet<int> shown = m_setThumbnailShown;
-    for (int nIndex : shown) {
-        if (nIndex < m_nWindowFirst || nIndex > m_nWindowLast) {
-            auto it = m_mapDocumentItem.find(nIndex);
-            if (it != m_mapDocumentItem.end() && it->pDocumentItemWidget != nullptr) {
-                it->pDocumentItemWidget->clearThumbnail();
-            }
-            m_setThumbnailShown.remove(nIndex);
-        }
-    }
     for (int nIndex = m_nWindowFirst; nIndex <= m_nWindowLast; ++nIndex) {
-        auto it = m_mapDocumentItem.find(nIndex);
-        if (it == m_mapDocumentItem.end() || it->pDocumentItemWidget == nullptr ||
-            m_setThumbnailShown.contains(nIndex)) {
+        if (nIndex >= nWindowFirst && nIndex <= nWindowLast) {
             continue;
         }
-        if (const QImage* pCached = m_thumbnailCache.object(it->sFilePath)) {
-            if (it->bIsTempDataTested || it->bIsVideo) {
-                it->pDocumentItemWidget->setThumbnail(*pCached);
-                m_setThumbnailShown.insert(nIndex);
-                continue;
-            }
+        auto it = m_mapDocumentItem.find(nIndex);
+        if (it != m_mapDocumentItem.end()) {
+            releaseTile(*it);
         }
-        requestThumbnail(*it);
+    }
+    m_nWindowFirst = nWindowFirst;
+    m_nWindowLast = nWindowLast;
+    for (int nIndex = nWindowFirst; nIndex <= nWindowLast; ++nIndex) {
+        auto it = m_mapDocumentItem.find(nIndex);
+        if (it == m_mapDocumentItem.end() || it->pListWidgetItem == nullptr) {
+            continue;
+        }
+        if (it->pDocumentItemWidget == nullptr) {
+            bindTile(*it);
+        }
+        it->pDocumentItemWidget->setGeometry(
+            m_pListWidgetDocument->visualItemRect(it->pListWidgetItem));
+        it->pDocumentItemWidget->show();
+    }
+    // Free tiles stay shown, parked far outside the view (showing and hiding a tile costs more
+    // than moving it); the grid's scrolling moves them too, so they are parked again.
+    for (QDocumentItemWidget* pTile : qAsConst(m_vecFreeTiles)) {
+        if (pTile->pos() != kParkedTile) {
+            pTile->move(kParkedTile);
+        }
     }
     // A grid that shows all its tiles without scrolling never reaches a scroll-bar stop: give it
     // the next batch at once.
@@ -770,6 +875,9 @@ void QDocumentWidget::updateThumbnails() {
         loadMoreDocument();
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Thumbnails
 
 void QDocumentWidget::requestThumbnail(const DocumentItemInfo& info) {
     if (m_setThumbnailPending.contains(info.sFilePath)) {
@@ -804,19 +912,19 @@ void QDocumentWidget::applyThumbnail(quint64 nGeneration, int nIndex, QString sF
     const int nCost = qMax(1, static_cast<int>(image.sizeInBytes() / 1024));
     m_thumbnailCache.insert(sFilePath, new QImage(image), nCost);
     auto it = m_mapDocumentItem.find(nIndex);
-    if (it == m_mapDocumentItem.end() || it->sFilePath != sFilePath ||
-        it->pDocumentItemWidget == nullptr) {
-        scheduleThumbnailUpdate();  // the tile moved or is gone; ask again where it is now
+    if (it == m_mapDocumentItem.end() || it->sFilePath != sFilePath) {
+        scheduleTileUpdate();  // the record moved (a delete renumbered them); ask where it is now
         return;
     }
     if (bTested) {
         it->bIsTempDataTested = true;
         it->bIsHaveTempData = bIsHaveTempData;
-        it->pDocumentItemWidget->setDocumentName(it->sFileName, bIsHaveTempData);
+        if (it->pDocumentItemWidget != nullptr) {
+            it->pDocumentItemWidget->setDocumentName(it->sFileName, bIsHaveTempData);
+        }
     }
-    if (nIndex >= m_nWindowFirst && nIndex <= m_nWindowLast) {
+    if (it->pDocumentItemWidget != nullptr) {
         it->pDocumentItemWidget->setThumbnail(image);
-        m_setThumbnailShown.insert(nIndex);
     }
 }
 
@@ -832,28 +940,43 @@ void QDocumentWidget::setFileButtonsEnabled(bool bRename, bool bDelete) {
 
 void QDocumentWidget::updateSelectionStatus() {
     m_nSelectedCount = m_vecSelectedIndex.size();
+    const bool bBusy = m_bIsDeleting;
     if (m_nSelectedCount > 0) {
-        m_pLabelDocumentCount->setText(
-            tr("%1个项目 选中%2个项目").arg(m_nDocumentCount).arg(m_nSelectedCount));
-        setFileButtonsEnabled(m_nSelectedCount == 1, true);
-        m_pBtnDocumentImportAnalysis->setEnabled(true);
+        setFileButtonsEnabled(m_nSelectedCount == 1 && !bBusy, !bBusy);
+        m_pBtnDocumentImportAnalysis->setEnabled(!bBusy);
     } else {
-        m_pLabelDocumentCount->setText(tr("%1个项目").arg(m_nDocumentCount));
         setFileButtonsEnabled(false, false);
         m_pBtnDocumentImportAnalysis->setEnabled(false);
+    }
+    updateCountText();
+}
+
+void QDocumentWidget::updateCountText() {
+    if (m_bIsDeleting) {
+        m_pLabelDocumentCount->setText(
+            tr("正在删除%1/%2个项目").arg(m_nDeleteDone).arg(m_nDeleteTotal));
+    } else if (m_bIsListing) {
+        m_pLabelDocumentCount->setText(tr("正在加载..."));
+    } else if (m_nSelectedCount > 0) {
+        m_pLabelDocumentCount->setText(
+            tr("%1个项目 选中%2个项目").arg(m_nDocumentCount).arg(m_nSelectedCount));
+    } else {
+        m_pLabelDocumentCount->setText(tr("%1个项目").arg(m_nDocumentCount));
     }
 }
 
 void QDocumentWidget::slot_documentItemSelected(int nIndex, bool bIsSelected) {
-    const int nAt = m_vecSelectedIndex.indexOf(nIndex);
-    if (nAt >= 0) {
-        if (!bIsSelected) {
-            m_vecSelectedIndex.remove(nAt);
-        }
-    } else if (bIsSelected) {
-        m_vecSelectedIndex.append(nIndex);
+    auto record = m_mapDocumentItem.find(nIndex);
+    if (record != m_mapDocumentItem.end()) {
+        record->bIsSelected = bIsSelected;
     }
-    std::sort(m_vecSelectedIndex.begin(), m_vecSelectedIndex.end());
+    auto at = std::lower_bound(m_vecSelectedIndex.begin(), m_vecSelectedIndex.end(), nIndex);
+    const bool bPresent = at != m_vecSelectedIndex.end() && *at == nIndex;
+    if (bPresent && !bIsSelected) {
+        m_vecSelectedIndex.erase(at);
+    } else if (!bPresent && bIsSelected) {
+        m_vecSelectedIndex.insert(at, nIndex);  // stays ascending
+    }
     updateSelectionStatus();
 }
 
@@ -863,6 +986,7 @@ void QDocumentWidget::on_btnSeleteAll_clicked() {
     if (bSelect) {
         m_vecSelectedIndex.reserve(m_mapDocumentItem.size());
     }
+    // The records hold the selection; only the tiles near the view show it.
     for (auto it = m_mapDocumentItem.begin(); it != m_mapDocumentItem.end(); ++it) {
         it->bIsSelected = bSelect;
         if (it->pDocumentItemWidget != nullptr) {
@@ -895,6 +1019,10 @@ void QDocumentWidget::on_btnDocumentImportAnalysis_clicked() {
 }
 
 void QDocumentWidget::slot_documentItemDoubleClicked(int nIndex) {
+    auto record = m_mapDocumentItem.find(nIndex);
+    if (record != m_mapDocumentItem.end()) {
+        record->bIsSelected = true;  // the tile shows it selected, and so will a later one
+    }
     if (!m_vecSelectedIndex.contains(nIndex)) {
         m_vecSelectedIndex.append(nIndex);
         std::sort(m_vecSelectedIndex.begin(), m_vecSelectedIndex.end());
@@ -930,11 +1058,18 @@ void QDocumentWidget::slot_refreshDocument(QString sFilePath) {
     }
 }
 
+void QDocumentWidget::placeSortPopup() {
+    // Under the sort button, right edges aligned (the popup widens for longer translations).
+    const int nButtonRight = m_pBtnRanking->width();
+    m_pFileSortDialog->move(m_pBtnRanking->mapToGlobal(QPoint(0, 0)) +
+                            QPoint(nButtonRight - m_pFileSortDialog->width(), 50));
+}
+
 void QDocumentWidget::on_btnRanking_clicked() {
     m_pFileSortDialog->initFileSortList(
         static_cast<PublicDefsData::FileSortType>(g_eFileSortType.load()),
         static_cast<PublicDefsData::FileSortOrderType>(g_eFileSortOrderType.load()));
-    m_pFileSortDialog->move(m_pBtnRanking->mapToGlobal(QPoint(0, 0)) + QPoint(-168, 50));
+    placeSortPopup();
     m_pFileSortDialog->show();
 }
 

@@ -4,11 +4,14 @@
 // to analysis.
 //
 // A folder is listed on a worker (entries, kinds, radiometric tests); the grid gets its first 40
-// tiles when the listing arrives and 15 more each time its scroll bar reaches the bottom.
-// Thumbnails are made on workers for the tiles near the view and kept in a bounded cache; tiles
-// far from the view drop theirs and ask again when they come back. A new listing or the page's
-// destruction cancels and joins the workers; results of an older listing or of a tile that is gone
-// are dropped.
+// rows when the listing arrives and 15 more each time its scroll bar reaches the bottom. Tile
+// widgets exist only for the rows in and near the view: they come from a pool and go back to it
+// as the grid scrolls, so a folder of any size costs a bounded number of widgets. The records
+// hold what each file shows and whether it is selected; select-all, refresh and delete work on
+// the records and touch only the few tiles there are. Thumbnails are made on workers for the
+// tiles near the view and kept in a bounded cache. A new listing or the page's destruction
+// cancels and joins the workers; results of an older listing are dropped. Deleting runs on a
+// worker of its own, file after file, and stops at the first file that cannot be removed.
 //
 // Paths keep "/" as separator; the file being recorded is found by its canonical path and is
 // never renamed or deleted.
@@ -56,6 +59,12 @@ public:
     bool isListing() const { return m_bIsListing; }
     // True while thumbnails asked of the workers have not come back.
     bool isMakingThumbnails() const { return !m_setThumbnailPending.isEmpty(); }
+    // True while selected files are being deleted.
+    bool isDeleting() const { return m_bIsDeleting; }
+    // The tile that shows record `nIndex` now (null while the record is far from the view), and
+    // how many tile widgets the page has made.
+    QDocumentItemWidget* documentItemWidget(int nIndex) const;
+    int tileWidgetCount() const { return m_nTileWidgetCount; }
 
 signals:
     void signal_documentImportAnalysis(QStringList listFilePath, QStringList listFileName);
@@ -100,19 +109,27 @@ private:
     bool loadDocument(QString sDirPath);
     void clearListing();
     void applyListing(quint64 nGeneration, QMap<int, DocumentItemInfo> records);
-    void createTile(int nIndex, bool bConnectAfterSelection);
+    void appendRows(int nEnd);
+    void rebuildRows(int nRows);
     void loadMoreDocument();
     void renumberRecords();
 
+    // Tiles over the rows in and near the view, taken from a pool and given back.
+    void scheduleTileUpdate();
+    void updateTiles();
+    QDocumentItemWidget* acquireTile();
+    void bindTile(DocumentItemInfo& info);
+    void releaseTile(DocumentItemInfo& info);
+    void releaseAllTiles();
+
     // Thumbnails.
-    void scheduleThumbnailUpdate();
-    void updateThumbnails();
     void requestThumbnail(const DocumentItemInfo& info);
     void applyThumbnail(quint64 nGeneration, int nIndex, QString sFilePath, QImage image,
                         bool bTested, bool bIsHaveTempData);
 
     // Selection, count label and buttons.
     void updateSelectionStatus();
+    void updateCountText();
     void setFileButtonsEnabled(bool bRename, bool bDelete);
 
     // Folders.
@@ -124,11 +141,12 @@ private:
     bool execMessageBox(TipMessageBox* pBox);
     bool isRecordingFile(const QString& sFilePath) const;
     int findRecordByPath(const QString& sFilePath) const;
-    void removeRecord(int nIndex);
+    void applyDeleted(const QStringList& listDeleted, bool bOk, const QString& sReason);
 
     // Toasts of the page.
     void showToast(const QString& sText, int nType);
     void placeToast();
+    void placeSortPopup();
     QPoint pageGlobalPos() const;
 
     // Form.
@@ -181,10 +199,17 @@ private:
     std::unique_ptr<DocumentWorkers> m_pWorkers;
     quint64 m_nListingGeneration = 0;
     bool m_bIsListing = false;
-    QTimer* m_pThumbnailTimer = nullptr;
+    QTimer* m_pTileTimer = nullptr;
     QCache<QString, QImage> m_thumbnailCache;
     QSet<QString> m_setThumbnailPending;  // paths asked of a worker in this listing
-    QSet<int> m_setThumbnailShown;        // records whose tile shows a thumbnail
-    int m_nWindowFirst = 0;               // records near the view: [first, last]
+    int m_nWindowFirst = 0;               // records with a tile: [first, last]
     int m_nWindowLast = -1;
+    QVector<QDocumentItemWidget*> m_vecFreeTiles;  // made, hidden, ready for another record
+    int m_nTileWidgetCount = 0;
+
+    // Deleting files (its own worker: a new listing does not stop a delete under way).
+    std::unique_ptr<DocumentWorkers> m_pDeleteWorker;
+    bool m_bIsDeleting = false;
+    int m_nDeleteDone = 0;
+    int m_nDeleteTotal = 0;
 };

@@ -1,14 +1,18 @@
 // Rename and delete of library files, and the modal box they ask with.
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QScreen>
+#include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +26,13 @@
 
 namespace {
 
-enum class RenameResult { Renamed, Taken, Failed };
+enum class RenameResult { Renamed, Taken, BadName, Failed };
+
+// True while `sPath` names a regular file itself (not a folder, link or device put in its place).
+bool isRegularFile(const QString& sPath) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(sPath).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 // Renames `sFrom` to `sTo` without ever replacing what stands at `sTo` (also a name that a
 // case-insensitive file system takes for the same one).
@@ -46,6 +56,9 @@ RenameResult renameNoReplace(const QString& sFrom, const QString& sTo, QString* 
     }
     if (nError == EEXIST || nError == ENOTEMPTY) {
         return RenameResult::Taken;
+    }
+    if (nError == ENAMETOOLONG) {
+        return RenameResult::BadName;
     }
     *pError = QString::fromLocal8Bit(strerror(nError));
     return RenameResult::Failed;
@@ -104,29 +117,54 @@ int QDocumentWidget::findRecordByPath(const QString& sFilePath) const {
     return -1;
 }
 
-void QDocumentWidget::removeRecord(int nIndex) {
-    auto it = m_mapDocumentItem.find(nIndex);
-    if (it == m_mapDocumentItem.end()) {
-        return;
+namespace {
+
+// Removes `listPaths` in order on the delete worker, stopping at the first file that cannot be
+// removed. Reports progress through `progress` now and then, and the outcome through `done`.
+void deleteFiles(const QStringList& listPaths, const std::atomic<bool>& cancel,
+                 const std::function<void(int)>& progress,
+                 const std::function<void(QStringList, bool, QString)>& done) {
+    QStringList listDeleted;
+    bool bOk = true;
+    QString sReason;
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    for (const QString& sPath : listPaths) {
+        if (cancel.load()) {
+            break;
+        }
+        struct stat st {};
+        if (::lstat(QFile::encodeName(sPath).constData(), &st) != 0) {
+            qDebug() << "File does not exist.";
+            sReason = QDocumentWidget::tr("文件路径不存在，请刷新列表");
+            bOk = false;
+            break;
+        }
+        QFile file(sPath);
+        if (!file.remove()) {
+            qDebug() << "删除文件失败，原因：" << file.errorString();
+            sReason = QDocumentWidget::tr("文件正在离线分析，请将文件移出离线分析后再删除");
+            bOk = false;
+            break;
+        }
+        listDeleted.append(sPath);
+        if (sinceReport.elapsed() >= 50) {
+            progress(listDeleted.size());
+            sinceReport.restart();
+        }
     }
-    const int nSelected = m_vecSelectedIndex.indexOf(nIndex);
-    if (nSelected >= 0) {
-        m_vecSelectedIndex.remove(nSelected);
-    }
-    m_setThumbnailShown.remove(nIndex);
-    if (it->pListWidgetItem != nullptr) {
-        m_pListWidgetDocument->setItemWidget(it->pListWidgetItem, nullptr);
-        delete it->pListWidgetItem;
-    }
-    m_mapDocumentItem.erase(it);
+    done(listDeleted, bOk, sReason);
 }
+
+}  // namespace
 
 void QDocumentWidget::on_btnDeleteFile_clicked() {
     m_nSelectedCount = m_vecSelectedIndex.size();
-    if (m_nSelectedCount < 1) {
+    if (m_nSelectedCount < 1 || m_bIsDeleting) {
         return;
     }
-    // The box runs an event loop in which the listing may be rebuilt: act on these paths.
+    // The box runs an event loop in which the listing may be rebuilt: act on these paths, the
+    // ones the user confirmed.
     QStringList listPaths;
     for (int nIndex : qAsConst(m_vecSelectedIndex)) {
         const auto it = m_mapDocumentItem.constFind(nIndex);
@@ -147,7 +185,7 @@ void QDocumentWidget::on_btnDeleteFile_clicked() {
 
     std::unique_ptr<TipMessageBox> pBox(new TipMessageBox(this));
     pBox->setMessageType(TipMessageBox::MessageType_DeleteFile);
-    pBox->setDeleteFileCount(m_nSelectedCount);
+    pBox->setDeleteFileCount(listPaths.size());
     if (!execMessageBox(pBox.get())) {
         return;
     }
@@ -156,32 +194,59 @@ void QDocumentWidget::on_btnDeleteFile_clicked() {
         return;
     }
 
-    bool bOk = true;
-    QString sReason;
-    QStringList listDeleted;
-    for (const QString& sPath : qAsConst(listPaths)) {
-        QFile file(sPath);
-        const QFileInfo info(sPath);
-        if (!info.exists() && !info.isSymLink()) {
-            sReason = tr("文件路径不存在，请刷新列表");
-            bOk = false;
-            qDebug() << "File does not exist.";
-            continue;
-        }
-        if (!file.remove()) {
-            qDebug() << "删除文件失败，原因：" << file.errorString();
-            sReason = tr("文件正在离线分析，请将文件移出离线分析后再删除");
-            bOk = false;
-            continue;
-        }
-        listDeleted.append(sPath);
-        const int nIndex = findRecordByPath(sPath);
-        if (nIndex >= 0) {
-            removeRecord(nIndex);
+    // The files go on the delete worker; the window stays live and shows the progress.
+    m_bIsDeleting = true;
+    m_nDeleteDone = 0;
+    m_nDeleteTotal = listPaths.size();
+    updateSelectionStatus();
+    m_pDeleteWorker->start([this, listPaths](const std::atomic<bool>& cancel) {
+        deleteFiles(
+            listPaths, cancel,
+            [this](int nDone) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, nDone]() {
+                        m_nDeleteDone = nDone;
+                        updateCountText();
+                    },
+                    Qt::QueuedConnection);
+            },
+            [this](QStringList listDeleted, bool bOk, QString sReason) {
+                QMetaObject::invokeMethod(
+                    this, [=]() { applyDeleted(listDeleted, bOk, sReason); }, Qt::QueuedConnection);
+            });
+    });
+}
+
+void QDocumentWidget::applyDeleted(const QStringList& listDeleted, bool bOk,
+                                   const QString& sReason) {
+    m_bIsDeleting = false;
+    // The records of the deleted files go, wherever the listing has put them meanwhile; the rest
+    // keep their selection and are numbered again 0 .. n-1.
+    const QSet<QString> setDeleted(listDeleted.cbegin(), listDeleted.cend());
+    bool bAnyGone = false;
+    for (auto it = m_mapDocumentItem.cbegin(); it != m_mapDocumentItem.cend(); ++it) {
+        if (setDeleted.contains(it->sFilePath)) {
+            bAnyGone = true;
+            break;
         }
     }
-    // Keys again 0 .. n-1, so the lazy tiles reach every record.
-    renumberRecords();
+    if (bAnyGone) {
+        const int nRowsBefore = m_nLoadedCount;
+        int nRowsGone = 0;
+        QMap<int, DocumentItemInfo> kept;
+        releaseAllTiles();
+        for (auto it = m_mapDocumentItem.cbegin(); it != m_mapDocumentItem.cend(); ++it) {
+            if (setDeleted.contains(it->sFilePath)) {
+                nRowsGone += it->pListWidgetItem != nullptr ? 1 : 0;
+                continue;
+            }
+            kept.insert(it.key(), it.value());
+        }
+        m_mapDocumentItem = std::move(kept);
+        renumberRecords();
+        rebuildRows(qMax(0, nRowsBefore - nRowsGone));
+    }
 
     if (bOk) {
         m_pToastTip->setToastTip(tr("删除成功"), ToastTip::TipType_Success);
@@ -192,7 +257,6 @@ void QDocumentWidget::on_btnDeleteFile_clicked() {
     updateSelectionStatus();
     placeToast();
     m_pToastTip->showToastTip(true);
-    scheduleThumbnailUpdate();
 }
 
 void QDocumentWidget::on_btnReName_clicked() {
@@ -212,6 +276,12 @@ void QDocumentWidget::on_btnReName_clicked() {
         showToast(sRecordingRefused, ToastTip::TipType_Fail);
         return;
     }
+    const QString sChangedRefused = tr("重命名失败，文件已被移动或更改，请刷新列表");
+    if (!isRegularFile(source.sFilePath)) {
+        showToast(sChangedRefused, ToastTip::TipType_Fail);
+        return;
+    }
+    const QString sBadNameRefused = tr("重命名失败，文件名无效");
 
     std::unique_ptr<TipMessageBox> pBox(new TipMessageBox(this));
     pBox->setMessageType(TipMessageBox::MessageType_Rename);
@@ -224,7 +294,7 @@ void QDocumentWidget::on_btnReName_clicked() {
         return;
     }
     if (!isAcceptableBaseName(sNewBaseName)) {
-        qDebug() << "文件重命名失败：" << sNewBaseName;
+        showToast(sBadNameRefused, ToastTip::TipType_Fail);
         return;
     }
     if (isRecordingFile(source.sFilePath)) {
@@ -242,15 +312,18 @@ void QDocumentWidget::on_btnReName_clicked() {
                                  ? sNewBaseName
                                  : QStringLiteral("%1.%2").arg(sNewBaseName, source.sSuffix);
     const QString sNewPath = QFileInfo(source.sFilePath).path() + QLatin1Char('/') + sNewName;
-    const QFileInfo sourceInfo(source.sFilePath);
-    if (!sourceInfo.exists() && !sourceInfo.isSymLink()) {
+    if (!isRegularFile(source.sFilePath)) {  // changed while the box was open
         qDebug() << "文件不存在：" << source.sFilePath;
+        showToast(sChangedRefused, ToastTip::TipType_Fail);
         return;
     }
     QString sError;
     switch (renameNoReplace(source.sFilePath, sNewPath, &sError)) {
         case RenameResult::Taken:
             showToast(tr("这个名称已被使用"), ToastTip::TipType_Fail);
+            return;
+        case RenameResult::BadName:
+            showToast(sBadNameRefused, ToastTip::TipType_Fail);
             return;
         case RenameResult::Failed:
             qDebug() << "文件重命名失败：" << sError;

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QPair>
+#include <QVector>
 
 #include "QFileSortItemWidget.h"
 
@@ -94,6 +96,35 @@ void QFileSortDialog::initFileSortList(PublicDefsData::FileSortType eType,
     m_nOrder = eOrder;
     fillList(m_pListWidgetFileSortType, m_mapFileSortType, kTypeRows, eType);
     fillList(m_pListWidgetFileSortOrder, m_mapFileSortOrder, kOrderRows, eOrder);
+    fitRowsToTexts();
+}
+
+void QFileSortDialog::fitRowsToTexts() {
+    // The designed 200 px, or wider so that the longest text of this language shows whole.
+    QVector<QPair<QListWidgetItem*, QFileSortItemWidget*>> rows;
+    int nTextWidth = 0;
+    for (QListWidget* pList : {m_pListWidgetFileSortType, m_pListWidgetFileSortOrder}) {
+        for (int i = 0; i < pList->count(); ++i) {
+            auto* pRow = qobject_cast<QFileSortItemWidget*>(pList->itemWidget(pList->item(i)));
+            if (pRow != nullptr) {
+                rows.append(qMakePair(pList->item(i), pRow));
+                nTextWidth = qMax(nTextWidth, pRow->textWidth());
+            }
+        }
+    }
+    const int nRowWidth =
+        qMax(int(QFileSortItemWidget::kRowWidth),
+             QFileSortItemWidget::kTextLeft + nTextWidth + QFileSortItemWidget::kTextRight);
+    const int nWidth = nRowWidth + 16;
+    for (const auto& row : qAsConst(rows)) {
+        row.first->setSizeHint(QSize(nRowWidth, QFileSortItemWidget::kRowHeight));
+        row.second->setRowWidth(nRowWidth);
+    }
+    setFixedSize(nWidth, 272);
+    m_pWidgetFileSort->setGeometry(0, 0, nWidth, 272);
+    m_pListWidgetFileSortType->setGeometry(8, 8, nRowWidth, 160);
+    m_pLine->setGeometry(10, 176, nRowWidth, 2);
+    m_pListWidgetFileSortOrder->setGeometry(8, 184, nRowWidth, 80);
 }
 
 int QFileSortDialog::tickClickedRow(const QMap<QListWidgetItem*, int>& map, QListWidgetItem* item) {

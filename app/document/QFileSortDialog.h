@@ -41,6 +41,8 @@ private:
     // Ticks the clicked row of `map` (returning its id) and clears the others; -1 when the row
     // is not in the map.
     int tickClickedRow(const QMap<QListWidgetItem*, int>& map, QListWidgetItem* item);
+    // Widens the rows and the popup so that every text of the current language shows whole.
+    void fitRowsToTexts();
 
     QWidget* m_pWidgetFileSort = nullptr;
     QListWidget* m_pListWidgetFileSortType = nullptr;

@@ -5,13 +5,13 @@
 
 QFileSortItemWidget::QFileSortItemWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("QFileSortItemWidget"));
-    setFixedSize(184, 40);
+    setFixedSize(kRowWidth, kRowHeight);
     setWindowFlags(windowFlags() ^ Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
 
     m_pWidgetFileSortItem = new QWidget(this);
     m_pWidgetFileSortItem->setObjectName(QStringLiteral("widgetFileSortItem"));
-    m_pWidgetFileSortItem->setGeometry(0, 0, 184, 40);
+    m_pWidgetFileSortItem->setGeometry(0, 0, kRowWidth, kRowHeight);
     m_pWidgetFileSortItem->setAttribute(Qt::WA_StyledBackground);
     m_pWidgetFileSortItem->setStyleSheet(
         QStringLiteral("#widgetFileSortItem{background:transparent;border-radius:8px;}"));
@@ -24,7 +24,7 @@ QFileSortItemWidget::QFileSortItemWidget(QWidget* parent) : QWidget(parent) {
 
     m_pLabelFileSortType = new QLabel(m_pWidgetFileSortItem);
     m_pLabelFileSortType->setObjectName(QStringLiteral("labelFileSortType"));
-    m_pLabelFileSortType->setGeometry(36, 8, 141, 24);
+    m_pLabelFileSortType->setGeometry(kTextLeft, 8, kRowWidth - kTextLeft - kTextRight, 24);
     m_pLabelFileSortType->setStyleSheet(
         QStringLiteral("font-family:\"MiSans\";font-size:14px;color:#FFFFFF;"));
 }
@@ -37,4 +37,15 @@ void QFileSortItemWidget::setFileSortItem(QString sText, int nTypeId, bool bIsSe
 
 void QFileSortItemWidget::setTickVisible(bool bIsVisible) {
     m_pLabelFileSortTick->setVisible(bIsVisible);
+}
+
+int QFileSortItemWidget::textWidth() const {
+    m_pLabelFileSortType->ensurePolished();
+    return m_pLabelFileSortType->fontMetrics().horizontalAdvance(m_pLabelFileSortType->text());
+}
+
+void QFileSortItemWidget::setRowWidth(int nWidth) {
+    setFixedSize(nWidth, kRowHeight);
+    m_pWidgetFileSortItem->setGeometry(0, 0, nWidth, kRowHeight);
+    m_pLabelFileSortType->setGeometry(kTextLeft, 8, nWidth - kTextLeft - kTextRight, 24);
 }

@@ -20,7 +20,7 @@ constexpr int kBoxHeight = 216;
 
 const char* const kButtonStyle =
     "QPushButton{font-family:\"MiSans\";font-size:20px;color:#FFFFFF;background-color:#505050;"
-    "border:none;border-radius:8px;}"
+    "border:none;border-radius:8px;padding:0 16px;}"
     "QPushButton:hover,QPushButton:pressed,QPushButton:focus{background-color:#005FFC;}";
 const char* const kTitleStyle =
     "font-family:\"MiSans\";font-size:24px;font-weight:500;color:#FFFFFF;";
@@ -43,7 +43,10 @@ TipMessageBox::TipMessageBox(QWidget* parent) : QDialog(parent) {
 QPushButton* TipMessageBox::makeButton(const char* objectName, QWidget* pParent) {
     auto* pButton = new QPushButton(pParent);
     pButton->setObjectName(QLatin1String(objectName));
-    pButton->setFixedSize(88, 56);
+    // At least the designed 88 x 56, wider for a longer translation.
+    pButton->setMinimumSize(88, 56);
+    pButton->setFixedHeight(56);
+    pButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     pButton->setStyleSheet(QLatin1String(kButtonStyle));
     return pButton;
 }
@@ -128,6 +131,11 @@ void TipMessageBox::setupUi() {
         new QRegExpValidator(QRegExp(QLatin1String(kRenamePattern)), m_pLineEditRename));
     m_pBtnCancelRename = makeButton("btnCancelRename", pPageRename);
     m_pBtnYesRename = makeButton("btnYesRename", pPageRename);
+    // Enter in the field confirms; no button of the page answers Enter on its own behalf.
+    m_pBtnCancelRename->setAutoDefault(false);
+    m_pBtnYesRename->setAutoDefault(false);
+    connect(m_pLineEditRename, &QLineEdit::returnPressed, this,
+            &TipMessageBox::on_btnYesRename_clicked);
     pBody->addWidget(m_pLabelMessageRenameTitle);
     pBody->addWidget(m_pLineEditRename);
     pBody->addStretch();
@@ -204,6 +212,8 @@ void TipMessageBox::setMessageInfo(QString sTitle, QString sMessage) {
 }
 
 void TipMessageBox::setRenameText(QString sFileName) {
+    // A longer name than may be typed is offered whole, never cut.
+    m_pLineEditRename->setMaxLength(qMax(kRenameMaxLength, sFileName.size()));
     m_pLineEditRename->setText(sFileName);
 }
 
@@ -232,7 +242,7 @@ void TipMessageBox::on_btnYesRename_clicked() {
     QString sText = m_pLineEditRename->text();
     int nPos = 0;
     const QValidator* pValidator = m_pLineEditRename->validator();
-    if (sText.isEmpty() || sText.size() > kRenameMaxLength ||
+    if (sText.isEmpty() || sText.size() > m_pLineEditRename->maxLength() ||
         pValidator->validate(sText, nPos) != QValidator::Acceptable) {
         return;
     }

@@ -1,7 +1,9 @@
 // One 0x30400-byte camera frame: the device's conversion (RGB and 270-degree turn, alone and with
 // the isotherm), with each conversion kernel the processor runs, beside OpenCV's
 // cvtColor(COLOR_YUV2RGB_YUYV) plus rotate, and CorrectTemp over the frame's temperatures with and
-// without the cache. Prints each ratio to its reference measured in the same run.
+// without the cache. Prints each ratio to its reference measured in the same run, in CPU time of
+// the whole process (work on any thread counts, and a change of the machine's load between a
+// reference and a kernel does not skew the ratio as it would in wall time).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -111,17 +113,24 @@ void BM_CorrectFrameCached(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_OpenCvConversion);
-BENCHMARK(BM_CorrectFramePerPixel);
-BENCHMARK(BM_CorrectFrameCached);
+BENCHMARK(BM_OpenCvConversion)->MeasureProcessCPUTime();
+BENCHMARK(BM_CorrectFramePerPixel)->MeasureProcessCPUTime();
+BENCHMARK(BM_CorrectFrameCached)->MeasureProcessCPUTime();
 
-// Keeps the time per iteration of every run for the ratios.
+// Keeps the CPU time per iteration of every run for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                // Names carry "/process_time" (the whole process's CPU time is measured).
+                std::string sName = run.benchmark_name();
+                const std::string sSuffix = "/process_time";
+                if (sName.size() > sSuffix.size() &&
+                    sName.compare(sName.size() - sSuffix.size(), sSuffix.size(), sSuffix) == 0) {
+                    sName.resize(sName.size() - sSuffix.size());
+                }
+                m_times[sName] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -130,8 +139,8 @@ public:
         const auto run = m_times.find(pRun);
         const auto reference = m_times.find(pReference);
         if (run != m_times.end() && reference != m_times.end() && reference->second > 0) {
-            std::printf("%s: %.4g x the reference (%s)\n", pWhat, run->second / reference->second,
-                        pReference);
+            std::printf("%s: %.4g x the reference (%s), in CPU time\n", pWhat,
+                        run->second / reference->second, pReference);
         }
     }
 
@@ -154,9 +163,11 @@ int main(int argc, char** argv) {
     for (FrameConverter::Kernel kernel : kernels) {
         const std::string sKernel = FrameConverter::kernelName(kernel);
         benchmark::RegisterBenchmark(("BM_DevicePlain/" + sKernel).c_str(), deviceConversion,
-                                     kernel, false);
+                                     kernel, false)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(("BM_DeviceConversion/" + sKernel).c_str(), deviceConversion,
-                                     kernel, true);
+                                     kernel, true)
+            ->MeasureProcessCPUTime();
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

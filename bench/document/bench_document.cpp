@@ -1,21 +1,38 @@
-// GUI-thread time of the library page over a folder of 10 000 files: the listing up to its first
-// 40 tiles (the folder is read on a worker, so the GUI thread pays only for taking the records
-// over and making the tiles) and select-all over every file; each beside QDir::entryInfoList of
-// the same folder. Times are the GUI thread's own CPU time, so waiting for the worker is not
-// counted; prints both ratios.
+// The library page over a folder of 10 000 files, each figure beside a plain reference measured in
+// the same run:
+// - the time from a click on the folder to its first 40 tiles, beside QDir::entryInfoList of the
+//   folder with the same sort, by name and by modification time (wall time: the user waits for
+//   both);
+// - scrolling to the end by wheel events: the GUI thread's CPU time and the growth of the resident
+//   memory, beside a plain QListWidget of the same 10 000 names scrolled by the same wheel events;
+//   and select-all over every file beside the plain list's selectAll().
+// The scroll figures of the page and of the plain list are taken in two child processes, so
+// neither inherits the other's freed memory. FFmpeg's libraries, which the page loads once for its
+// first video thumbnail whatever the folder, are loaded before the page's baseline and reported
+// apart.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
 #include "AppPaths.h"
 #include "AppSettings.h"
+#include "DocumentListing.h"
+#include "PublicDefsData.h"
+#include "QDocumentItemWidget.h"
 #include "QDocumentWidget.h"
 
 namespace {
@@ -28,111 +45,286 @@ double threadSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-struct Library {
-    Library() {
-        AppPaths::setRootDir(dir.path());
-        AppSettings::createDefaultSettings();
-        QDir().mkpath(AppPaths::photoDir());
-        for (int i = 0; i < kFiles; ++i) {
-            QFile file(AppPaths::photoDir() +
-                       QStringLiteral("/clip%1.mp4").arg(i, 5, 10, QChar('0')));
-            file.open(QIODevice::WriteOnly);
-            file.write("not decoded here");
+double wallSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double residentMiB() {
+    long nPages = 0;
+    long nResident = 0;
+    if (FILE* pFile = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(pFile, "%ld %ld", &nPages, &nResident) != 2) {
+            nResident = 0;
         }
-        page = std::make_unique<QDocumentWidget>();
+        std::fclose(pFile);
+    }
+    return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+QString fileName(int i) {
+    return QStringLiteral("clip%1.mp4").arg(i, 5, 10, QChar('0'));
+}
+
+// The folder of 10 000 files (not decoded: thumbnails stay empty), with modification times that
+// differ from the name order.
+void makeFolder(const QString& sDir) {
+    QDir().mkpath(sDir);
+    for (int i = 0; i < kFiles; ++i) {
+        const QByteArray path = (sDir + "/" + fileName(i)).toLocal8Bit();
+        QFile file(QString::fromLocal8Bit(path));
+        file.open(QIODevice::WriteOnly);
+        file.write("not decoded here");
+        file.close();
+        const time_t when = 1700000000 + static_cast<time_t>((i * 7919) % kFiles);
+        utimbuf times{when, when};
+        utime(path.constData(), &times);
+    }
+}
+
+// Wheel events (five notches each) on `pView` until `bDone` holds.
+int wheelToEnd(QAbstractItemView* pView, const std::function<bool()>& bDone) {
+    QWidget* pViewport = pView->viewport();
+    const QPoint centre = pViewport->rect().center();
+    int nWheels = 0;
+    while (!bDone() && nWheels < 100000) {
+        QWheelEvent wheel(centre, pViewport->mapToGlobal(centre), QPoint(), QPoint(0, -600),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pViewport, &wheel);
+        QApplication::processEvents();
+        ++nWheels;
+    }
+    return nWheels;
+}
+
+struct ScrollFigures {
+    double fScrollCpu = 0;  // s of GUI-thread CPU time
+    double fGrowthMiB = 0;  // resident memory after scrolling minus before listing
+    double fSelectAll = 0;  // s of GUI-thread CPU time
+    int nWheels = 0;
+    int nWidgets = 0;       // tile widgets made (page only)
+    double fFfmpegMiB = 0;  // resident memory of loading FFmpeg (page only)
+};
+
+// In a child process: the page (bPage) or the plain list over the folder, scrolled to the end.
+ScrollFigures measureScroll(const QString& sRoot, bool bPage) {
+    int argc = 1;
+    char name[] = "bench_document";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    ScrollFigures figures;
+    if (bPage) {
+        AppPaths::setRootDir(sRoot);
+        auto page = std::make_unique<QDocumentWidget>();
         page->resize(1540, 953);
         page->show();
         QApplication::processEvents();
-    }
-    // Lists the photo folder; returns the GUI thread's CPU time until the first tiles stand.
-    double list() {
         auto* pFolders = page->findChild<QListWidget*>(QStringLiteral("listWidgetDirectory"));
+        auto* pGrid = page->findChild<QListWidget*>(QStringLiteral("listWidgetDocument"));
+        // FFmpeg's libraries are loaded at the first video thumbnail, once for any folder: that
+        // step is measured on its own, before the baseline of the listing's growth.
+        const double fBeforeFfmpeg = residentMiB();
+        QDocumentItemWidget::makeThumbnail(sRoot + "/Photo/" + fileName(0), true);
+        figures.fFfmpegMiB = residentMiB() - fBeforeFfmpeg;
+        const double fBefore = residentMiB();
         const double fStart = threadSeconds();
         page->on_listWidgetDirectory_itemClicked(pFolders->item(0));
         while (page->isListing()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        return threadSeconds() - fStart;
+        QScrollBar* pBar = pGrid->verticalScrollBar();
+        figures.nWheels = wheelToEnd(
+            pGrid, [&]() { return pGrid->count() == kFiles && pBar->value() == pBar->maximum(); });
+        figures.fScrollCpu = threadSeconds() - fStart;
+        figures.fGrowthMiB = residentMiB() - fBefore;
+        figures.nWidgets = page->tileWidgetCount();
+        const double fSelect = threadSeconds();
+        page->on_btnSeleteAll_clicked();
+        QApplication::processEvents();
+        figures.fSelectAll = threadSeconds() - fSelect;
+    } else {
+        QListWidget list;
+        list.resize(1240, 865);  // the page's grid in a 1540 x 953 page
+        list.show();
+        QApplication::processEvents();
+        const double fBefore = residentMiB();
+        const double fStart = threadSeconds();
+        QDir dir(sRoot + "/Photo");
+        for (const QString& sName : dir.entryList(QDir::Files, QDir::Name)) {
+            list.addItem(sName);
+        }
+        list.setSelectionMode(QAbstractItemView::MultiSelection);
+        QScrollBar* pBar = list.verticalScrollBar();
+        QApplication::processEvents();
+        figures.nWheels = wheelToEnd(
+            &list, [&]() { return pBar->maximum() > 0 && pBar->value() == pBar->maximum(); });
+        figures.fScrollCpu = threadSeconds() - fStart;
+        figures.fGrowthMiB = residentMiB() - fBefore;
+        const double fSelect = threadSeconds();
+        list.selectAll();
+        QApplication::processEvents();
+        figures.fSelectAll = threadSeconds() - fSelect;
     }
+    return figures;
+}
 
-    QTemporaryDir dir;
+bool scrollInChild(const QString& sRoot, bool bPage, ScrollFigures* pFigures) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const ScrollFigures figures = measureScroll(sRoot, bPage);
+        const ssize_t n = write(fds[1], &figures, sizeof(figures));
+        _exit(n == static_cast<ssize_t>(sizeof(figures)) ? 0 : 1);
+    }
+    close(fds[1]);
+    const ssize_t n = read(fds[0], pFigures, sizeof(*pFigures));
+    close(fds[0]);
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    return n == static_cast<ssize_t>(sizeof(*pFigures)) && WIFEXITED(nStatus) &&
+           WEXITSTATUS(nStatus) == 0;
+}
+
+// The page, in the benchmark process, for the time to the first tiles.
+struct Library {
+    explicit Library(const QString& sRoot) {
+        AppPaths::setRootDir(sRoot);
+        AppSettings::createDefaultSettings();
+        page = std::make_unique<QDocumentWidget>();
+        page->resize(1540, 953);
+        page->show();
+        QApplication::processEvents();
+    }
+    // Lists the photo folder with `eSort`; returns the wall time until the first tiles stand.
+    double list(PublicDefsData::FileSortType eSort) {
+        page->slot_setFileSortType(eSort);
+        page->slot_resetFileSort();
+        // Start from a page at rest: no listing or thumbnail of the last round still running.
+        while (page->isListing() || page->isMakingThumbnails()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        auto* pFolders = page->findChild<QListWidget*>(QStringLiteral("listWidgetDirectory"));
+        const double fStart = wallSeconds();
+        page->on_listWidgetDirectory_itemClicked(pFolders->item(0));
+        while (page->isListing() || page->documentItemWidget(0) == nullptr) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        return wallSeconds() - fStart;
+    }
     std::unique_ptr<QDocumentWidget> page;
 };
 
-Library& library() {
-    static Library s_library;
-    return s_library;
-}
+Library* g_pLibrary = nullptr;
 
-void BM_EntryInfoList(benchmark::State& state) {
+void BM_EntryInfoList(benchmark::State& state, QDir::SortFlag eKey) {
     const QString sDir = AppPaths::photoDir();
+    // Ascending, as the page lists by default.
+    const QDir::SortFlags flags = DocumentListing::sortFlags(eKey, true);
     for (auto _ : state) {
-        const double fStart = threadSeconds();
+        const double fStart = wallSeconds();
         QDir dir(sDir);
-        const QFileInfoList entries = dir.entryInfoList(
-            QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name | QDir::LocaleAware);
+        const QFileInfoList entries =
+            dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, flags);
         benchmark::DoNotOptimize(entries.size());
-        state.SetIterationTime(threadSeconds() - fStart);
+        state.SetIterationTime(wallSeconds() - fStart);
     }
 }
 
-void BM_ListingUpToFirstTiles(benchmark::State& state) {
+void BM_FirstTiles(benchmark::State& state, PublicDefsData::FileSortType eSort) {
     for (auto _ : state) {
-        state.SetIterationTime(library().list());
+        state.SetIterationTime(g_pLibrary->list(eSort));
     }
 }
-
-void BM_SelectAll(benchmark::State& state) {
-    library().list();
-    for (auto _ : state) {
-        const double fStart = threadSeconds();
-        library().page->on_btnSeleteAll_clicked();  // select every file
-        state.SetIterationTime(threadSeconds() - fStart);
-        library().page->on_btnSeleteAll_clicked();  // and back, untimed
-    }
-}
-
-BENCHMARK(BM_EntryInfoList)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListingUpToFirstTiles)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SelectAll)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const double t = run.GetAdjustedRealTime();
-            const std::string name = run.benchmark_name();
-            if (name.find("EntryInfoList") != std::string::npos) {
-                m_fEntries = t;
-            } else if (name.find("ListingUpToFirstTiles") != std::string::npos) {
-                m_fListing = t;
-            } else if (name.find("SelectAll") != std::string::npos) {
-                m_fSelectAll = t;
-            }
+            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
     }
-    double m_fEntries = 0;
-    double m_fListing = 0;
-    double m_fSelectAll = 0;
+    double time(const std::string& sName) const {
+        const auto it = m_times.find(sName);
+        return it == m_times.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    QTemporaryDir root;
+    makeFolder(root.path() + "/Photo");
+
+    // Scrolling, each in a child process of its own, before this process starts Qt.
+    ScrollFigures page;
+    ScrollFigures plain;
+    const bool bPage = scrollInChild(root.path(), true, &page);
+    const bool bPlain = scrollInChild(root.path(), false, &plain);
+
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    library();  // the folder and the page, before any timing
+    Library library(root.path());
+    g_pLibrary = &library;
+    // The first listing of the process also makes the page's pool of tile widgets; the rounds
+    // measure a listing as the user meets it afterwards.
+    library.list(PublicDefsData::FileSort_Name);
     benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("BM_EntryInfoList/name", BM_EntryInfoList, QDir::Name)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FirstTiles/name", BM_FirstTiles, PublicDefsData::FileSort_Name)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_EntryInfoList/time", BM_EntryInfoList, QDir::Time)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FirstTiles/time", BM_FirstTiles, PublicDefsData::FileSort_Time)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.m_fEntries > 0) {
-        std::printf(
-            "GUI-thread listing of %d files up to the first 40 tiles / entryInfoList: %.2f\n",
-            kFiles, reporter.m_fListing / reporter.m_fEntries);
-        std::printf("select-all over %d files / entryInfoList: %.2f\n", kFiles,
-                    reporter.m_fSelectAll / reporter.m_fEntries);
+
+    for (const char* pSort : {"name", "time"}) {
+        const double fEntries =
+            reporter.time(std::string("BM_EntryInfoList/") + pSort + "/manual_time");
+        const double fTiles = reporter.time(std::string("BM_FirstTiles/") + pSort + "/manual_time");
+        if (fEntries > 0) {
+            std::printf(
+                "first 40 tiles of %d files by %s: %.1f ms, entryInfoList %.1f ms: "
+                "%.2f x (goal <= 2)\n",
+                kFiles, pSort, fTiles, fEntries, fTiles / fEntries);
+        }
     }
-    library().page.reset();
+    if (bPage && bPlain && plain.fScrollCpu > 0 && plain.fGrowthMiB != 0) {
+        std::printf(
+            "scroll to the end by %d wheel events (plain list: %d): GUI CPU %.0f ms, plain "
+            "QListWidget %.0f ms: %.2f x (goal <= 3)\n",
+            page.nWheels, plain.nWheels, page.fScrollCpu * 1e3, plain.fScrollCpu * 1e3,
+            page.fScrollCpu / plain.fScrollCpu);
+        std::printf(
+            "memory growth: %.1f MiB, plain QListWidget %.1f MiB: %.2f x (goal <= 3); "
+            "%d tile widgets made; FFmpeg's libraries, loaded once before: %.1f MiB\n",
+            page.fGrowthMiB, plain.fGrowthMiB, page.fGrowthMiB / plain.fGrowthMiB, page.nWidgets,
+            page.fFfmpegMiB);
+        std::printf(
+            "select-all over %d files: %.2f ms, plain QListWidget::selectAll %.2f ms: "
+            "%.2f x\n",
+            kFiles, page.fSelectAll * 1e3, plain.fSelectAll * 1e3,
+            page.fSelectAll / plain.fSelectAll);
+    } else {
+        std::printf("the scroll comparison did not run\n");
+    }
+    library.page.reset();
+    benchmark::Shutdown();
     return 0;
 }

@@ -91,38 +91,13 @@ double runFfmpeg(const QString& sRawPath, const QString& sOutPath) {
     const QByteArray outPath = sOutPath.toLocal8Bit();
     const std::string size =
         std::to_string(RecorderThread::kWidth) + "x" + std::to_string(RecorderThread::kHeight);
-    const std::vector<std::string> args = {"ffmpeg",
-                                           "-nostdin",
-                                           "-loglevel",
-                                           "error",
-                                           "-y",
-                                           "-f",
-                                           "rawvideo",
-                                           "-pix_fmt",
-                                           "bgra",
-                                           "-s",
-                                           size,
-                                           "-r",
-                                           "25",
-                                           "-i",
-                                           raw.constData(),
-                                           "-sws_flags",
-                                           "bilinear",
-                                           "-c:v",
-                                           "libx264",
-                                           "-threads",
-                                           "1",
-                                           "-b:v",
-                                           "4000000",
-                                           "-g",
-                                           "12",
-                                           "-bf",
-                                           "1",
-                                           "-crf",
-                                           "10",
-                                           "-pix_fmt",
-                                           "yuv420p",
-                                           outPath.constData()};
+    const std::vector<std::string> args = {
+        "ffmpeg",     "-nostdin", "-loglevel", "error",   "-y",
+        "-f",         "rawvideo", "-pix_fmt",  "bgra",    "-s",
+        size,         "-r",       "25",        "-i",      raw.constData(),
+        "-sws_flags", "bilinear", "-c:v",      "libx264", "-b:v",
+        "4000000",    "-g",       "12",        "-bf",     "1",
+        "-crf",       "10",       "-pix_fmt",  "yuv420p", outPath.constData()};
     std::vector<char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));

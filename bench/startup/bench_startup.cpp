@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -88,7 +89,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTemporaryDir scratch;
-    QDir().mkpath(scratch.filePath("xdg"));
+    // The runtime folder must be the user's alone (0700): Qt refuses one that others may read,
+    // falls back to a shared one, and the single-instance check there could find another
+    // running Vexmor and hand over to it instead of showing a window.
+    const QString sRuntimeDir = scratch.filePath("xdg");
+    if (!QDir().mkpath(sRuntimeDir) ||
+        !QFile::setPermissions(sRuntimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner)) {
+        std::fprintf(stderr, "cannot make the runtime folder %s\n", qPrintable(sRuntimeDir));
+        return 1;
+    }
     std::filesystem::copy(VEXMOR_RUNTIME_DIR, scratch.filePath("app").toStdString(),
                           std::filesystem::copy_options::recursive);
     g_pServer = &server;

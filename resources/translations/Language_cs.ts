@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>Tento název se již používá</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>Přejmenování se nezdařilo: soubor byl přesunut nebo změněn, obnovte seznam</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>Přejmenování se nezdařilo: neplatný název souboru</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Odstraňování %1/%2 položek</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Načítání...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>Dieser Name wird bereits verwendet</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>Umbenennen fehlgeschlagen: Die Datei wurde verschoben oder geändert, bitte aktualisieren Sie die Liste</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>Umbenennen fehlgeschlagen: ungültiger Dateiname</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>%1/%2 Elemente werden gelöscht</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Wird geladen...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

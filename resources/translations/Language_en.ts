@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>This name is already in use</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>Rename failed: the file was moved or changed, please refresh the list</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>Rename failed: invalid file name</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Deleting %1/%2 items</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Loading...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

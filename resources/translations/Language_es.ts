@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>Este nombre ya está en uso</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>No se pudo cambiar el nombre: el archivo se movió o cambió, actualice la lista</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>No se pudo cambiar el nombre: nombre de archivo no válido</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Eliminando %1/%2 elementos</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Cargando...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>Ce nom est déjà utilisé</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>Échec du renommage : le fichier a été déplacé ou modifié, veuillez actualiser la liste</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>Échec du renommage : nom de fichier non valide</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Suppression de %1/%2 éléments</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Chargement...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

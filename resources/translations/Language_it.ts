@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>Questo nome è già in uso</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>Rinomina non riuscita: il file è stato spostato o modificato, aggiorna l'elenco</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>Rinomina non riuscita: nome file non valido</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Eliminazione di %1/%2 elementi</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Caricamento...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>この名前は既に使用されています</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>名前の変更に失敗しました。ファイルが移動または変更されています。リストを更新してください</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>名前の変更に失敗しました。ファイル名が無効です</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>削除中 %1/%2 項目</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>読み込み中...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>Deze naam is al in gebruik</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>Naam wijzigen mislukt: het bestand is verplaatst of gewijzigd, vernieuw de lijst</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>Naam wijzigen mislukt: ongeldige bestandsnaam</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>%1/%2 items verwijderen</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Laden...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>Ta nazwa jest już używana</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>Nie udało się zmienić nazwy: plik został przeniesiony lub zmieniony, odśwież listę</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>Nie udało się zmienić nazwy: nieprawidłowa nazwa pliku</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Usuwanie %1/%2 elementów</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Wczytywanie...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>Este nome já está em uso</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>Falha ao renomear: o arquivo foi movido ou alterado, atualize a lista</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>Falha ao renomear: nome de arquivo inválido</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Excluindo %1/%2 itens</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Carregando...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>Это имя уже используется</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>Не удалось переименовать: файл перемещён или изменён, обновите список</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>Не удалось переименовать: недопустимое имя файла</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Удаление: %1/%2 объектов</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Загрузка...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

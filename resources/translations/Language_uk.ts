@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>Ця назва вже використовується</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>Не вдалося перейменувати: файл переміщено або змінено, оновіть список</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>Не вдалося перейменувати: недійсне ім'я файлу</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>Видалення: %1/%2 об'єктів</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Завантаження...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>这个名称已被使用</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>重命名失败，文件已被移动或更改，请刷新列表</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>重命名失败，文件名无效</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>正在删除%1/%2个项目</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>正在加载...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -273,6 +273,22 @@
         <source>这个名称已被使用</source>
         <translation>這個名稱已被使用</translation>
     </message>
+    <message>
+        <source>重命名失败，文件已被移动或更改，请刷新列表</source>
+        <translation>重新命名失敗，檔案已被移動或變更，請重新整理清單</translation>
+    </message>
+    <message>
+        <source>重命名失败，文件名无效</source>
+        <translation>重新命名失敗，檔案名稱無效</translation>
+    </message>
+    <message>
+        <source>正在删除%1/%2个项目</source>
+        <translation>正在刪除%1/%2個項目</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>正在載入...</translation>
+    </message>
 </context>
 <context>
     <name>QFileSortDialog</name>

@@ -81,14 +81,25 @@ protected:
         QApplication::processEvents();  // the grid lays out and asks for the next rows
         ASSERT_TRUE(DocumentTest::waitUntil([this]() { return !page()->isMakingThumbnails(); }));
     }
+    // Clicks a tool button; a delete is waited for until its worker is done.
     void click(const char* button) {
         auto* pButton = child<QPushButton>(button);
         ASSERT_TRUE(pButton->isEnabled()) << button;
         QTest::mouseClick(pButton, Qt::LeftButton);
+        ASSERT_TRUE(DocumentTest::waitUntil([this]() { return !page()->isDeleting(); }));
+        QApplication::processEvents();
     }
 
+    // The tile over grid row `nRow` (row n shows record n); it exists while the row is near the
+    // view, and the grid is scrolled to the row when it is not.
     QDocumentItemWidget* tile(int nRow) {
-        return qobject_cast<QDocumentItemWidget*>(grid()->itemWidget(grid()->item(nRow)));
+        if (page()->documentItemWidget(nRow) == nullptr && nRow < grid()->count()) {
+            grid()->scrollToItem(grid()->item(nRow));
+            QApplication::processEvents();
+        }
+        QDocumentItemWidget* pTile = page()->documentItemWidget(nRow);
+        EXPECT_NE(pTile, nullptr) << "row " << nRow;
+        return pTile;
     }
     // File names of the tiles in grid order (their tool tips hold the whole name).
     QStringList tileNames() {

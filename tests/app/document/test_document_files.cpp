@@ -140,6 +140,9 @@ TEST_F(DocumentFilesTest, TakenAndForbiddenNamesAreRefusedAndNothingIsReplaced) 
             pBox->accept();
         });
         click("btnReName");
+        if (!sName.isEmpty()) {
+            EXPECT_EQ(toastText(), "重命名失败，文件名无效");
+        }
     }
     EXPECT_EQ(renamed.count(), 0);
     EXPECT_EQ(readAll(photoDir() + "/a.png"), photo);
@@ -195,7 +198,7 @@ TEST_F(DocumentFilesTest, TheRecordedFileIsRefusedAlsoThroughALinkedFolder) {
     EXPECT_EQ(tileNames(), QStringList({"rec.mp4"}));
 }
 
-TEST_F(DocumentFilesTest, DeleteRemovesWhatItCanAndScrollingStillReachesEveryFile) {
+TEST_F(DocumentFilesTest, DeleteStopsAtTheFirstFailureAndScrollingStillReachesEveryFile) {
     for (int i = 0; i < 50; ++i) {
         ASSERT_TRUE(
             writeFile(photoDir() + QStringLiteral("/m%1.mp4").arg(i, 2, 10, QChar('0')), "video"));
@@ -205,7 +208,8 @@ TEST_F(DocumentFilesTest, DeleteRemovesWhatItCanAndScrollingStillReachesEveryFil
     pressTile(0);
     pressTile(1);
     pressTile(2);
-    // The middle file turns into a folder after the listing: it cannot be removed.
+    // The middle file turns into a folder after the listing: it cannot be removed, and the delete
+    // stops there (the third file stays).
     ASSERT_TRUE(QFile::remove(photoDir() + "/m01.mp4"));
     ASSERT_TRUE(QDir().mkdir(photoDir() + "/m01.mp4"));
     QSignalSpy deleted(page(), &QDocumentWidget::signal_resetAnalysisFileByDelete);
@@ -218,25 +222,26 @@ TEST_F(DocumentFilesTest, DeleteRemovesWhatItCanAndScrollingStillReachesEveryFil
     EXPECT_EQ(sTitle, "确定删除3文件？");
     EXPECT_EQ(toastText(), "删除失败，文件正在离线分析，请将文件移出离线分析后再删除");
     ASSERT_EQ(deleted.count(), 1);
-    EXPECT_EQ(deleted.at(0).at(0).toStringList(),
-              QStringList({photoDir() + "/m00.mp4", photoDir() + "/m02.mp4"}));
+    EXPECT_EQ(deleted.at(0).at(0).toStringList(), QStringList({photoDir() + "/m00.mp4"}));
     EXPECT_FALSE(QFileInfo::exists(photoDir() + "/m00.mp4"));
-    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/m02.mp4"));
-    EXPECT_EQ(countLabel()->text(), "48个项目 选中1个项目");
-    EXPECT_TRUE(child<QPushButton>("btnReName")->isEnabled());
-    ASSERT_EQ(grid()->count(), 38);
-    EXPECT_EQ(tileNames().first(), "m01.mp4");
+    EXPECT_TRUE(QFileInfo::exists(photoDir() + "/m02.mp4"));
+    EXPECT_EQ(countLabel()->text(), "49个项目 选中2个项目");
+    ASSERT_EQ(grid()->count(), 39);
+    EXPECT_EQ(tileNames().mid(0, 2), QStringList({"m01.mp4", "m02.mp4"}));
     EXPECT_TRUE(tile(0)->isSelected());
+    EXPECT_TRUE(tile(1)->isSelected());
+    EXPECT_FALSE(tile(2)->isSelected());
 
     // Every remaining file gets its tile by scrolling, the last ones included.
-    for (int nRound = 0; nRound < 5 && grid()->count() < 48; ++nRound) {
+    for (int nRound = 0; nRound < 5 && grid()->count() < 49; ++nRound) {
         scrollToBottom();
     }
-    ASSERT_EQ(grid()->count(), 48);
+    ASSERT_EQ(grid()->count(), 49);
     EXPECT_EQ(tileNames().last(), "m49.mp4");
     // The tiles carry their new keys: pressing the last one selects the last file.
-    pressTile(47);
-    EXPECT_EQ(countLabel()->text(), "48个项目 选中2个项目");
+    pressTile(1);
+    pressTile(48);
+    EXPECT_EQ(countLabel()->text(), "49个项目 选中2个项目");
     QSignalSpy handOver(page(), &QDocumentWidget::signal_documentImportAnalysis);
     ASSERT_TRUE(QDir().rmdir(photoDir() + "/m01.mp4"));
     ASSERT_TRUE(writeFile(photoDir() + "/m01.mp4", "video"));
@@ -244,13 +249,14 @@ TEST_F(DocumentFilesTest, DeleteRemovesWhatItCanAndScrollingStillReachesEveryFil
     ASSERT_EQ(handOver.count(), 1);
     EXPECT_EQ(handOver.at(0).at(1).toStringList(), QStringList({"m01.mp4", "m49.mp4"}));
 
-    // A file that vanished meanwhile: its record stays, the others go.
+    // A file that vanished meanwhile: the delete stops there and its record stays.
     ASSERT_TRUE(QFile::remove(photoDir() + "/m49.mp4"));
     confirmDelete();
     click("btnDeleteFile");
     EXPECT_EQ(toastText(), "删除失败，文件路径不存在，请刷新列表");
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/m01.mp4"));
     EXPECT_EQ(tileNames().last(), "m49.mp4");
-    EXPECT_EQ(countLabel()->text(), "47个项目 选中1个项目");
+    EXPECT_EQ(countLabel()->text(), "48个项目 选中1个项目");
 }
 
 TEST_F(DocumentFilesTest, AListingRebuiltWhileTheBoxIsOpenLosesOnlyTheConfirmedFiles) {
@@ -310,6 +316,61 @@ TEST_F(DocumentFilesTest, ASelectedFileWithoutATileIsRenamedToo) {
     ASSERT_EQ(grid()->count(), 41);
     EXPECT_EQ(tileNames().last(), "last.mp4");
     EXPECT_TRUE(tile(40)->isSelected());
+}
+
+TEST_F(DocumentFilesTest, ALongNameIsKeptWholeAndAFileSwappedForAFolderIsRefused) {
+    const QString sLongBase = QString(60, 'a') + QString(60, 'b');
+    const QString sLong = sLongBase + ".mp4";
+    ASSERT_TRUE(writeFile(photoDir() + "/" + sLong, "long"));
+    ASSERT_TRUE(writeFile(photoDir() + "/swapped.mp4", "swapped"));
+    clickFolder(0);
+    ASSERT_EQ(tileNames(), QStringList({sLong, "swapped.mp4"}));
+    QSignalSpy renamed(page(), &QDocumentWidget::signal_resetAnalysisFileByReName);
+
+    // Offered whole; OK without editing renames nothing (the name is its own).
+    pressTile(0);
+    QString sOffered;
+    answerBox([&sOffered](TipMessageBox* pBox) {
+        sOffered = pBox->getRenameText();
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
+    });
+    click("btnReName");
+    EXPECT_EQ(sOffered, sLongBase);
+    EXPECT_EQ(toastText(), "这个名称已被使用");
+    EXPECT_EQ(readAll(photoDir() + "/" + sLong), "long");
+
+    // Enter in the field confirms a typed name.
+    answerBox([](TipMessageBox* pBox) {
+        auto* pEdit = pBox->findChild<QLineEdit*>("lineEditRename");
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, "short");
+        QTest::keyClick(pEdit, Qt::Key_Return);
+    });
+    click("btnReName");
+    EXPECT_EQ(readAll(photoDir() + "/short.mp4"), "long");
+    EXPECT_EQ(renamed.count(), 1);
+
+    // Another program replaced the listed file by a folder: refused before the box, and also
+    // when it happens while the box is open.
+    pressTile(0);
+    pressTile(1);
+    ASSERT_TRUE(QFile::remove(photoDir() + "/swapped.mp4"));
+    ASSERT_TRUE(QDir().mkdir(photoDir() + "/swapped.mp4"));
+    click("btnReName");
+    EXPECT_EQ(toastText(), "重命名失败，文件已被移动或更改，请刷新列表");
+    ASSERT_TRUE(QDir().rmdir(photoDir() + "/swapped.mp4"));
+    ASSERT_TRUE(writeFile(photoDir() + "/swapped.mp4", "swapped"));
+    answerBox([this](TipMessageBox* pBox) {
+        ASSERT_TRUE(QFile::remove(photoDir() + "/swapped.mp4"));
+        ASSERT_TRUE(QDir().mkdir(photoDir() + "/swapped.mp4"));
+        pBox->setRenameText("other");
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
+    });
+    click("btnReName");
+    EXPECT_EQ(toastText(), "重命名失败，文件已被移动或更改，请刷新列表");
+    EXPECT_TRUE(QFileInfo(photoDir() + "/swapped.mp4").isDir());
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/other.mp4"));
+    EXPECT_EQ(renamed.count(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "qt_test_app.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -12,6 +14,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include "DocumentListing.h"
 #include "DocumentNameLayout.h"
 #include "QDocumentImportTip.h"
 #include "QDocumentItemWidget.h"
@@ -323,6 +326,46 @@ TEST(DocumentImportTip, ShowsForFiveSecondsOrUntilItLosesActivation) {
     EXPECT_FALSE(tip.isVisible());
     EXPECT_FALSE(tip.isShowTip());
     EXPECT_FALSE(pTimer->isActive());
+}
+
+// The listing's own time sort gives exactly QDir's order, ties (equal times) included, both ways.
+TEST(DocumentListing, TimeOrderIsQDirsOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDateTime base = QDateTime::fromSecsSinceEpoch(1700000000);
+    // name -> seconds after base; equal times are broken by name.
+    const QList<QPair<QString, int>> files = {{"b.mp4", 5}, {"a.mp4", 5}, {"C.mp4", 1},
+                                              {"d.png", 9}, {"e.mp4", 1}, {"f.txt", 3},
+                                              {"aa.mp4", 5}};
+    for (const auto& file : files) {
+        QFile out(dir.filePath(file.first));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("x");
+        ASSERT_TRUE(out.setFileTime(base.addSecs(file.second), QFileDevice::FileModificationTime));
+    }
+    for (bool bAscending : {true, false}) {
+        SCOPED_TRACE(bAscending);
+        const QDir::SortFlags flags = DocumentListing::sortFlags(QDir::Time, bAscending);
+        QStringList expected;
+        for (const QFileInfo& entry :
+             QDir(dir.path()).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, flags)) {
+            if (DocumentListing::fileKind(entry.fileName()) == DocumentListing::FileKind::Video) {
+                expected << entry.fileName();
+            }
+        }
+        QMap<int, DocumentItemInfo> records;
+        const std::atomic<bool> cancel{false};
+        ASSERT_TRUE(DocumentListing::listDocuments(
+            dir.path(), flags, [](const QString&) { return true; }, cancel, &records));
+        QStringList listed;
+        for (const DocumentItemInfo& info : records) {
+            if (info.bIsVideo) {
+                listed << info.sFileName;
+            }
+        }
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(listed.size(), 5);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTranslator>
@@ -16,6 +18,7 @@
 #include "QDocumentImportTip.h"
 #include "QFileSortDialog.h"
 #include "QFileSortItemWidget.h"
+#include "TipMessageBox.h"
 #include "document_page_fixture.h"
 
 namespace {
@@ -435,7 +438,8 @@ TEST_F(DocumentPageTest, DestroyingThePageWhileListingJoinsTheWorkers) {
         const QRect rect = folders()->visualItemRect(folders()->item(0));
         QTest::mouseClick(folders()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
         EXPECT_TRUE(page()->isListing());
-        m_pPage.reset();  // no result may reach the destroyed page
+        EXPECT_EQ(countLabel()->text(), "正在加载...");  // not "0 items" while it lists
+        m_pPage.reset();                                 // no result may reach the destroyed page
     }
     QApplication::processEvents();
     clickFolder(0);
@@ -448,7 +452,7 @@ TEST_F(DocumentPageTest, DestroyingThePageWhileListingJoinsTheWorkers) {
     EXPECT_TRUE(tile(0)->hasThumbnail());
 }
 
-TEST_F(DocumentPageTest, TilesFarFromTheViewDropTheirThumbnailsAndAskAgain) {
+TEST_F(DocumentPageTest, TilesExistOnlyNearTheViewAndAreReusedWithTheirThumbnails) {
     const QByteArray photo = radiometricPhoto();
     for (int i = 0; i < 120; ++i) {
         ASSERT_TRUE(
@@ -464,18 +468,28 @@ TEST_F(DocumentPageTest, TilesFarFromTheViewDropTheirThumbnailsAndAskAgain) {
     ASSERT_EQ(grid()->count(), 120);
     EXPECT_TRUE(hasBadge(119));  // tested when its tile was made
     EXPECT_TRUE(tile(119)->hasThumbnail());
-    EXPECT_FALSE(tile(0)->hasThumbnail());
-    int nHolding = 0;
+    // The top rows are far from the view now: they have no tile, and the page made fewer tiles
+    // than it lists files.
+    EXPECT_EQ(page()->documentItemWidget(0), nullptr);
+    EXPECT_LT(page()->tileWidgetCount(), 80);
+    int nBound = 0;
     for (int i = 0; i < 120; ++i) {
-        nHolding += tile(i)->hasThumbnail() ? 1 : 0;
+        if (QDocumentItemWidget* pTile = page()->documentItemWidget(i)) {
+            ++nBound;
+            EXPECT_EQ(pTile->itemIndex(), i);
+            EXPECT_EQ(pTile->geometry(), grid()->visualItemRect(grid()->item(i)));
+            EXPECT_TRUE(pTile->hasThumbnail()) << i;
+        }
     }
-    EXPECT_LT(nHolding, 120);
+    EXPECT_GT(nBound, 0);
 
     grid()->verticalScrollBar()->setValue(0);
     QApplication::processEvents();
     waitThumbnails();
     EXPECT_TRUE(tile(0)->hasThumbnail());
-    EXPECT_FALSE(tile(119)->hasThumbnail());
+    EXPECT_TRUE(hasBadge(0));
+    EXPECT_EQ(page()->documentItemWidget(119), nullptr);
+    EXPECT_LT(page()->tileWidgetCount(), 80);
 }
 
 TEST_F(DocumentPageTest, ImportTipShowsOnceAndPopupsFollowTheWindow) {
@@ -515,6 +529,79 @@ TEST_F(DocumentPageTest, LanguageChangeRetranslatesThePage) {
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(countLabel()->text(), "2个项目 选中1个项目");
+}
+
+// Room the button's style leaves for its icon and text.
+int contentWidth(QPushButton* pButton) {
+    QStyleOptionButton option;
+    option.initFrom(pButton);
+    option.text = pButton->text();
+    option.icon = pButton->icon();
+    option.iconSize = pButton->iconSize();
+    return pButton->style()
+        ->subElementRect(QStyle::SE_PushButtonContents, &option, pButton)
+        .width();
+}
+
+// Width the button's icon and text need.
+int neededWidth(QPushButton* pButton) {
+    const int nText = pButton->fontMetrics().horizontalAdvance(pButton->text());
+    return pButton->icon().isNull() ? nText : nText + pButton->iconSize().width() + 4;
+}
+
+TEST_F(DocumentPageTest, EveryLanguageShowsItsButtonsAndSortRowsWhole) {
+    for (const QString& sKey : PublicDefsData::mapLanguageIdToKey) {
+        SCOPED_TRACE(sKey.toStdString());
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(":/translation/" + sKey));
+        QCoreApplication::installTranslator(&translator);
+        QApplication::processEvents();  // the texts change
+        QApplication::processEvents();  // the layouts follow
+
+        // The empty page's import button.
+        auto* pImport = child<QPushButton>("btnImportFile");
+        EXPECT_LE(neededWidth(pImport), contentWidth(pImport)) << pImport->text().toStdString();
+        EXPECT_GE(pImport->width(), 157);
+
+        // Every row of the sort popup, inside the popup.
+        page()->on_btnRanking_clicked();
+        QApplication::processEvents();
+        auto* pPopup = page()->findChild<QFileSortDialog*>();
+        QList<QFileSortItemWidget*> rows;
+        for (const char* pList : {"listWidgetFileSortType", "listWidgetFileSortOrder"}) {
+            auto* pListWidget = pPopup->findChild<QListWidget*>(pList);
+            for (int i = 0; i < pListWidget->count(); ++i) {
+                rows << qobject_cast<QFileSortItemWidget*>(
+                    pListWidget->itemWidget(pListWidget->item(i)));
+            }
+        }
+        ASSERT_EQ(rows.size(), 6);
+        for (auto* pRow : rows) {
+            auto* pText = pRow->findChild<QLabel*>("labelFileSortType");
+            EXPECT_LE(pText->fontMetrics().horizontalAdvance(pText->text()),
+                      pText->contentsRect().width())
+                << pText->text().toStdString();
+            EXPECT_LE(pText->mapTo(pPopup, QPoint(pText->width(), 0)).x(), pPopup->width());
+        }
+        EXPECT_EQ(pPopup->pos().x() + pPopup->width(),
+                  child<QPushButton>("btnRanking")->mapToGlobal(QPoint(32, 0)).x());
+        pPopup->hide();
+
+        // Every button of every page of the message box.
+        TipMessageBox box(page());
+        box.show();
+        for (int nPage = 0; nPage < 4; ++nPage) {
+            box.findChild<QStackedWidget*>("stackedWidgetMessageBox")->setCurrentIndex(nPage);
+            QApplication::processEvents();
+        }
+        for (auto* pButton : box.findChildren<QPushButton*>()) {
+            EXPECT_LE(neededWidth(pButton), contentWidth(pButton))
+                << pButton->objectName().toStdString() << " " << pButton->text().toStdString();
+            EXPECT_GE(pButton->width(), 88);
+        }
+        box.hide();
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 }  // namespace

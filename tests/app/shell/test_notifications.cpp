@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <QValidator>
 
@@ -195,6 +196,31 @@ TEST(TipMessageBox, RenameAcceptsOnlyAUsableName) {
         EXPECT_EQ(box.result(), c.nResult) << qPrintable(c.text);
         EXPECT_EQ(box.getRenameText(), c.text);
     }
+}
+
+TEST(TipMessageBox, RenameOffersALongNameWholeAndEnterConfirms) {
+    const QString sLong = QString(120, 'n');
+    TipMessageBox box(nullptr);
+    box.setMessageType(TipMessageBox::MessageType_Rename);
+    box.setRenameText(sLong);
+    EXPECT_EQ(box.getRenameText(), sLong);
+    box.setResult(-1);
+    box.show();
+    auto* pEdit = child<QLineEdit>(&box, "lineEditRename");
+    pEdit->setFocus();
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+    EXPECT_EQ(box.getRenameText(), sLong);
+
+    // Enter on a refused text does not answer the box.
+    TipMessageBox refused(nullptr);
+    refused.setMessageType(TipMessageBox::MessageType_Rename);
+    refused.setRenameText(QString());
+    refused.setResult(-1);
+    refused.show();
+    QTest::keyClick(child<QLineEdit>(&refused, "lineEditRename"), Qt::Key_Enter);
+    EXPECT_EQ(refused.result(), -1);
+    EXPECT_TRUE(refused.isVisible());
 }
 
 }  // namespace

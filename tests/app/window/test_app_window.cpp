@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -484,6 +486,54 @@ TEST_F(AppWindowTest, SimulatedCameraStreamsToTheLivePageAndComesBack) {
     ASSERT_TRUE(processUntil([&] { return pPage->getFrameCount() != nFrames; }));
     // Closing while streaming.
     m_pApp.reset();
+}
+
+// Inside the real window (whose style sheet overrides plain palettes) the library's grid stays
+// dark and the names under the tiles stay readable.
+TEST_F(AppWindowTest, LibraryGridIsDarkWithReadableNamesInsideTheWindow) {
+    ASSERT_TRUE(QDir().mkpath(AppPaths::photoDir()));
+    for (const char* pName : {"first clip.mp4", "second clip.mp4"}) {
+        QFile file(AppPaths::photoDir() + "/" + pName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no frames");
+    }
+    app().show();
+    auto* pPage = main().findChild<QDocumentWidget*>();
+    ASSERT_NE(pPage, nullptr);
+    auto* pFolders = pPage->findChild<QListWidget*>("listWidgetDirectory");
+    pPage->on_listWidgetDirectory_itemClicked(pFolders->item(0));
+    QTest::qWait(0);
+    const QDeadlineTimer deadline(10000);
+    while (pPage->isListing() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QCoreApplication::processEvents();
+    auto* pGrid = pPage->findChild<QListWidget*>("listWidgetDocument");
+    ASSERT_NE(pGrid, nullptr);
+    const QImage grab = pGrid->grab().toImage();
+    // Background: a spot right of the last tile and below the first row.
+    const QColor background = grab.pixelColor(grab.width() - 20, grab.height() - 20);
+    EXPECT_LT(background.lightness(), 60) << background.name().toStdString();
+    // Name: the first tile's name line holds light pixels on the dark ground.
+    QLabel* pName = nullptr;
+    for (QLabel* pLabel : pGrid->viewport()->findChildren<QLabel*>("labelDocumentName1Part")) {
+        if (pLabel->isVisibleTo(pGrid) && pLabel->text() == "first clip.mp4") {
+            pName = pLabel;
+        }
+    }
+    ASSERT_NE(pName, nullptr);
+    const QRect nameRect(pName->mapTo(pGrid, QPoint(0, 0)), pName->size());
+    int nLight = 0;
+    int nDark = 0;
+    for (int y = nameRect.top(); y <= nameRect.bottom(); ++y) {
+        for (int x = nameRect.left(); x <= nameRect.right(); ++x) {
+            const int nLightness = grab.pixelColor(x, y).lightness();
+            nLight += nLightness > 180 ? 1 : 0;
+            nDark += nLightness < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nLight, 20);
+    EXPECT_GT(nDark, nameRect.width() * nameRect.height() / 2);
 }
 
 }  // namespace

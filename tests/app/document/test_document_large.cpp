@@ -1,0 +1,218 @@
+// The library page over a folder of 10 000 files, driven as a user would: scrolled to the end by
+// the mouse wheel, everything selected, refreshed, everything deleted. The GUI thread keeps
+// answering (a heartbeat timer), the page keeps a bounded number of tile widgets, and every file
+// is accounted for afterwards.
+#include <gtest/gtest.h>
+
+#include "qt_test_app.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "TipMessageBox.h"
+#include "document_page_fixture.h"
+
+namespace {
+
+testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtTestApp);
+
+using namespace DocumentTest;
+
+constexpr int kFiles = 10000;
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+// A 5 ms timer on the GUI thread. Between two of its ticks the thread did nothing but one piece of
+// work: the longest gap is the longest stall. It is taken in the thread's CPU time, so a busy
+// machine that takes the processor away does not count as a stall of the program; the wall-clock
+// gap is kept to be printed.
+class Heartbeat {
+public:
+    Heartbeat() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
+            const double fNow = threadCpuMs();
+            if (fNow - m_fLastCpuMs > m_fLongestCpuMs) {
+                m_fLongestCpuMs = fNow - m_fLastCpuMs;
+                m_pLongestPhase = m_pPhase;
+            }
+            m_fLastCpuMs = fNow;
+            m_nLongestWallMs = std::max(m_nLongestWallMs, m_sinceTick.restart());
+        });
+        m_fLastCpuMs = threadCpuMs();
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    // What the test is doing, named in the report of the longest stall.
+    void setPhase(const char* pPhase) { m_pPhase = pPhase; }
+    const char* longestPhase() const { return m_pLongestPhase; }
+    double longestCpuMs() const { return m_fLongestCpuMs; }
+    qint64 longestWallMs() const { return m_nLongestWallMs; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    double m_fLastCpuMs = 0;
+    double m_fLongestCpuMs = 0;
+    qint64 m_nLongestWallMs = 0;
+    const char* m_pPhase = "";
+    const char* m_pLongestPhase = "";
+};
+
+// Debug lines of the thumbnail makers (files here are not real videos) are not wanted 10 000 times.
+void quietDebug(QtMsgType type, const QMessageLogContext&, const QString& sText) {
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        fprintf(stderr, "%s\n", qPrintable(sText));
+    }
+}
+
+class DocumentLargeTest : public DocumentPageTest {
+protected:
+    void SetUp() override {
+        DocumentPageTest::SetUp();
+        m_previousHandler = qInstallMessageHandler(quietDebug);
+    }
+    void TearDown() override {
+        qInstallMessageHandler(m_previousHandler);
+        DocumentPageTest::TearDown();
+    }
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+QString fileName(int i) {
+    return QStringLiteral("clip%1.mp4").arg(i, 5, 10, QChar('0'));
+}
+
+TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
+    QStringList listAll;
+    for (int i = 0; i < kFiles; ++i) {
+        listAll << fileName(i);
+        ASSERT_TRUE(writeFile(photoDir() + "/" + listAll.last(), "x"));
+    }
+    clickFolder(0);
+    ASSERT_EQ(countLabel()->text(), QStringLiteral("%1个项目").arg(kFiles));
+    // The process's first message box loads its font faces (a one-time cost of some 60 ms): one
+    // is shown and cancelled before the heartbeat starts.
+    pressTile(0);
+    answerModal([](QWidget* pWidget) {
+        auto* pBox = qobject_cast<TipMessageBox*>(pWidget);
+        if (pBox == nullptr) {
+            return false;
+        }
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnCancelDelete"), Qt::LeftButton);
+        return true;
+    });
+    click("btnDeleteFile");
+    pressTile(0);
+    // Two files chosen before scrolling: one pressed, one double-clicked.
+    pressTile(1);
+    QTest::mouseDClick(tile(2), Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
+    Heartbeat heartbeat;
+    heartbeat.setPhase("scroll");
+
+    // Wheel down until every row is there and the view stands at the end.
+    QScrollBar* pBar = grid()->verticalScrollBar();
+    QWidget* pViewport = grid()->viewport();
+    const QPoint centre = pViewport->rect().center();
+    int nMostTiles = 0;
+    int nWheels = 0;
+    while ((grid()->count() < kFiles || pBar->value() < pBar->maximum()) && nWheels < 50000) {
+        QWheelEvent wheel(centre, pViewport->mapToGlobal(centre), QPoint(), QPoint(0, -120 * 5),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pViewport, &wheel);
+        QApplication::processEvents();
+        nMostTiles = std::max(nMostTiles, page()->tileWidgetCount());
+        ++nWheels;
+    }
+    ASSERT_EQ(grid()->count(), kFiles) << nWheels << " wheel events";
+    EXPECT_EQ(pBar->value(), pBar->maximum());
+    EXPECT_LE(nMostTiles, 150);
+    EXPECT_EQ(page()->documentItemWidget(0), nullptr);
+    ASSERT_NE(page()->documentItemWidget(kFiles - 1), nullptr);
+    EXPECT_EQ(page()->documentItemWidget(kFiles - 1)->filePath(),
+              photoDir() + "/" + fileName(kFiles - 1));
+
+    // The selection is held by the files: the reused tiles down here show none, and the two
+    // files chosen at the top show selected again when their rows come back.
+    for (int i = kFiles - 40; i < kFiles; ++i) {
+        if (QDocumentItemWidget* pTile = page()->documentItemWidget(i)) {
+            EXPECT_FALSE(pTile->isSelected()) << i;
+        }
+    }
+    EXPECT_EQ(countLabel()->text(), QStringLiteral("%1个项目 选中2个项目").arg(kFiles));
+    grid()->scrollToTop();
+    QApplication::processEvents();
+    EXPECT_FALSE(tile(0)->isSelected());
+    EXPECT_TRUE(tile(1)->isSelected());
+    EXPECT_TRUE(tile(2)->isSelected());
+
+    heartbeat.setPhase("select-all");
+    click("btnSeleteAll");
+    EXPECT_EQ(countLabel()->text(), QStringLiteral("%1个项目 选中%1个项目").arg(kFiles));
+    EXPECT_TRUE(tile(0)->isSelected());
+    click("btnSeleteAll");
+    EXPECT_EQ(countLabel()->text(), QStringLiteral("%1个项目").arg(kFiles));
+    EXPECT_FALSE(tile(1)->isSelected());
+
+    heartbeat.setPhase("refresh");
+    click("btnRefresh");
+    waitListed();
+    EXPECT_EQ(countLabel()->text(), QStringLiteral("%1个项目").arg(kFiles));
+    EXPECT_EQ(grid()->count(), 40);
+
+    // Delete every file; one that arrives after the answer was not confirmed and stays.
+    heartbeat.setPhase("delete");
+    click("btnSeleteAll");
+    QSignalSpy deleted(page(), &QDocumentWidget::signal_resetAnalysisFileByDelete);
+    answerModal([this](QWidget* pWidget) {
+        auto* pBox = qobject_cast<TipMessageBox*>(pWidget);
+        if (pBox == nullptr) {
+            return false;
+        }
+        EXPECT_EQ(pBox->findChild<QLabel*>("labelMessageDeleteTitle")->text(),
+                  QStringLiteral("确定删除%1文件？").arg(kFiles));
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesDeleteFile"), Qt::LeftButton);
+        EXPECT_TRUE(writeFile(photoDir() + "/late.mp4", "x"));
+        return true;
+    });
+    auto* pDelete = child<QPushButton>("btnDeleteFile");
+    QTest::mouseClick(pDelete, Qt::LeftButton);
+    EXPECT_TRUE(page()->isDeleting());
+    EXPECT_FALSE(pDelete->isEnabled());
+    ASSERT_TRUE(waitUntil([this]() { return !page()->isDeleting(); }, 120000));
+    QApplication::processEvents();
+
+    ASSERT_EQ(deleted.count(), 1);
+    QStringList listDeleted = deleted.at(0).at(0).toStringList();
+    EXPECT_EQ(listDeleted.size(), kFiles);
+    for (QString& sPath : listDeleted) {
+        sPath = QFileInfo(sPath).fileName();
+    }
+    std::sort(listDeleted.begin(), listDeleted.end());
+    EXPECT_EQ(listDeleted, listAll);
+    EXPECT_EQ(QDir(photoDir()).entryList(QDir::Files), QStringList({"late.mp4"}));
+    EXPECT_EQ(toastText(), "删除成功");
+    EXPECT_EQ(countLabel()->text(), "0个项目");
+    EXPECT_LE(page()->tileWidgetCount(), 150);
+
+    std::printf(
+        "wheel events: %d, most tile widgets: %d, longest GUI stall: %.1f ms CPU during %s "
+        "(%lld ms wall)\n",
+        nWheels, nMostTiles, heartbeat.longestCpuMs(), heartbeat.longestPhase(),
+        static_cast<long long>(heartbeat.longestWallMs()));
+#if !defined(__SANITIZE_ADDRESS__)
+    // Instrumented builds run several times slower; the stall is measured there but not judged.
+    EXPECT_LE(heartbeat.longestCpuMs(), 100.0);
+#endif
+}
+
+}  // namespace

@@ -158,6 +158,13 @@ public:
                 return false;
             }
             const auto w = static_cast<xcb_window_t>(pWindow->winId());
+            // Keys go where the server's input focus is, which the window manager may still be
+            // moving when the application already takes the window for active.
+            auto focus = x11session::reply(xcb_get_input_focus_reply(
+                m_conn.get(), xcb_get_input_focus(m_conn.get()), nullptr));
+            if (!focus || focus->focus != w) {
+                return false;
+            }
             auto r = x11session::reply(xcb_translate_coordinates_reply(
                 m_conn.get(), xcb_translate_coordinates(m_conn.get(), w, m_root, 0, 0), nullptr));
             return r && QPoint(r->dst_x, r->dst_y) == pWindow->mapToGlobal(QPoint(0, 0));

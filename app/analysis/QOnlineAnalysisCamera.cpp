@@ -74,11 +74,8 @@ void QOnlineAnalysisWidget::slot_setCameraStatus(bool bIsInsert, QString sCamera
     pItem->setSizeHint(QSize(0, 40));
     auto* pItemWidget = new QDeviceItemWidget(listWidgetDeviceList);
 
-    QString sLabel;
-    if (eDeviceType == Device_RV227) {
-        sLabel = tr("RV227 Camera");
-    } else if (eDeviceType == Device_Lx48) {
-        sLabel = tr("Lx48 Camera");
+    const QString sLabel = cameraLabel(eDeviceType);
+    if (eDeviceType == Device_Lx48) {
         g_fEmissivity = getEmissivityById();
     }
     pItemWidget->setDeviceName(sLabel);
@@ -507,16 +504,21 @@ void QOnlineAnalysisWidget::slot_setTempValueFromRuler(float fMaxTemp, float fMi
 // ---- language
 // ------------------------------------------------------------------------------------
 
+QString QOnlineAnalysisWidget::cameraLabel(PublicDefsData::DeviceType eDeviceType) {
+    switch (eDeviceType) {
+        case Device_RV227:
+            return tr("RV227 Camera");
+        case Device_Lx48:
+            return tr("Lx48 Camera");
+    }
+    return QString();
+}
+
 void QOnlineAnalysisWidget::retranslateCameraLabel() {
     if (!m_bIsHaveDevice) {
         return;
     }
-    QString sLabel;
-    if (m_eDeviceType == Device_RV227) {
-        sLabel = tr("RV227 Camera");
-    } else if (m_eDeviceType == Device_Lx48) {
-        sLabel = tr("Lx48 Camera");
-    }
+    const QString sLabel = cameraLabel(m_eDeviceType);
     if (listWidgetDeviceList->count() > 0) {
         if (auto* pRow = qobject_cast<QDeviceItemWidget*>(
                 listWidgetDeviceList->itemWidget(listWidgetDeviceList->item(0)))) {

@@ -134,6 +134,8 @@ private:
     void connectTempValueWidget(QTempValueWidget* pList, QVideoViewWidget* pCell);
     void setColorizeText();
     void rebuildTempValueTitles();
+    // The name shown for a camera type, in the current language.
+    static QString cameraLabel(PublicDefsData::DeviceType eDeviceType);
     // The open camera's name in the device list and on the live cell, in the current language.
     void retranslateCameraLabel();
     // Places the toast centred over `pOver`, 83 pixels below its top, and shows it.

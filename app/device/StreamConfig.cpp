@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BoundedFileRead.h"
+#include "HexDigit.h"
 
 namespace {
 
@@ -276,19 +277,6 @@ bool parseProduct(const cJSON* pElement, std::string* pName, ProductConfig* pCon
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 }  // namespace
 
 bool parseHexId(const char* pText, int* pValue) {
@@ -297,7 +285,7 @@ bool parseHexId(const char* pText, int* pValue) {
     }
     int nValue = 0;
     for (int i = 2; i < 6; ++i) {
-        const int nDigit = hexDigit(pText[i]);
+        const int nDigit = hexDigitValue(static_cast<unsigned char>(pText[i]));
         if (nDigit < 0) {
             return false;
         }

@@ -1,5 +1,7 @@
 #include "HttpReplyReader.h"
 
+#include "HexDigit.h"
+
 namespace {
 
 bool isDigits(const QByteArray& text) {
@@ -12,19 +14,6 @@ bool isDigits(const QByteArray& text) {
         }
     }
     return true;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -222,7 +211,7 @@ void HttpReplyReader::chunkLine(const QByteArray& line) {
             }
             qint64 nChunk = 0;
             for (const char c : digits) {
-                const int nDigit = hexDigit(c);
+                const int nDigit = hexDigitValue(static_cast<unsigned char>(c));
                 if (nDigit < 0) {
                     fail(QStringLiteral("malformed chunk size"));
                     return;

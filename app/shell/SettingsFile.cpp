@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "HexDigit.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -25,17 +27,7 @@ const char* const kAsideSuffix = ".unusable";
 constexpr uint kMaxEscapeValue = 0xFFFF;
 
 int hexValue(QChar ch) {
-    const ushort c = ch.unicode();
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return hexDigitValue(ch.unicode());
 }
 
 bool isOctal(QChar ch) {

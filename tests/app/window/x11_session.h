@@ -146,25 +146,20 @@ public:
 
     // The viewable top-level window with this title, or 0.
     xcb_window_t findWindow(const std::string& sTitle) {
-        auto tree = reply(
-            xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), m_root), nullptr));
-        if (!tree) {
-            return 0;
-        }
-        const xcb_window_t* pChildren = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            auto attr = reply(xcb_get_window_attributes_reply(
-                m_conn.get(), xcb_get_window_attributes(m_conn.get(), pChildren[i]), nullptr));
-            if (attr && attr->map_state == XCB_MAP_STATE_VIEWABLE &&
-                title(pChildren[i]) == sTitle) {
-                return pChildren[i];
-            }
-        }
-        return 0;
+        return findViewable([&](xcb_window_t w) { return title(w) == sTitle; });
     }
 
     // A viewable top-level window of this size, or 0.
     xcb_window_t findWindowOfSize(int nWidth, int nHeight) {
+        return findViewable([&](xcb_window_t w) {
+            int x = 0, y = 0, width = 0, height = 0;
+            return geometry(w, &x, &y, &width, &height) && width == nWidth && height == nHeight;
+        });
+    }
+
+    // The first viewable top-level window that `matches`, or 0.
+    template <typename Match>
+    xcb_window_t findViewable(Match matches) {
         auto tree = reply(
             xcb_query_tree_reply(m_conn.get(), xcb_query_tree(m_conn.get(), m_root), nullptr));
         if (!tree) {
@@ -174,9 +169,7 @@ public:
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
             auto attr = reply(xcb_get_window_attributes_reply(
                 m_conn.get(), xcb_get_window_attributes(m_conn.get(), pChildren[i]), nullptr));
-            int x = 0, y = 0, w = 0, h = 0;
-            if (attr && attr->map_state == XCB_MAP_STATE_VIEWABLE &&
-                geometry(pChildren[i], &x, &y, &w, &h) && w == nWidth && h == nHeight) {
+            if (attr && attr->map_state == XCB_MAP_STATE_VIEWABLE && matches(pChildren[i])) {
                 return pChildren[i];
             }
         }

@@ -461,6 +461,53 @@ TEST_F(WindowOnScreen, ComparisonShowsBothPicturesWholeAndMeasuresWhatTheyShow) 
     }
 }
 
+// The live page beside a photo: the streaming cell and the photo cell, each scaled down whole.
+TEST_F(WindowOnScreen, LiveComparisonShowsTheCameraAndThePhotoWhole) {
+    QTemporaryDir photos;
+    const QString sPhoto = writeComparisonPhoto(photos.filePath(QStringLiteral("photo.png")));
+    AppWidget app;
+    MainWindow& main = *app.mainWindow();
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, 10000));
+    QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
+                      Qt::LeftButton);
+    QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
+    ASSERT_TRUE(waitUntil(
+        [&] { return pLive->isStreaming() && pLive->getVideoViewWidget()->getTempData(); }));
+    emit app.signal_btnOnlineContrast(true);
+    pLive->slot_setSelectPhoto();
+    main.slot_documentImportAnalysis({sPhoto}, {QStringLiteral("photo.png")});
+    QVideoViewWidget* pRight = pLive->getVideoViewWidgetContrast();
+    ASSERT_TRUE(waitUntil([&] { return pRight->getCameraView()->isVisible(); }));
+    ASSERT_EQ(main.currentPage(), 1);
+    QCoreApplication::processEvents();
+    expectControlsReachable(app, QStringLiteral("live-comparison"));
+
+    const QRect available = app.screen()->availableGeometry();
+    for (QVideoViewWidget* pCell : {pLive->getVideoViewWidget(), pRight}) {
+        SCOPED_TRACE(pCell == pRight ? "photo cell" : "camera cell");
+        QCameraGraphicsView* pView = pCell->getCameraView();
+        const QRect cell(pCell->mapToGlobal(QPoint(0, 0)), pCell->size());
+        EXPECT_TRUE(available.contains(cell));
+        EXPECT_LT(pView->getFitScale(), 1.0);
+        // Where the view draws its scene, whole inside its viewport and so inside the cell.
+        const QRect drawn = pView->mapFromScene(pView->sceneRect()).boundingRect();
+        EXPECT_TRUE(pView->viewport()->rect().adjusted(-1, -1, 1, 1).contains(drawn))
+            << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+        EXPECT_GE(drawn.width(), pView->viewport()->width() - 2);
+    }
+    // The photo as the screen shows it: whole in its cell, aspect kept.
+    const QRect cell(pRight->mapToGlobal(QPoint(0, 0)), pRight->size());
+    QRect picture;
+    ASSERT_TRUE(waitUntil([&] {
+        picture = pictureOnScreen(cell);
+        return !picture.isEmpty();
+    }));
+    EXPECT_TRUE(cell.contains(picture));
+    EXPECT_NEAR(double(picture.height()) / picture.width(), 384.0 / 288.0, 0.02);
+    emit app.signal_btnOnlineContrast(false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Popups: nothing they leave unpainted shows black.
 

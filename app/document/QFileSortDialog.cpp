@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QVector>
 
+#include "PopupMask.h"
 #include "QFileSortItemWidget.h"
 
 namespace {
@@ -55,6 +56,7 @@ QFileSortDialog::QFileSortDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     initFileSortList(PublicDefsData::FileSort_Name, PublicDefsData::FileSortOrder_Ascending);
+    PopupMask::keep(this);
 }
 
 void QFileSortDialog::setupUi() {

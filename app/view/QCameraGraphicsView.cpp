@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -65,6 +66,45 @@ QCameraGraphicsView::~QCameraGraphicsView() {
 void QCameraGraphicsView::setSceneSize(int nWidth, int nHeight) {
     m_pScene->setSceneRect(0, 0, nWidth, nHeight);
     setAlignment(Qt::AlignCenter);
+    updateFitScale();
+}
+
+QSize QCameraGraphicsView::sizeHint() const {
+    // The scene at its designed scale, unzoomed.
+    const int nFrame = 2 * frameWidth();
+    return sceneRect().size().toSize() + QSize(nFrame, nFrame);
+}
+
+void QCameraGraphicsView::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    updateFitScale();
+}
+
+void QCameraGraphicsView::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    updateFitScale();
+}
+
+void QCameraGraphicsView::updateFitScale() {
+    // A hidden view that nothing has sized yet has no size of its own: it is fitted when it is
+    // shown.
+    if (!isVisible() && !testAttribute(Qt::WA_Resized)) {
+        return;
+    }
+    const QRectF rect = sceneRect();
+    const QSize viewportSize = maximumViewportSize();
+    double dFit = 1.0;
+    if (rect.width() > 0 && rect.height() > 0 && !viewportSize.isEmpty()) {
+        dFit = std::min(
+            {1.0, viewportSize.width() / rect.width(), viewportSize.height() / rect.height()});
+    }
+    if (dFit == m_dFitScale) {
+        return;
+    }
+    // The zoom steps taken so far stay as they are, on the new fit.
+    const double dRatio = dFit / m_dFitScale;
+    m_dFitScale = dFit;
+    scale(dRatio, dRatio);
 }
 
 // ---- mouse -------------------------------------------------------------------------------------
@@ -246,6 +286,8 @@ void QCameraGraphicsView::resetZoom(int nMaxZoomStep) {
     m_nMaxZoomStep = nMaxZoomStep;
     m_nZoomStep = 5;
     resetTransform();
+    m_dFitScale = 1.0;
+    updateFitScale();
 }
 
 // ---- pointer temperature ------------------------------------------------------------------------

@@ -72,6 +72,11 @@ public:
     void setZoom(bool bIsZoomOut, bool bIsLimit);
     void resetZoom(int nMaxZoomStep);
     int getZoomStep() const { return m_nZoomStep; }
+    // Scale that fits the whole scene into a viewport smaller than it (aspect kept), 1 where the
+    // scene fits; the zoom steps apply on top of it. Scene coordinates, and so every measurement,
+    // do not depend on it.
+    double getFitScale() const { return m_dFitScale; }
+    QSize sizeHint() const override;
 
     void setCursorTempValue(QPointF pos, QString sText);
     void removeCursorTempValueItem();
@@ -163,8 +168,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Brings the fit scale in line with the viewport and the scene rect.
+    void updateFitScale();
     struct Stats;
     // Scene position of a viewport point clamped to the scene; eOut tells where it was.
     QPoint clampedScenePoint(QPoint viewportPos, PublicDefsData::MouseOutViewType* eOut) const;
@@ -226,6 +235,7 @@ private:
     float m_fZoomFactor = 1.1f;
     int m_nZoomStep = 5;
     int m_nMaxZoomStep = 13;
+    double m_dFitScale = 1.0;
     QMutex m_mutexTempData;
     QMutex m_mutexPoint;
     QMutex m_mutexLine;

@@ -40,6 +40,17 @@ constexpr int kRecordIntervalMs = 40;
 constexpr int kPlayerWaitMs = 20;
 constexpr int kMaxPolygonPoints = 10;
 constexpr int kTitleWidth = 300;
+// The picture's designed size, and the least a narrow cell (two side by side on a small screen)
+// shrinks it to; the views scale the picture down to what they get.
+constexpr QSize kViewSize(288, 384);
+constexpr QSize kMinViewSize(96, 128);
+
+void setFittingSize(QWidget* pWidget) {
+    pWidget->setMinimumSize(kMinViewSize);
+    pWidget->setMaximumSize(kViewSize);
+    pWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
 const char* const kIconDir = ":/icon/image/icon/";
 
 QIcon icon(const QString& sName) {
@@ -140,13 +151,15 @@ void QVideoViewWidget::setupUi() {
     pTitleLayout->setContentsMargins(12, 0, 10, 0);
     labelVideoItemName = new QLabel(widgetVideoViewTitle);
     labelVideoItemName->setObjectName(QStringLiteral("labelVideoItemName"));
-    labelVideoItemName->setFixedWidth(kTitleWidth);
+    // Up to the designed width; a narrow cell cuts the title rather than growing past its room.
+    labelVideoItemName->setMinimumWidth(1);
+    labelVideoItemName->setMaximumWidth(kTitleWidth);
     labelVideoItemName->setStyleSheet(QStringLiteral("font-size: 16px;"));
     btnCloseVideoView = makeButton(widgetVideoViewTitle, "btnCloseVideoView", 20, 20);
     btnCloseVideoView->setIcon(icon(QStringLiteral("closure.png")));
     btnCloseVideoView->setIconSize(QSize(16, 16));
-    pTitleLayout->addWidget(labelVideoItemName);
-    pTitleLayout->addStretch();
+    pTitleLayout->addWidget(labelVideoItemName, 2);
+    pTitleLayout->addStretch(1);
     pTitleLayout->addWidget(btnCloseVideoView);
     pMainLayout->addWidget(widgetVideoViewTitle);
 
@@ -173,11 +186,11 @@ void QVideoViewWidget::setupUi() {
 
     stackedWidgetCameraView = new QStackedWidget(this);
     stackedWidgetCameraView->setObjectName(QStringLiteral("stackedWidgetCameraView"));
-    stackedWidgetCameraView->setMinimumSize(288, 384);
+    stackedWidgetCameraView->setMinimumSize(kMinViewSize);
 
     pagePhotoView = makeWidget(stackedWidgetCameraView, "pagePhotoView");
     widgetNoCameraView = makeWidget(pagePhotoView, "widgetNoCameraView");
-    widgetNoCameraView->setFixedSize(288, 384);
+    setFittingSize(widgetNoCameraView);
     widgetNoCameraView->setCursor(Qt::PointingHandCursor);
     labelNoCameraViewIcon = new QLabel(widgetNoCameraView);
     labelNoCameraViewIcon->setObjectName(QStringLiteral("labelNoCameraViewIcon"));
@@ -201,7 +214,7 @@ void QVideoViewWidget::setupUi() {
     gvCameraView = new QCameraGraphicsView(pageCameraView);
     gvCameraView->setObjectName(QStringLiteral("gvCameraView"));
     gvCameraView->setFrameShape(QFrame::NoFrame);
-    gvCameraView->setFixedSize(288, 384);
+    setFittingSize(gvCameraView);
     auto* pCameraPageLayout = new QVBoxLayout(pageCameraView);
     pCameraPageLayout->setContentsMargins(0, 0, 0, 0);
     pCameraPageLayout->addWidget(gvCameraView, 0, Qt::AlignCenter);
@@ -210,7 +223,7 @@ void QVideoViewWidget::setupUi() {
     gvVideoView = new QCameraGraphicsView(pageVideoView);
     gvVideoView->setObjectName(QStringLiteral("gvVideoView"));
     gvVideoView->setFrameShape(QFrame::NoFrame);
-    gvVideoView->setFixedSize(288, 384);
+    setFittingSize(gvVideoView);
     auto* pVideoPageLayout = new QVBoxLayout(pageVideoView);
     pVideoPageLayout->setContentsMargins(0, 0, 0, 0);
     pVideoPageLayout->addWidget(gvVideoView, 0, Qt::AlignCenter);

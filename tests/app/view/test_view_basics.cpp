@@ -162,6 +162,58 @@ TEST_F(ViewBasics, MouseSignalsReportClampedScenePointsAndWhereThePointerIs) {
     EXPECT_EQ(moves[0][1].value<MouseOutViewType>(), MouseOut_Left);
 }
 
+// A view narrower than its scene (two cells side by side on a small screen) shows the whole scene
+// scaled down and centred, reports the scene points under the pointer, and keeps its zoom steps on
+// top of the fit.
+TEST_F(ViewBasics, ANarrowViewFitsTheWholeSceneAndMeasuresInSceneCoordinates) {
+    QCameraGraphicsView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(186, 384);
+    view.show();
+    QCoreApplication::processEvents();
+    const double fit = 186.0 / 288.0;  // the picture is 186 x 248, 68 pixels from the top
+    EXPECT_DOUBLE_EQ(view.getFitScale(), fit);
+    EXPECT_EQ(view.mapFromScene(view.sceneRect()).boundingRect(), QRect(0, 68, 187, 249));
+
+    QSignalSpy moves(&view, &QCameraGraphicsView::signal_mouseMovePoint);
+    struct Case {
+        QPoint viewport;
+        QPoint scene;
+        QPoint sensor;
+        MouseOutViewType eOut;
+    };
+    const Case cases[] = {
+        {{93, 192}, {144, 192}, {127, 96}, MouseOut_Inside},
+        {{0, 68}, {0, 0}, {255, 0}, MouseOut_Inside},
+        {{185, 315}, {286, 382}, {1, 190}, MouseOut_Inside},
+        {{93, 10}, {144, 0}, {255, 96}, MouseOut_Top},
+        {{93, 380}, {144, 384}, {0, 96}, MouseOut_Bottom},
+    };
+    for (const Case& c : cases) {
+        moves.clear();
+        sendMove(view, c.viewport, Qt::NoButton);
+        ASSERT_EQ(moves.count(), 1);
+        const QPoint scene = moves[0][0].toPoint();
+        EXPECT_EQ(scene, c.scene) << c.viewport.x() << "," << c.viewport.y();
+        EXPECT_EQ(ThermalFrame::clampToFrame(view.mapSceneToTempDataPoint(scene)), c.sensor)
+            << c.viewport.x() << "," << c.viewport.y();
+        EXPECT_EQ(moves[0][1].value<MouseOutViewType>(), c.eOut);
+    }
+
+    // Zoom steps apply on the fit; room again brings the designed scale with the step kept.
+    view.setZoom(false, false);
+    EXPECT_NEAR(view.transform().m11(), fit * double(1.1f), 1e-9);
+    view.resize(288, 384);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.getFitScale(), 1.0);
+    EXPECT_NEAR(view.transform().m11(), double(1.1f), 1e-9);
+    view.resize(186, 384);
+    QCoreApplication::processEvents();
+    view.resetZoom(13);
+    EXPECT_EQ(view.getZoomStep(), 5);
+    EXPECT_NEAR(view.transform().m11(), fit, 1e-9);
+}
+
 TEST_F(ViewBasics, PressReleaseAndDoubleClickSignalsByButton) {
     QCameraGraphicsView view;
     prepareOneToOne(view);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QSignalSpy>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
@@ -50,6 +51,7 @@
 #include "QAppAboutDialog.h"
 #include "QColorizeDialog.h"
 #include "QDocumentImportTip.h"
+#include "QFileSortDialog.h"
 #include "QIsothermalRulerWidget.h"
 #include "QOfflineAnalysisWidget.h"
 #include "QOnlineAnalysisWidget.h"
@@ -61,6 +63,7 @@
 #include "ToastTip.h"
 #include "lx48_fixture.h"
 #include "usb_sim.h"
+#include "view_cell_support.h"
 #include "x11_session.h"
 
 namespace {
@@ -317,6 +320,194 @@ TEST_F(WindowOnScreen, FitsTheScreenAndEveryPageKeepsItsControlsOnIt) {
     EXPECT_TRUE(available.contains(app.geometry()));
 }
 
+// Comparison mode: two cells side by side get less room than a cell is designed for; each shows
+// its picture whole, scaled down, and measures what it shows.
+
+namespace {
+
+constexpr QRgb kPictureColour = 0xffff8000;
+
+bool isPictureColour(QRgb pixel) {
+    return qAbs(qRed(pixel) - 0xff) <= 8 && qAbs(qGreen(pixel) - 0x80) <= 8 && qBlue(pixel) <= 8;
+}
+
+// The smallest rectangle (global) holding every pixel of the picture's colour within rect.
+QRect pictureOnScreen(const QRect& rect) {
+    const QImage grab = grabScreen(rect);
+    QRect box;
+    for (int y = 0; y < grab.height(); ++y) {
+        for (int x = 0; x < grab.width(); ++x) {
+            if (isPictureColour(grab.pixel(x, y))) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box.translated(rect.topLeft());
+}
+
+// A radiometric photo of one colour whose raw values tell the sensor pixel apart.
+QString writeComparisonPhoto(const QString& sPath) {
+    std::vector<uint8_t> frame(256 * 192 * 2);
+    for (int y = 0; y < 192; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const uint16_t raw = static_cast<uint16_t>(17000 + 8 * x + 4 * y);
+            frame[(y * 256 + x) * 2] = static_cast<uint8_t>(raw & 0xff);
+            frame[(y * 256 + x) * 2 + 1] = static_cast<uint8_t>(raw >> 8);
+        }
+    }
+    QImage source(192, 256, QImage::Format_RGB32);
+    source.fill(kPictureColour);
+    PhotoDataParam data;
+    EXPECT_TRUE(writePhotoFixture(sPath, frame, QStringLiteral("[]"), data, source));
+    return sPath;
+}
+
+// The sensor pixel a cell's view measures when the pointer rests on the picture's point at
+// (fx, fy) of its width and height, the picture as the screen shows it.
+QPoint sensorPixelAt(QVideoViewWidget* pCell, const QRect& picture, double fx, double fy) {
+    QCameraGraphicsView* pView = pCell->getCameraView();
+    const QPoint global(picture.x() + int(fx * picture.width()),
+                        picture.y() + int(fy * picture.height()));
+    QSignalSpy spy(pView, &QCameraGraphicsView::signal_mouseMovePoint);
+    // On the X server the pointer is moved for real; its motion comes back as an event.
+    QTest::mouseMove(pView->viewport(), pView->viewport()->mapFromGlobal(global));
+    if (!waitUntil([&] { return !spy.isEmpty(); }, 3000)) {
+        return QPoint(-1, -1);
+    }
+    return pView->mapSceneToTempDataPoint(spy.last().at(0).toPoint());
+}
+
+}  // namespace
+
+TEST_F(WindowOnScreen, ComparisonShowsBothPicturesWholeAndMeasuresWhatTheyShow) {
+    QTemporaryDir photos;
+    const QString sLeft = writeComparisonPhoto(photos.filePath(QStringLiteral("left.png")));
+    const QString sRight = writeComparisonPhoto(photos.filePath(QStringLiteral("right.png")));
+    AppWidget app;
+    MainWindow& main = *app.mainWindow();
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, 10000));
+    const QRect available = app.screen()->availableGeometry();
+    ASSERT_TRUE(waitUntil([&] { return available.contains(app.frameGeometry()); }, 3000));
+
+    QOfflineAnalysisWidget* pOffline = main.offlineAnalysisWidget();
+    main.slot_documentImportAnalysis({sLeft}, {QStringLiteral("left.png")});
+    QVideoViewWidget* pLeft = pOffline->getVideoViewWidget();
+    ASSERT_TRUE(waitUntil([&] { return pLeft->getCameraView()->isVisible(); }));
+    // Alone, the cell has its designed size and the picture its designed scale.
+    QRect picture;
+    ASSERT_TRUE(waitUntil([&] {
+        picture = pictureOnScreen(QRect(pLeft->mapToGlobal(QPoint(0, 0)), pLeft->size()));
+        return picture.size() == QSize(288, 384);
+    })) << picture.width()
+        << "x" << picture.height();
+    EXPECT_EQ(pLeft->getCameraView()->getFitScale(), 1.0);
+    const double points[][2] = {{0.1, 0.1}, {0.5, 0.5}, {0.83, 0.27}, {0.3, 0.92}};
+    QList<QPoint> designed;
+    for (const auto& p : points) {
+        designed << sensorPixelAt(pLeft, picture, p[0], p[1]);
+    }
+
+    emit app.signal_btnOfflineContrast(true);
+    pOffline->slot_setSelectPhoto();
+    main.slot_documentImportAnalysis({sRight}, {QStringLiteral("right.png")});
+    QVideoViewWidget* pRight = pOffline->getVideoViewWidgetContrast();
+    ASSERT_TRUE(waitUntil([&] { return pRight->getCameraView()->isVisible(); }));
+    QCoreApplication::processEvents();
+    expectControlsReachable(app, QStringLiteral("offline-comparison"));
+
+    for (QVideoViewWidget* pCell : {pLeft, pRight}) {
+        SCOPED_TRACE(pCell == pLeft ? "left cell" : "right cell");
+        const QRect cell(pCell->mapToGlobal(QPoint(0, 0)), pCell->size());
+        ASSERT_TRUE(waitUntil([&] {
+            const QRect a = pictureOnScreen(cell);
+            QTest::qWait(30);
+            picture = pictureOnScreen(cell);
+            return !picture.isEmpty() && a == picture;
+        }));
+        // The cell is narrower than designed: the picture is scaled down, whole, its aspect kept,
+        // as wide as the view lets it be.
+        QCameraGraphicsView* pView = pCell->getCameraView();
+        EXPECT_LT(pView->getFitScale(), 1.0);
+        EXPECT_TRUE(available.contains(cell));
+        EXPECT_TRUE(cell.contains(picture))
+            << picture.x() << "," << picture.y() << " " << picture.width() << "x"
+            << picture.height() << " in " << cell.x() << "," << cell.y() << " " << cell.width()
+            << "x" << cell.height();
+        const QRect viewRect(pView->mapToGlobal(QPoint(0, 0)), pView->size());
+        EXPECT_TRUE(viewRect.contains(picture));
+        EXPECT_GE(picture.width(), viewRect.width() - 2);
+        EXPECT_NEAR(double(picture.height()) / picture.width(), 384.0 / 288.0, 0.02);
+        // The pointer on a spot of the picture measures the sensor pixel it measured there at the
+        // designed size (within the one pixel a smaller picture cannot tell apart).
+        for (int i = 0; i < designed.size(); ++i) {
+            const QPoint scaled = sensorPixelAt(pCell, picture, points[i][0], points[i][1]);
+            EXPECT_LE((scaled - designed.at(i)).manhattanLength(), 1)
+                << "at " << points[i][0] << "," << points[i][1] << ": " << scaled.x() << ","
+                << scaled.y() << " against " << designed.at(i).x() << "," << designed.at(i).y();
+        }
+    }
+
+    // Back to one cell: the designed size again.
+    emit app.signal_btnOfflineContrast(false);
+    ASSERT_TRUE(waitUntil([&] {
+        picture = pictureOnScreen(QRect(pLeft->mapToGlobal(QPoint(0, 0)), pLeft->size()));
+        return picture.size() == QSize(288, 384);
+    })) << picture.width()
+        << "x" << picture.height();
+    EXPECT_EQ(pLeft->getCameraView()->getFitScale(), 1.0);
+    for (int i = 0; i < designed.size(); ++i) {
+        EXPECT_EQ(sensorPixelAt(pLeft, picture, points[i][0], points[i][1]), designed.at(i));
+    }
+}
+
+// The live page beside a photo: the streaming cell and the photo cell, each scaled down whole.
+TEST_F(WindowOnScreen, LiveComparisonShowsTheCameraAndThePhotoWhole) {
+    QTemporaryDir photos;
+    const QString sPhoto = writeComparisonPhoto(photos.filePath(QStringLiteral("photo.png")));
+    AppWidget app;
+    MainWindow& main = *app.mainWindow();
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, 10000));
+    QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
+                      Qt::LeftButton);
+    QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
+    ASSERT_TRUE(waitUntil(
+        [&] { return pLive->isStreaming() && pLive->getVideoViewWidget()->getTempData(); }));
+    emit app.signal_btnOnlineContrast(true);
+    pLive->slot_setSelectPhoto();
+    main.slot_documentImportAnalysis({sPhoto}, {QStringLiteral("photo.png")});
+    QVideoViewWidget* pRight = pLive->getVideoViewWidgetContrast();
+    ASSERT_TRUE(waitUntil([&] { return pRight->getCameraView()->isVisible(); }));
+    ASSERT_EQ(main.currentPage(), 1);
+    QCoreApplication::processEvents();
+    expectControlsReachable(app, QStringLiteral("live-comparison"));
+
+    const QRect available = app.screen()->availableGeometry();
+    for (QVideoViewWidget* pCell : {pLive->getVideoViewWidget(), pRight}) {
+        SCOPED_TRACE(pCell == pRight ? "photo cell" : "camera cell");
+        QCameraGraphicsView* pView = pCell->getCameraView();
+        const QRect cell(pCell->mapToGlobal(QPoint(0, 0)), pCell->size());
+        EXPECT_TRUE(available.contains(cell));
+        EXPECT_LT(pView->getFitScale(), 1.0);
+        // Where the view draws its scene, whole inside its viewport and so inside the cell.
+        const QRect drawn = pView->mapFromScene(pView->sceneRect()).boundingRect();
+        EXPECT_TRUE(pView->viewport()->rect().adjusted(-1, -1, 1, 1).contains(drawn))
+            << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+        EXPECT_GE(drawn.width(), pView->viewport()->width() - 2);
+    }
+    // The photo as the screen shows it: whole in its cell, aspect kept.
+    const QRect cell(pRight->mapToGlobal(QPoint(0, 0)), pRight->size());
+    QRect picture;
+    ASSERT_TRUE(waitUntil([&] {
+        picture = pictureOnScreen(cell);
+        return !picture.isEmpty();
+    }));
+    EXPECT_TRUE(cell.contains(picture));
+    EXPECT_NEAR(double(picture.height()) / picture.width(), 384.0 / 288.0, 0.02);
+    emit app.signal_btnOnlineContrast(false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Popups: nothing they leave unpainted shows black.
 
@@ -456,6 +647,7 @@ TEST_F(PopupsWithoutCompositor, RoundedBoxesAndSettingsPopups) {
         {new QAppAboutDialog(m_pBackdrop.get()), "about-box"},
         {pSettings, "settings-popup"},
         {new QColorizeDialog(m_pBackdrop.get()), "palette-popup"},
+        {new QFileSortDialog(m_pBackdrop.get()), "sort-popup"},
     };
     for (const auto& popup : popups) {
         SCOPED_TRACE(popup.name);

@@ -34,12 +34,7 @@ protected:
         ensureViewTestApp();
         EventLoopWait::setHook([](int) {});
         Lx48Test::SetUp();
-        for (const char* pFile : {"highF.bin", "lowF.bin"}) {
-            const QString sDir = AppPaths::correctionTableDir() + "/device01";
-            QDir().mkpath(sDir);
-            QFile::copy(QStringLiteral(VEXMOR_SOURCE_DIR "/config/tpform/device01/") + pFile,
-                        sDir + "/" + pFile);
-        }
+        lx48test::copyCorrectionTables(QStringLiteral(VEXMOR_SOURCE_DIR));
         g_nTempUnitType = 0;
         g_eColorizeType = 0;
         g_nTempRange = 1;

@@ -49,6 +49,16 @@ bool spinUntil(Pred pred) {
     return true;
 }
 
+// The SDK camera's correction tables of the source tree, copied where the application reads its
+// shipped tables (the paths helper's data folder, as a test has set it).
+inline void copyCorrectionTables(const QString& sSourceDir) {
+    const QString sDir = AppPaths::correctionTableDir() + "/device01";
+    QDir().mkpath(sDir);
+    for (const char* pFile : {"highF.bin", "lowF.bin"}) {
+        QFile::copy(sSourceDir + "/config/tpform/device01/" + pFile, sDir + "/" + pFile);
+    }
+}
+
 inline const char* kUsbControl =
     R"({"is_usb_control": true, "usb_param": {"pid": "0x4321", "vid": "0x3474", "same_id": 0}})";
 

@@ -28,12 +28,7 @@ protected:
         EventLoopWait::setHook([](int) {});
         Lx48Test::SetUp();
         // The correction tables beside the "executable".
-        for (const char* pFile : {"highF.bin", "lowF.bin"}) {
-            const QString sDir = AppPaths::correctionTableDir() + "/device01";
-            QDir().mkpath(sDir);
-            QFile::copy(QStringLiteral(VEXMOR_SOURCE_DIR "/config/tpform/device01/") + pFile,
-                        sDir + "/" + pFile);
-        }
+        lx48test::copyCorrectionTables(QStringLiteral(VEXMOR_SOURCE_DIR));
     }
     void TearDown() override {
         Lx48Test::TearDown();
@@ -135,7 +130,8 @@ TEST_F(CellOverLx48, PhotoOfTheLiveCellReopensAndSavesInPlaceUnchanged) {
         QCameraGraphicsView& reopened = *photo.getCameraView();
         EXPECT_EQ(onlyShape(reopened, Shape_Rectangle).rectF,
                   onlyShape(view, Shape_Rectangle).rectF);
-        EXPECT_EQ(onlyShape(reopened, Shape_Line).pointStart, onlyShape(view, Shape_Line).pointStart);
+        EXPECT_EQ(onlyShape(reopened, Shape_Line).pointStart,
+                  onlyShape(view, Shape_Line).pointStart);
         EXPECT_EQ(onlyShape(reopened, Shape_Line).pointEnd, onlyShape(view, Shape_Line).pointEnd);
         EXPECT_EQ(ThermalPhotoFile::dataJsonText(data), ThermalPhotoFile::dataJsonText(input.data));
         EXPECT_NE(photo.getPhotoCorrectTemp(), nullptr);  // "Lx48" brings the tables back

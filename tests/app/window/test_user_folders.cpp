@@ -58,12 +58,7 @@ protected:
         // other place is the real one, found from the environment.
         AppPaths::setRootDir(QString());
         AppPaths::setDataDir(m_root.path());
-        for (const char* pFile : {"highF.bin", "lowF.bin"}) {
-            const QString sDir = AppPaths::correctionTableDir() + "/device01";
-            QDir().mkpath(sDir);
-            QFile::copy(QStringLiteral(VEXMOR_SOURCE_DIR "/config/tpform/device01/") + pFile,
-                        sDir + "/" + pFile);
-        }
+        lx48test::copyCorrectionTables(QStringLiteral(VEXMOR_SOURCE_DIR));
         setEnv("HOME", home());
         setEnv("XDG_CONFIG_HOME", home() + "/.config");
         setEnv("XDG_DATA_HOME", home() + "/.local/share");

@@ -166,12 +166,7 @@ protected:
         g_nLanguageId = 13;
         g_nTempUnitType = 0;
         AppSettings::createOrCompleteSettings();
-        for (const char* pFile : {"highF.bin", "lowF.bin"}) {
-            const QString sDir = AppPaths::correctionTableDir() + "/device01";
-            QDir().mkpath(sDir);
-            QFile::copy(QStringLiteral(VEXMOR_SOURCE_DIR "/config/tpform/device01/") + pFile,
-                        sDir + "/" + pFile);
-        }
+        lx48test::copyCorrectionTables(QStringLiteral(VEXMOR_SOURCE_DIR));
     }
     void TearDown() override {
         if (!g_session.sSkip.empty()) {

@@ -15,10 +15,10 @@
 
 namespace vexmor::test {
 
-// Waits (yielding, never sleeping) until `done` holds; false after 10 s of real time, which only
-// a broken build reaches.
+// Waits (yielding, never sleeping) until `done` holds; false after 30 s of real time, a safety
+// net that only a broken build reaches, however busy the machine.
 inline bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

@@ -16,7 +16,7 @@
 #include "scoped_thread.h"
 #include "usb_sim.h"
 #include "usb_sim_fixture.h"
-#include "virtual_clock.h"
+#include "exchange_clock.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ protected:
         return out;
     }
 
-    vexmor::test::VirtualClock clock_;
+    vexmor::test::ExchangeClock clock_;
     ScriptedModule module_;
     ir_control_handle* control_ = nullptr;
     iruvc_handle* handle_ = nullptr;

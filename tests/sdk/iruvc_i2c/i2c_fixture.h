@@ -13,7 +13,7 @@
 #include "sim_module.h"
 #include "usb_sim.h"
 #include "usb_sim_fixture.h"
-#include "virtual_clock.h"
+#include "exchange_clock.h"
 
 namespace vexmor::test {
 
@@ -93,7 +93,7 @@ protected:
         return f;
     }
 
-    VirtualClock clock_;
+    ExchangeClock clock_;
     ir_video_handle* video_ = nullptr;
     ir_control_handle* control_ = nullptr;
     iruvc_handle* h_ = nullptr;

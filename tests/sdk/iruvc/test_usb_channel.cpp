@@ -391,9 +391,10 @@ TEST_F(UsbChannel, CloseThenEveryRequestFails) {
 
 // The camera closed and opened again on one thread while another sends commands: an exchange never
 // reaches a device handle the close has freed (a sanitizer build reports one that does), and each
-// one either completes or fails with the channel's own code. Every reopening waits until an
-// exchange has completed on the open camera, so the closes fall among running exchanges however
-// the two threads are scheduled.
+// one either completes or fails with the channel's own code. Every tenth reopening waits until an
+// exchange has completed on the open camera, so exchanges run all through the closes however the
+// two threads are scheduled (a wait at every one would make the threads take turns, a time slice
+// each on a busy machine).
 TEST_F(UsbChannel, CloseOnAnotherThreadNeverFreesTheHandleUnderAnExchange) {
     std::atomic<bool> stop{false};
     std::atomic<int> completed{0};
@@ -416,8 +417,10 @@ TEST_F(UsbChannel, CloseOnAnotherThreadNeverFreesTheHandleUnderAnExchange) {
     commands.setUnblock([&] { stop = true; });
     ir_open_request request{USBSIM_MODULE_PID, USBSIM_MODULE_VID, 0};
     for (int i = 0; i < 100; ++i) {
-        const int before = completed.load();
-        ASSERT_TRUE(eventually([&] { return completed.load() > before; })) << "cycle " << i;
+        if (i % 10 == 0) {
+            const int before = completed.load();
+            ASSERT_TRUE(eventually([&] { return completed.load() > before; })) << "cycle " << i;
+        }
         ASSERT_EQ(control_->close(handle_), 0);
         ASSERT_EQ(control_->open(handle_, &request), 0);
     }

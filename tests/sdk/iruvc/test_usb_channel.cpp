@@ -202,7 +202,7 @@ TEST_F(UsbChannel, APollingBudgetOfZeroWrapsTo65536Polls) {
     auto frame = standard_frame(0);
     LogCapture log;
     EXPECT_EQ(control_->write(handle_, &param_, frame.data(), 18), -627);
-    EXPECT_EQ(requests().size(), 1u + 65536u);
+    EXPECT_EQ(count(USBSIM_EVENT_CONTROL), 1u + 65536u);
     EXPECT_TRUE(log.contains("usb status get failed"));
 
     usbsim_transcript_clear();

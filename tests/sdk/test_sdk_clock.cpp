@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "scoped_thread.h"
 #include "sdk_clock.h"
 #include "virtual_clock.h"
 
@@ -65,16 +66,24 @@ TEST(Clock, WordWaitOnTheSystemClockEndsAtTheWakeOrTheDeadline) {
 
     // A waiter blocked on the word is woken by the change: it does not sit out its 10 s.
     std::atomic<pid_t> waiter{0};
+    std::atomic<bool> returned{false};
     std::uint32_t waited = 10'000;
-    std::thread thread([&] {
+    auto change = [&word] {
+        __atomic_store_n(&word, 1, __ATOMIC_RELEASE);
+        sdkclock::wake_word(&word);
+    };
+    test_support::ScopedThread thread([&] {
         waiter = static_cast<pid_t>(syscall(SYS_gettid));
         waited = sdkclock::wait_word_ms(&word, 0, 10'000);
+        returned = true;
     });
-    while (waiter.load() == 0 || thread_state(waiter.load()) != 'S') {
+    thread.setUnblock(change);
+    // Until it sleeps in the wait (a waiter that returned without the change ends this too).
+    while (!returned.load() && (waiter.load() == 0 || thread_state(waiter.load()) != 'S')) {
         std::this_thread::yield();
     }
-    __atomic_store_n(&word, 1, __ATOMIC_RELEASE);
-    sdkclock::wake_word(&word);
+    EXPECT_FALSE(returned.load()) << "the wait ended before the word changed";
+    change();
     thread.join();
     EXPECT_LT(waited, 10'000u);
 }

@@ -60,6 +60,10 @@ protected:
     std::wstring wide_path() const { return std::wstring(peer.path().begin(), peer.path().end()); }
     // Opens the channel's port on the pseudo-terminal.
     void open_port();
+    // Each empty real poll of a timed read worth `us` of the virtual clock (a second by default),
+    // for a test that waits out long silences in fewer steps. The peer's waiting states act at
+    // most once a step.
+    void set_empty_poll_worth(std::uint64_t us) { serialport::set_wait_pacing({1, us}); }
     // Seconds of virtual time since `since_us`.
     double seconds_since(std::uint64_t since_us) {
         return static_cast<double>(clock.monotonic_us() - since_us) / 1e6;

@@ -118,10 +118,13 @@ TEST_F(Download, FirstEotIsRefusedAndSentAgain) {
 
 TEST_F(Download, ModuleThatNeverStartsItsReceiverFails) {
     peer.set_state(simserial::State::silent);
+    set_empty_poll_worth(2'000'000);  // a whole read's wait
     std::uint64_t start = clock.monotonic_us();
     EXPECT_EQ(download(image_of(10)), IRUART_ERROR_YMODEM_MODE);
     EXPECT_TRUE(log.contains("fail to enter ymodem mode"));
-    EXPECT_GE(seconds_since(start), 200.0);  // 100 reads of 2 s
+    // 100 reads of 2 s
+    EXPECT_GE(seconds_since(start), 200.0);
+    EXPECT_LT(seconds_since(start), 202.0);
 }
 
 TEST_F(Download, MissingStartReportIsAFailure) {
@@ -231,10 +234,14 @@ TEST_F(Transmitter, CrcMatchesTheKnownCheckValue) {
 TEST_F(Transmitter, NoHandshakeGivesUpAfterSixteenTries) {
     peer.set_handshake_limit(0);
     start_receiver('C');
+    set_empty_poll_worth(20'000'000);  // a whole try's wait
     std::vector<std::uint8_t> image = image_of(10);
     std::uint64_t start = clock.monotonic_us();
     EXPECT_EQ(xmodem_transmit(uart, nullptr, image.data(), 10, 0, 0), XMODEM_NO_HANDSHAKE);
-    EXPECT_GE(seconds_since(start), 16 * 20.0);
+    // 16 tries of 20 s; then the input is drained of the receiver's echo of the last CAN (it
+    // has left for the console), read at once or when its read's 15 s end, and 15 s of silence.
+    EXPECT_GE(seconds_since(start), 16 * 20.0 + 15.0);
+    EXPECT_LE(seconds_since(start), 16 * 20.0 + 2 * 15.0);
     EXPECT_EQ(tail_sent(3), (std::vector<std::uint8_t>{kCan, kCan, kCan}));
 }
 

@@ -1,7 +1,8 @@
 // A virtual clock whose word waits pass no time: such a wait ends only when its word changes, so
 // a test sees whether something woke it (a frame, a stop) rather than how fast the clock ran. So
-// that a wake that never comes fails the test instead of hanging it, a wait gives up after a few
-// seconds of real time and reports its whole span as waited.
+// that a wake that never comes fails the test instead of hanging it, a wait gives up after 30 s
+// of real time (a safety net, never reached while the wake comes, however busy the machine) and
+// reports its whole span as waited.
 #pragma once
 
 #include <atomic>
@@ -29,7 +30,7 @@ public:
     std::uint32_t wait_word_ms(const std::int32_t* word, std::int32_t expected,
                                std::uint32_t ms) override {
         ++waiting_;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::uint32_t waited = 0;
         while (__atomic_load_n(word, __ATOMIC_ACQUIRE) == expected) {
             if (std::chrono::steady_clock::now() > giveUp) {

@@ -9,17 +9,18 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "ircam.h"
 #include "iruvc.h"
+#include "scoped_thread.h"
 #include "usb_sim.h"
 #include "usb_sim_fixture.h"
-#include "virtual_clock.h"
+#include "exchange_clock.h"
 
 namespace {
 
+using vexmor::test::eventually;
 using vexmor::test::LogCapture;
 using vexmor::test::UsbSimTest;
 
@@ -101,7 +102,7 @@ protected:
         return out;
     }
 
-    vexmor::test::VirtualClock clock_;
+    vexmor::test::ExchangeClock clock_;
     ScriptedModule module_;
     ir_control_handle* control_ = nullptr;
     iruvc_handle* handle_ = nullptr;
@@ -201,7 +202,7 @@ TEST_F(UsbChannel, APollingBudgetOfZeroWrapsTo65536Polls) {
     auto frame = standard_frame(0);
     LogCapture log;
     EXPECT_EQ(control_->write(handle_, &param_, frame.data(), 18), -627);
-    EXPECT_EQ(requests().size(), 1u + 65536u);
+    EXPECT_EQ(count(USBSIM_EVENT_CONTROL), 1u + 65536u);
     EXPECT_TRUE(log.contains("usb status get failed"));
 
     usbsim_transcript_clear();
@@ -390,13 +391,16 @@ TEST_F(UsbChannel, CloseThenEveryRequestFails) {
 
 // The camera closed and opened again on one thread while another sends commands: an exchange never
 // reaches a device handle the close has freed (a sanitizer build reports one that does), and each
-// one either completes or fails with the channel's own code.
+// one either completes or fails with the channel's own code. Every tenth reopening waits until an
+// exchange has completed on the open camera, so exchanges run all through the closes however the
+// two threads are scheduled (a wait at every one would make the threads take turns, a time slice
+// each on a busy machine).
 TEST_F(UsbChannel, CloseOnAnotherThreadNeverFreesTheHandleUnderAnExchange) {
     std::atomic<bool> stop{false};
     std::atomic<int> completed{0};
     std::atomic<int> failedCleanly{0};  // counted for a debugger; how many depends on timing
     std::atomic<int> otherResults{0};
-    std::thread commands([&] {
+    test_support::ScopedThread commands([&] {
         auto frame = standard_frame(8);
         usb_cmd_param param{2000, {}};
         while (!stop.load()) {
@@ -410,14 +414,18 @@ TEST_F(UsbChannel, CloseOnAnotherThreadNeverFreesTheHandleUnderAnExchange) {
             }
         }
     });
+    commands.setUnblock([&] { stop = true; });
     ir_open_request request{USBSIM_MODULE_PID, USBSIM_MODULE_VID, 0};
     for (int i = 0; i < 100; ++i) {
+        if (i % 10 == 0) {
+            const int before = completed.load();
+            ASSERT_TRUE(eventually([&] { return completed.load() > before; })) << "cycle " << i;
+        }
         ASSERT_EQ(control_->close(handle_), 0);
         ASSERT_EQ(control_->open(handle_, &request), 0);
     }
     stop = true;
     commands.join();
-    EXPECT_GT(completed.load(), 0);
     EXPECT_EQ(otherResults.load(), 0);
     // Once closed for good, every command fails.
     ASSERT_EQ(control_->close(handle_), 0);
@@ -479,10 +487,10 @@ TEST_F(UsbChannel, TwoThreadsExchangesAreSerialised) {
             }
         }
     };
-    std::thread a(worker);
-    std::thread b(worker);
-    a.join();
-    b.join();
+    {
+        test_support::ScopedThread a(worker);
+        test_support::ScopedThread b(worker);
+    }
     EXPECT_EQ(failures, 0);
     EXPECT_FALSE(script.overlapped);
     EXPECT_EQ(requests().size(), 400u * 5u);

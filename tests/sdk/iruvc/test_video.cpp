@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include <libusb.h>
@@ -18,6 +17,7 @@
 #include "ircam.h"
 #include "iruvc.h"
 #include "iruvc_frame_wait.h"
+#include "scoped_thread.h"
 #include "still_wait_clock.h"
 #include "thermal_scene.h"
 #include "usb_sim.h"
@@ -483,20 +483,25 @@ TEST_F(Video, TheStreamShowsAMovingScene) {
 
 TEST_F(Video, AStopFromAnotherThreadEndsTheFrameWaitAtOnceUntilTheNextStart) {
     ASSERT_EQ(open_module(), 0);
+    // The camera sends one frame and then nothing more while it stays on the bus: once that frame
+    // is read, a read waits its whole count. (A budget spent only after the start would leave a
+    // frame that was already under way to reach the frame callback later.)
+    usbsim_stream_set_interval_us(1, 0);
+    usbsim_stream_set_budget(1, 1);
     iruvc_stream_param p = stream();
     ASSERT_EQ(video_->start_stream(handle_, &p), 0);
     std::vector<uint8_t> frame(kFrameBytes);
+    ASSERT_TRUE(eventually([&] { return frames_waiting(handle_) == 1; }));
     ASSERT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), 0);
-    // The camera stays on the bus and sends nothing more: a read waits its whole count.
-    usbsim_stream_set_budget(1, 0);
-    while (frames_waiting(handle_) > 0) {
-        ASSERT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), 0);
-    }
+    ASSERT_EQ(usbsim_stream_frames_sent(1), 1u);
+    ASSERT_EQ(frames_waiting(handle_), 0);
+
     vexmor::test::StillWaitClock clock;
     const uint64_t start = clock.monotonic_us();
     std::atomic<int> result{1};
-    std::thread reader(
+    test_support::ScopedThread reader(
         [&] { result = video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes); });
+    reader.setUnblock([&] { iruvc::frame_wait_stop(handle_); });
     ASSERT_TRUE(eventually([&] { return clock.waiting() == 1; }));
     iruvc::frame_wait_stop(handle_);
     reader.join();
@@ -547,12 +552,14 @@ TEST_F(Video, AStreamStartClaimsTheStreamingInterfaceOnce) {
     iruvc_stream_param p = stream();
     ASSERT_EQ(video_->start_stream(handle_, &p), 0);
     std::vector<uint8_t> frame(kFrameBytes);
+    ASSERT_TRUE(eventually([&] { return frames_waiting(handle_) >= 1; }));
     ASSERT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), 0);
     // A stop that keeps the interface, and a new start on it.
     iruvc_stop_param keep{1};
     ASSERT_EQ(video_->stop_stream(handle_, &keep), 0);
     p = stream();
     ASSERT_EQ(video_->start_stream(handle_, &p), 0);
+    ASSERT_TRUE(eventually([&] { return frames_waiting(handle_) >= 1; }));
     ASSERT_EQ(video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes), 0);
     const std::string text = errors.text();
     EXPECT_EQ(text.find("already-claimed"), std::string::npos) << text;

@@ -15,10 +15,10 @@
 
 namespace vexmor::test {
 
-// Waits (yielding, never sleeping) until `done` holds; false after 10 s of real time, which only
-// a broken build reaches.
+// Waits (yielding, never sleeping) until `done` holds; false after 30 s of real time, a safety
+// net that only a broken build reaches, however busy the machine.
 inline bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -78,16 +78,31 @@ protected:
     }
     void TearDown() override { usbsim_reset(); }
 
-    static std::vector<usbsim_event> transcript(int kind) {
-        std::vector<usbsim_event> out;
+    // Events of the transcript in order, each handed to `visit` in turn: no copy of the whole,
+    // which after tens of thousands of requests costs more than making them did.
+    template <typename Visit>
+    static void each_event(Visit visit) {
         const std::size_t n = usbsim_transcript_count();
         for (std::size_t i = 0; i < n; ++i) {
             usbsim_event e{};
-            if (usbsim_transcript_get(i, &e) == 0 && e.kind == kind) {
-                out.push_back(e);
+            if (usbsim_transcript_get(i, &e) == 0) {
+                visit(e);
             }
         }
+    }
+    static std::vector<usbsim_event> transcript(int kind) {
+        std::vector<usbsim_event> out;
+        each_event([&](const usbsim_event& e) {
+            if (e.kind == kind) {
+                out.push_back(e);
+            }
+        });
         return out;
+    }
+    static std::size_t count(int kind) {
+        std::size_t n = 0;
+        each_event([&](const usbsim_event& e) { n += e.kind == kind ? 1 : 0; });
+        return n;
     }
 
     static int add_module(uint8_t control_class, uint8_t control_subclass,

@@ -13,7 +13,7 @@
 #include "sim_module.h"
 #include "usb_sim.h"
 #include "usb_sim_fixture.h"
-#include "virtual_clock.h"
+#include "exchange_clock.h"
 
 namespace vexmor::test {
 
@@ -57,19 +57,28 @@ protected:
         return true;
     }
 
-    // Bridge requests of the transcript: direction and wIndex.
+    // Bridge requests of the transcript: direction and wIndex; and how many there are.
+    static bool is_bridge(const usbsim_event& e, uint8_t request, uint16_t index) {
+        return e.kind == USBSIM_EVENT_CONTROL && e.bRequest == request && e.wIndex == index &&
+               e.wValue == 0x0078;
+    }
     static std::vector<usbsim_event> bridge(uint8_t request, uint16_t index) {
         std::vector<usbsim_event> out;
-        for (const usbsim_event& e : transcript(USBSIM_EVENT_CONTROL)) {
-            if (e.bRequest == request && e.wIndex == index && e.wValue == 0x0078) {
+        each_event([&](const usbsim_event& e) {
+            if (is_bridge(e, request, index)) {
                 out.push_back(e);
             }
-        }
+        });
         return out;
     }
+    static std::size_t bridge_count(uint8_t request, uint16_t index) {
+        std::size_t n = 0;
+        each_event([&](const usbsim_event& e) { n += is_bridge(e, request, index) ? 1 : 0; });
+        return n;
+    }
     static std::size_t bridge_requests() {
-        return bridge(kBridgeOut, kIndexFrame).size() + bridge(kBridgeIn, kIndexFrame).size() +
-               bridge(kBridgeIn, kIndexAccess).size() + bridge(kBridgeIn, kIndexDevice).size();
+        return bridge_count(kBridgeOut, kIndexFrame) + bridge_count(kBridgeIn, kIndexFrame) +
+               bridge_count(kBridgeIn, kIndexAccess) + bridge_count(kBridgeIn, kIndexDevice);
     }
 
     // A standard frame with both CRCs: 18-byte header, then `data`.
@@ -93,7 +102,7 @@ protected:
         return f;
     }
 
-    VirtualClock clock_;
+    ExchangeClock clock_;
     ir_video_handle* video_ = nullptr;
     ir_control_handle* control_ = nullptr;
     iruvc_handle* h_ = nullptr;

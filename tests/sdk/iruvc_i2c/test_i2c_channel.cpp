@@ -229,7 +229,7 @@ TEST_F(I2cTest, CountZeroMeans65536Polls) {
     usb_cmd_param param{0, {}};
     std::vector<uint8_t> frame = standard_frame(0x7E, 0x41, 0);
     EXPECT_EQ(iruvc_i2c_usb_data_write(h_, &param, frame.data(), 18), IRUVC_ERROR_ACCESS_STATUS);
-    EXPECT_EQ(bridge(kBridgeIn, kIndexAccess).size(), 65536u);
+    EXPECT_EQ(bridge_count(kBridgeIn, kIndexAccess), 65536u);
     EXPECT_TRUE(mutex_free());
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -198,29 +199,41 @@ TEST(HostView, LsusbListsTheModuleAsARealOne) {
     }
 }
 
-// Names a file imports or defines, from nm: dynamic symbols of a shared object or executable, the
-// symbol table of an object file.
-std::set<std::string> symbols(const std::string& file, bool defined) {
-    const bool object = file.size() > 2 && file.compare(file.size() - 2, 2, ".o") == 0;
-    const CommandResult nm =
-        run(std::string("nm ") + (object ? "" : "-D ") +
-            (defined ? "--defined-only" : "--undefined-only") + " '" + file + "'");
-    EXPECT_EQ(nm.status, 0) << file << ": " << nm.err;
-    std::set<std::string> names;
-    for (const std::string& line : lines_of(nm.out)) {
-        // "[address] type name"; of the defined ones only code counts.
+// The libusb functions each of `files` imports or defines, from one run of readelf over them all:
+// the dynamic symbols of shared objects and executables, or the symbol tables of object files.
+enum class Table { dynamic, object };
+std::map<std::string, std::set<std::string>> symbols(const std::vector<std::string>& files,
+                                                     Table table, bool defined) {
+    std::string command =
+        std::string("readelf -W ") + (table == Table::dynamic ? "--dyn-syms" : "--syms");
+    std::map<std::string, std::set<std::string>> names;
+    for (const std::string& file : files) {
+        command += " '" + file + "'";
+        names[file];
+    }
+    const CommandResult readelf = run(command);
+    EXPECT_EQ(readelf.status, 0) << command << ": " << readelf.err;
+    // With more than one file, each file's tables follow a line "File: name".
+    std::string file = files.size() == 1 ? files.front() : std::string();
+    for (const std::string& line : lines_of(readelf.out)) {
+        if (line.rfind("File: ", 0) == 0) {
+            file = line.substr(6);
+            continue;
+        }
+        // "number: value size type binding visibility section name[@version]"
         std::istringstream fields(line);
         std::vector<std::string> f{std::istream_iterator<std::string>(fields),
                                    std::istream_iterator<std::string>()};
-        if (f.size() < 2) {
+        if (f.size() < 8 || f[0].back() != ':' || names.count(file) == 0) {
             continue;
         }
-        const std::string& type = f[f.size() - 2];
-        const std::string& name = f.back();
-        if (name.rfind("libusb_", 0) != 0 || (defined && type != "T" && type != "W")) {
-            continue;
+        const std::string name = f[7].substr(0, f[7].find('@'));
+        const bool undefined = f[6] == "UND";
+        // Of the defined ones only code counts.
+        const bool code = f[3] == "FUNC" && (f[4] == "GLOBAL" || f[4] == "WEAK");
+        if (name.rfind("libusb_", 0) == 0 && (defined ? !undefined && code : undefined)) {
+            names[file].insert(name);
         }
-        names.insert(name.substr(0, name.find('@')));
     }
     return names;
 }
@@ -238,19 +251,23 @@ std::string on_path(const std::string& program) {
 }
 
 TEST(HostView, EveryLibusbFunctionItsClientsImportIsDefined) {
-    const std::set<std::string> defined = symbols(VEXMOR_USB_SIM_LIBRARY, true);
+    const auto exported =
+        symbols({VEXMOR_USB_SIM_LIBRARY, VEXMOR_SYSTEM_LIBUSB}, Table::dynamic, true);
+    const std::set<std::string>& defined = exported.at(VEXMOR_USB_SIM_LIBRARY);
 
-    std::vector<std::string> clients = {VEXMOR_SYSTEM_LIBUVC, on_path("lsusb")};
-    std::istringstream objects(VEXMOR_SDK_USB_OBJECTS);
-    for (std::string object; std::getline(objects, object, '|');) {
-        clients.push_back(object);
-    }
+    std::vector<std::string> programs = {VEXMOR_SYSTEM_LIBUVC, on_path("lsusb")};
     if (std::string(VEXMOR_APP_EXECUTABLE) != "") {
-        clients.push_back(VEXMOR_APP_EXECUTABLE);
+        programs.push_back(VEXMOR_APP_EXECUTABLE);
     }
+    std::vector<std::string> objects;
+    std::istringstream object_list(VEXMOR_SDK_USB_OBJECTS);
+    for (std::string object; std::getline(object_list, object, '|');) {
+        objects.push_back(object);
+    }
+    auto clients = symbols(programs, Table::dynamic, false);
+    clients.merge(symbols(objects, Table::object, false));
     std::set<std::string> imported;
-    for (const std::string& client : clients) {
-        const std::set<std::string> imports = symbols(client, false);
+    for (const auto& [client, imports] : clients) {
         imported.insert(imports.begin(), imports.end());
         for (const std::string& name : imports) {
             EXPECT_EQ(defined.count(name), 1u) << client << " imports " << name;
@@ -261,10 +278,16 @@ TEST(HostView, EveryLibusbFunctionItsClientsImportIsDefined) {
                              "libusb_handle_events_completed", "libusb_control_transfer"}) {
         EXPECT_EQ(imported.count(name), 1u) << name;
     }
+    // The objects were read too: the SDK's command channel sends through this one.
+    std::set<std::string> sdk_imports;
+    for (const std::string& object : objects) {
+        sdk_imports.insert(clients[object].begin(), clients[object].end());
+    }
+    EXPECT_EQ(sdk_imports.count("libusb_control_transfer"), 1u);
 
     // Any other program on the machine links the system's libusb-1.0: every function it exports
     // is there.
-    const std::set<std::string> system = symbols(VEXMOR_SYSTEM_LIBUSB, true);
+    const std::set<std::string>& system = exported.at(VEXMOR_SYSTEM_LIBUSB);
     EXPECT_GT(system.size(), 80u);
     for (const std::string& name : system) {
         EXPECT_EQ(defined.count(name), 1u) << "the system's libusb-1.0 exports " << name;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "scoped_thread.h"
 #include "usb_host.h"
 #include "usb_sim.h"
 
@@ -64,25 +65,29 @@ TEST_F(UsbHost, SynchronousTransfers) {
                                 0x01 /* SET_CUR */, 0x0200 /* commit */, USBSIM_STREAM_INTERFACE,
                                 probe, sizeof(probe), 1000),
         static_cast<int>(sizeof(probe)));
-    // One frame of payloads, each with its header; then the spent budget lets the next read
-    // time out.
-    int payloads = 0;
-    int r = 0;
+    // One frame of payloads, each with its header: 0x30400 bytes in 7 payloads of 0x8000 - 12,
+    // the frame's end on the last; then the spent budget lets the next read time out. The reads
+    // of payloads that are due have a time-out far beyond any scheduling delay, so only a payload
+    // that never comes can end one.
+    constexpr unsigned kDueMs = 30'000;
     std::uint8_t last_header = 0;
-    while (payloads < 20 && (r = libusb_bulk_transfer(handle_, USBSIM_STREAM_ENDPOINT, data.data(),
-                                                      size, &moved, 1)) == 0) {
-        ++payloads;
+    for (int payload = 0; payload < 7; ++payload) {
+        SCOPED_TRACE(payload);
+        ASSERT_EQ(libusb_bulk_transfer(handle_, USBSIM_STREAM_ENDPOINT, data.data(), size, &moved,
+                                       kDueMs),
+                  0);
         EXPECT_EQ(data[0], 12);
-        EXPECT_NE(data[1] & 0x80, 0);  // end of header
+        EXPECT_NE(data[1] & 0x80, 0);                    // end of header
+        EXPECT_EQ((data[1] & 0x02) != 0, payload == 6);  // end of frame
         last_header = data[1];
     }
-    EXPECT_EQ(r, LIBUSB_ERROR_TIMEOUT);
-    EXPECT_EQ(payloads, 7);            // 0x30400 bytes in payloads of 0x8000 - 12
-    EXPECT_NE(last_header & 0x02, 0);  // end of frame
+    EXPECT_EQ(libusb_bulk_transfer(handle_, USBSIM_STREAM_ENDPOINT, data.data(), size, &moved, 1),
+              LIBUSB_ERROR_TIMEOUT);
     EXPECT_EQ(usbsim_stream_frames_sent(1), 1u);
     usbsim_stream_set_budget(1, -1);
     ASSERT_EQ(
-        libusb_bulk_transfer(handle_, USBSIM_STREAM_ENDPOINT, data.data(), size, &moved, 1000), 0);
+        libusb_bulk_transfer(handle_, USBSIM_STREAM_ENDPOINT, data.data(), size, &moved, kDueMs),
+        0);
     EXPECT_EQ(moved, size);
     EXPECT_NE((data[1] ^ last_header) & 0x01, 0);  // the next frame, its frame id toggled
 
@@ -137,29 +142,43 @@ TEST_F(UsbHost, ThreadsShareEventHandlingThroughTheEventsLock) {
     ASSERT_EQ(libusb_submit_transfer(transfer), 0);
 
     ASSERT_EQ(libusb_try_lock_events(ctx_), 0);
+    bool handling = true;  // this thread holds the events lock
     EXPECT_EQ(libusb_event_handler_active(ctx_), 1);
     EXPECT_EQ(libusb_event_handling_ok(ctx_), 1);
 
     std::atomic<bool> waiting{false};
-    std::future<int> waiter = std::async(std::launch::async, [&] {
-        int waits = 0;
+    std::promise<int> waits;
+    std::future<int> waiter_done = waits.get_future();
+    test_support::ScopedThread waiter([&] {
+        int n = 0;
         while (completed.load() == 0) {
             if (libusb_try_lock_events(ctx_) == 0) {
                 libusb_unlock_events(ctx_);
-                return -1;  // the handler has not let go yet: must not happen
+                waits.set_value(-1);  // the handler has not let go yet: must not happen
+                return;
             }
             libusb_lock_event_waiters(ctx_);
             waiting = true;
             if (completed.load() == 0 && libusb_event_handler_active(ctx_) != 0) {
                 libusb_wait_for_event(ctx_, nullptr);
-                ++waits;
+                ++n;
             }
             libusb_unlock_event_waiters(ctx_);
         }
-        return waits;
+        waits.set_value(n);
     });
+    // Should this thread give up early, the waiter stops waiting for a completion.
+    waiter.setUnblock([&] {
+        completed = 1;
+        if (handling) {
+            libusb_unlock_events(ctx_);
+        }
+    });
+    auto finished = [&waiter_done] {
+        return waiter_done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
     // The handler goes on once the waiter waits (it holds the waiters lock until it does).
-    while (!waiting.load()) {
+    while (!waiting.load() && !finished()) {
         std::this_thread::yield();
     }
     libusb_lock_event_waiters(ctx_);
@@ -168,12 +187,14 @@ TEST_F(UsbHost, ThreadsShareEventHandlingThroughTheEventsLock) {
     while (completed.load() == 0) {
         ASSERT_EQ(libusb_handle_events_locked(ctx_, &tv), 0);
     }
-    // The completion itself wakes the waiter: the handler still holds the events lock.
-    const bool woke = waiter.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // The completion itself wakes the waiter: the handler still holds the events lock. (The
+    // limit only keeps a lost wake from hanging the test.)
+    const bool woke = waiter_done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     libusb_unlock_events(ctx_);
+    handling = false;
     EXPECT_EQ(libusb_event_handler_active(ctx_), 0);
     ASSERT_TRUE(woke);
-    EXPECT_GE(waiter.get(), 1);
+    EXPECT_GE(waiter_done.get(), 1);
     EXPECT_EQ(transfer->status, LIBUSB_TRANSFER_COMPLETED);
     EXPECT_EQ(transfer->actual_length, 2);
     libusb_free_transfer(transfer);

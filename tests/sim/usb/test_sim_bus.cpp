@@ -10,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "scoped_thread.h"
 #include "usb_host.h"
 #include "usb_sim.h"
 
@@ -50,19 +51,22 @@ TEST_F(SimBus, ClosingAHandleReturnsTheEventWaiterAndDropsItsTransfers) {
 
     std::atomic<bool> started{false};
     // No time-out and no completion flag: only the close can return this handler early (its
-    // own limit is far beyond the wait below). A close that comes before the handler waits stays
-    // pending for it, as libusb's event signal does.
-    std::future<int> waiter = std::async(std::launch::async, [&] {
+    // own limit of 60 s is far beyond the wait below). A close that comes before the handler
+    // waits stays pending for it, as libusb's event signal does.
+    std::promise<int> handled;
+    std::future<int> returned = handled.get_future();
+    test_support::ScopedThread waiter([&] {
         started = true;
-        return libusb_handle_events(ctx_);
+        handled.set_value(libusb_handle_events(ctx_));
     });
+    waiter.setUnblock([this] { libusb_interrupt_event_handler(ctx_); });
     while (!started.load()) {
         std::this_thread::yield();
     }
     libusb_close(handle_);
     handle_ = nullptr;
-    ASSERT_EQ(waiter.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(waiter.get(), 0);
+    ASSERT_EQ(returned.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(returned.get(), 0);
 
     // The dropped transfer never calls back, however long events are handled.
     timeval tv{0, 1000};

@@ -1,6 +1,5 @@
 // The capture menu's commands on the live page over the simulated module: photos, recordings,
 // range switches, and the isotherm bounds kept for photos.
-#include <QDateTime>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
@@ -39,24 +38,18 @@ TEST_F(LivePageTest, PhotoIsANewRadiometricFileWithTheSceneAndTheSwitchedRange) 
     const int nCount = page().getFrameCount();
     ASSERT_TRUE(processUntil([&] { return page().getFrameCount() < nCount; }));
 
-    // Files already named for the coming seconds are never replaced.
-    QDir().mkpath(AppPaths::photoDir());
-    const QDateTime now = QDateTime::currentDateTime();
-    QStringList premade;
-    for (int s = 0; s < 4; ++s) {
-        const QString sPath = AppPaths::photoDir() + "/" +
-                              now.addSecs(s).toString(QStringLiteral("yyyyMMddhhmmss")) + ".png";
-        QFile file(sPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("premade " + sPath.toUtf8());
-        premade << sPath;
-    }
-    menu().slot_btnTakePhoto_clicked();
+    // The file the photo's name is wanted for is already there: it is never replaced.
+    const QStringList premade =
+        writeAmongTakenNames(AppPaths::photoDir(), QString(), QStringLiteral(".png"), [&] {
+            refreshSpy.clear();
+            menu().slot_btnTakePhoto_clicked();
+        });
+    ASSERT_FALSE(premade.isEmpty());
     EXPECT_EQ(toastText(), QString::fromUtf8("图片已保存到素材库“Photo”"));
     ASSERT_EQ(refreshSpy.count(), 1);
     EXPECT_EQ(refreshSpy.at(0).at(0).toString(), AppPaths::photoDir());
     for (const QString& sPath : premade) {
-        EXPECT_EQ(readWholeFile(sPath), "premade " + sPath.toUtf8());
+        EXPECT_EQ(readWholeFile(sPath), "premade");
     }
     const QStringList files = photoFiles("*.png");
     ASSERT_EQ(files.size(), premade.size() + 1);

@@ -66,11 +66,11 @@ protected:
         s_pDir = new QTemporaryDir;
         ASSERT_TRUE(s_pDir->isValid());
         ASSERT_TRUE(recordVideo(path("recorded.mp4")));
-        ASSERT_TRUE(makeVideo(path("wide.mp4"), QSize(1920, 1080)));
-        ASSERT_TRUE(makeVideo(path("tall.mp4"), QSize(1080, 1920)));
-        ASSERT_TRUE(makeVideo(path("strip.mp4"), QSize(4096, 16)));
-        ASSERT_TRUE(makeVideo(path("audiofirst.mp4"), QSize(64, 48), true));
-        ASSERT_TRUE(makeAudioOnly(path("audio.mp4")));
+        ASSERT_TRUE(makeVideos({{path("wide.mp4"), QSize(1920, 1080)},
+                                {path("tall.mp4"), QSize(1080, 1920)},
+                                {path("strip.mp4"), QSize(4096, 16)},
+                                {path("audiofirst.mp4"), QSize(64, 48), true},
+                                {path("audio.mp4"), QSize(), true}}));
     }
     static void TearDownTestSuite() {
         delete s_pDir;

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -502,11 +501,7 @@ TEST_F(AppWindowTest, LibraryGridIsDarkWithReadableNamesInsideTheWindow) {
     ASSERT_NE(pPage, nullptr);
     auto* pFolders = pPage->findChild<QListWidget*>("listWidgetDirectory");
     pPage->on_listWidgetDirectory_itemClicked(pFolders->item(0));
-    QTest::qWait(0);
-    const QDeadlineTimer deadline(10000);
-    while (pPage->isListing() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    ASSERT_TRUE(processUntil([&] { return !pPage->isListing(); }));
     QCoreApplication::processEvents();
     auto* pGrid = pPage->findChild<QListWidget*>("listWidgetDocument");
     ASSERT_NE(pGrid, nullptr);

@@ -37,6 +37,9 @@ bool g_bIsOrka7bInitialised = false;  // the first camera type's one-time set-up
 
 constexpr int kTempHandOverInterval = 25;  // every 25th frame's temperatures go to the cell
 constexpr int kLoadingIntervalMs = 1000;
+// How long a photo waits for a frame with temperatures: a streaming camera brings one within a
+// frame or two even on a busy machine, so only a camera that delivers none runs into it.
+constexpr int kPhotoWaitMs = 5000;
 
 }  // namespace
 
@@ -65,6 +68,7 @@ void QOnlineAnalysisWidget::slot_setCameraStatus(bool bIsInsert, QString sCamera
     stackedWidgetOnlineAnalysis->setCurrentIndex(0);
     listWidgetDeviceList->clear();
     finishRecording();
+    failPendingPhoto();
     closeCamera();
 
     stackedWidgetDeviceList->setCurrentIndex(1);
@@ -103,6 +107,7 @@ void QOnlineAnalysisWidget::slot_setCameraStatus(bool bIsInsert, QString sCamera
 
 void QOnlineAnalysisWidget::failOpening() {
     finishRecording();
+    failPendingPhoto();
     m_bIsStreaming = false;
     m_bIsHaveDevice = false;
     if (m_pVideoTimer != nullptr) {
@@ -119,6 +124,7 @@ void QOnlineAnalysisWidget::failOpening() {
 
 void QOnlineAnalysisWidget::enterNoDevice() {
     finishRecording();
+    failPendingPhoto();
     m_bIsStreaming = false;
     m_bIsHaveDevice = false;
     if (m_pVideoTimer != nullptr) {
@@ -282,6 +288,11 @@ void QOnlineAnalysisWidget::slot_showCameraStream(QImage imageSrc, QImage imageD
     }
     // The shown picture's temperatures replace the previous frame's, which are freed.
     m_pNewestTempData = std::move(pBlock);
+    if (m_bIsPhotoPending && m_pNewestTempData != nullptr) {
+        m_bIsPhotoPending = false;
+        m_pPhotoWaitTimer->stop();
+        writePhoto();
+    }
 }
 
 void QOnlineAnalysisWidget::slot_showVideoTimer() {
@@ -344,6 +355,34 @@ void QOnlineAnalysisWidget::slot_takePhoto() {
         showToast(tr("拍照失败"));
         return;
     }
+    if (m_bIsPhotoPending) {
+        return;  // the photo already asked for is taken from the coming frame
+    }
+    if (m_pNewestTempData == nullptr && m_pDevice != nullptr && m_bIsHaveDevice) {
+        // No shown frame of the open camera has brought its temperatures yet (the first one
+        // after an opening, or after the page came back, is still on its way): the photo is
+        // taken from the next frame that does.
+        m_bIsPhotoPending = true;
+        m_pPhotoWaitTimer->start(kPhotoWaitMs);
+        return;
+    }
+    writePhoto();
+}
+
+int QOnlineAnalysisWidget::photoWaitTimerId() const {
+    return m_pPhotoWaitTimer->timerId();
+}
+
+void QOnlineAnalysisWidget::failPendingPhoto() {
+    if (!m_bIsPhotoPending) {
+        return;
+    }
+    m_bIsPhotoPending = false;
+    m_pPhotoWaitTimer->stop();
+    showToast(tr("拍照失败"));
+}
+
+void QOnlineAnalysisWidget::writePhoto() {
     // The picture shown and the temperatures of the same frame, its shapes measured on them.
     std::vector<uint8_t> frame(ThermalPhotoFile::kFrameBytes);
     QImage imageDest;

@@ -185,6 +185,9 @@ void QOnlineAnalysisWidget::initWidget() {
     btnDeleteTVItem->setEnabled(false);
     m_pCorrectTemp = new CorrectTemp;
     m_pToastTip = new ToastTip(m_pVideoViewWidget);
+    m_pPhotoWaitTimer = new QTimer(this);
+    m_pPhotoWaitTimer->setSingleShot(true);
+    connect(m_pPhotoWaitTimer, &QTimer::timeout, this, &QOnlineAnalysisWidget::failPendingPhoto);
     rebuildTempValueTitles();
     setColorizeText();
     m_pVideoViewWidget->showVideoMenu(false);

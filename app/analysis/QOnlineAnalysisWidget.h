@@ -60,6 +60,10 @@ public:
     float getRulerMaxTemp() const { return m_fRulerMaxTemp; }
     float getRulerMinTemp() const { return m_fRulerMinTemp; }
     int getFrameCount() const { return m_nFrameCount; }
+    // A photo asked for before the shown frame had its temperatures waits for the next frame
+    // that brings them; the timer ends that wait.
+    bool isPhotoPending() const { return m_bIsPhotoPending; }
+    int photoWaitTimerId() const;
 
 signals:
     void signal_moveApp(QPoint point);
@@ -154,6 +158,10 @@ private:
     float getEmissivityById();
     // The kept isotherm bounds in the current unit.
     float rulerBoundInCurrentUnit(float fValue) const;
+    // Writes the shown frame's picture and temperatures as a new photo, then tells the user.
+    void writePhoto();
+    // A waiting photo that can no longer be taken is reported as failed.
+    void failPendingPhoto();
 
     PublicDefsData::DeviceType m_eDeviceType = PublicDefsData::Device_RV227;
     DeviceBase* m_pDevice = nullptr;
@@ -182,8 +190,10 @@ private:
     // The temperatures of the frame whose picture the live cell shows (what a photo keeps and
     // the pointer reads); none before the first frame of the open camera.
     CameraFrame::TempFramePtr m_pNewestTempData;
-    int m_nCameraRange = 1;          // range the camera was last set to
-    unsigned m_nOpenGeneration = 0;  // tells a stale device report from the current one
+    bool m_bIsPhotoPending = false;       // a photo waits for the next frame with temperatures
+    QTimer* m_pPhotoWaitTimer = nullptr;  // bounds that wait
+    int m_nCameraRange = 1;               // range the camera was last set to
+    unsigned m_nOpenGeneration = 0;       // tells a stale device report from the current one
 
     // The form.
     QHBoxLayout* horizontalLayoutMain = nullptr;

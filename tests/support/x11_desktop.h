@@ -3,7 +3,7 @@
 // connected to it, and XTest input (clicks, keys) as a user would give it.
 //   testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new X11DesktopApp);
 // Tests start with VEXMOR_SKIP_WITHOUT_X11_DESKTOP(): without Xvfb or openbox the application runs
-// on the offscreen platform and such tests are skipped.
+// on the offscreen platform and such tests are skipped, or, on CI (CI=true), fail.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPoint>
 #include <QStandardPaths>
+#include <QTest>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "x11_prerequisite.h"
 #include "x11_session.h"
 
 namespace x11desktop {
@@ -43,16 +45,20 @@ constexpr uint32_t kKeyTab = 0xff09;
 constexpr uint32_t kKeyUp = 0xff52;
 constexpr uint32_t kKeyDown = 0xff54;
 
-// Processes events until pred holds or nMs of real time have passed (the X server answers in its
-// own time); returns pred's last value.
-inline bool processUntil(const std::function<bool()>& pred, int nMs = 5000) {
+// Bound of every wait for the X server or the window manager: a safety net against a hang only, so
+// generous that a busy machine never reaches it.
+constexpr int kSafetyNetMs = 60000;
+
+// Processes events until pred holds (the X server answers in its own time) or the safety net runs
+// out; returns pred's last value.
+inline bool processUntil(const std::function<bool()>& pred, int nMs = kSafetyNetMs) {
     QElapsedTimer timer;
     timer.start();
     while (!pred()) {
         if (timer.elapsed() > nMs) {
             return pred();
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);  // events run; between them the thread sleeps instead of spinning
     }
     return true;
 }
@@ -300,7 +306,7 @@ private:
         }
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 20000) {
+        while (timer.elapsed() < x11desktop::kSafetyNetMs) {
             auto prop = x11session::reply(xcb_get_property_reply(
                 c, xcb_get_property(c, 0, probe.root(), atom->atom, XCB_ATOM_WINDOW, 0, 1),
                 nullptr));
@@ -320,9 +326,9 @@ private:
     static inline std::string s_sError;
 };
 
-#define VEXMOR_SKIP_WITHOUT_X11_DESKTOP()                                       \
-    do {                                                                        \
-        if (!X11DesktopApp::running()) {                                        \
-            GTEST_SKIP() << "no X desktop: " << X11DesktopApp::whyNotRunning(); \
-        }                                                                       \
+#define VEXMOR_SKIP_WITHOUT_X11_DESKTOP()                                                   \
+    do {                                                                                    \
+        if (!X11DesktopApp::running()) {                                                    \
+            VEXMOR_MISSING_PREREQUISITE("no X desktop: " + X11DesktopApp::whyNotRunning()); \
+        }                                                                                   \
     } while (0)

@@ -1,8 +1,11 @@
 // The capture menu's commands on the live page over the simulated module: photos, recordings,
 // range switches, and the isotherm bounds kept for photos.
-#include <QDateTime>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <functional>
 
 #include "CorrectTemp.h"
 #include "QCameraLx48.h"
@@ -35,24 +38,18 @@ TEST_F(LivePageTest, PhotoIsANewRadiometricFileWithTheSceneAndTheSwitchedRange) 
     const int nCount = page().getFrameCount();
     ASSERT_TRUE(processUntil([&] { return page().getFrameCount() < nCount; }));
 
-    // Files already named for the coming seconds are never replaced.
-    QDir().mkpath(AppPaths::photoDir());
-    const QDateTime now = QDateTime::currentDateTime();
-    QStringList premade;
-    for (int s = 0; s < 4; ++s) {
-        const QString sPath = AppPaths::photoDir() + "/" +
-                              now.addSecs(s).toString(QStringLiteral("yyyyMMddhhmmss")) + ".png";
-        QFile file(sPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("premade " + sPath.toUtf8());
-        premade << sPath;
-    }
-    menu().slot_btnTakePhoto_clicked();
+    // The file the photo's name is wanted for is already there: it is never replaced.
+    const QStringList premade =
+        writeAmongTakenNames(AppPaths::photoDir(), QString(), QStringLiteral(".png"), [&] {
+            refreshSpy.clear();
+            menu().slot_btnTakePhoto_clicked();
+        });
+    ASSERT_FALSE(premade.isEmpty());
     EXPECT_EQ(toastText(), QString::fromUtf8("图片已保存到素材库“Photo”"));
     ASSERT_EQ(refreshSpy.count(), 1);
     EXPECT_EQ(refreshSpy.at(0).at(0).toString(), AppPaths::photoDir());
     for (const QString& sPath : premade) {
-        EXPECT_EQ(readWholeFile(sPath), "premade " + sPath.toUtf8());
+        EXPECT_EQ(readWholeFile(sPath), "premade");
     }
     const QStringList files = photoFiles("*.png");
     ASSERT_EQ(files.size(), premade.size() + 1);
@@ -73,6 +70,71 @@ TEST_F(LivePageTest, PhotoIsANewRadiometricFileWithTheSceneAndTheSwitchedRange) 
     const auto* pFrame = reinterpret_cast<const uint8_t*>(content.tempFrame.constData());
     EXPECT_TRUE(livetest::sceneFrameOf(pFrame, 0) >= 0 || livetest::sceneFrameOf(pFrame, 1) >= 0);
     EXPECT_FALSE(ThermalPhotoFile::decodeSourcePicture(content.srcImageBytes).isNull());
+}
+
+// The camera opened while another page was shown, so none of its frames is on the cell yet when
+// the page comes back and the photo is asked for at once (as on a busy machine, where the next
+// frame is still on its way): the photo is taken from the next frame with its temperatures.
+TEST_F(LivePageTest, PhotoAskedForBeforeAShownFrameIsTakenFromTheNextOne) {
+    page().setPageActive(false);
+    announce();
+    ASSERT_TRUE(processUntil([&] { return page().isStreaming(); }));  // frames arrive, unshown
+    QSignalSpy refreshSpy(&page(), &QOnlineAnalysisWidget::signal_refreshDocument);
+    page().setPageActive(true);
+    menu().slot_btnTakePhoto_clicked();
+    EXPECT_TRUE(page().isPhotoPending());
+    EXPECT_EQ(toastText(), QString());
+    EXPECT_TRUE(photoFiles("*.png").isEmpty());
+
+    ASSERT_TRUE(processUntil([&] { return refreshSpy.count() > 0; }));
+    EXPECT_FALSE(page().isPhotoPending());
+    EXPECT_EQ(toastText(), QString::fromUtf8("图片已保存到素材库“Photo”"));
+    const QStringList files = photoFiles("*.png");
+    ASSERT_EQ(files.size(), 1);
+    ThermalPhotoFile::PhotoFileContent content;
+    ASSERT_EQ(ThermalPhotoFile::readPhotoFile(AppPaths::photoDir() + "/" + files.front(), content),
+              ThermalPhotoFile::ReadError::None);
+    EXPECT_GE(
+        livetest::sceneFrameOf(reinterpret_cast<const uint8_t*>(content.tempFrame.constData())), 0);
+    EXPECT_EQ(refreshSpy.count(), 1);
+}
+
+// A photo that waits for a frame ends as failed when none comes: the wait runs out, or the camera
+// is lost first. Nothing is written.
+TEST_F(LivePageTest, PhotoWaitingForAFrameThatNeverComesFails) {
+    const struct {
+        const char* pName;
+        std::function<void(QOnlineAnalysisWidget&)> end;
+    } cases[] = {
+        {"wait runs out",
+         [](QOnlineAnalysisWidget& page) {
+             // The page's wait timer fires as if its time had passed.
+             for (QTimer* pTimer : page.findChildren<QTimer*>()) {
+                 if (pTimer->timerId() == page.photoWaitTimerId()) {
+                     QTimerEvent event(pTimer->timerId());
+                     QCoreApplication::sendEvent(pTimer, &event);
+                 }
+             }
+         }},
+        {"camera lost",
+         [](QOnlineAnalysisWidget& page) {
+             page.slot_setCameraStatus(false, QString(), Device_Lx48);
+         }},
+    };
+    usbsim_stream_set_budget(1, 0);  // the camera opens but sends no frame
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        announce();
+        ASSERT_TRUE(page().isHaveDevice());
+        menu().slot_btnTakePhoto_clicked();
+        ASSERT_TRUE(page().isPhotoPending());
+        EXPECT_EQ(toastText(), QString());
+        c.end(page());
+        EXPECT_FALSE(page().isPhotoPending());
+        EXPECT_EQ(toastText(), QString::fromUtf8("拍照失败"));
+        EXPECT_TRUE(photoFiles("*").isEmpty());
+        page().getToastTip()->setToastTip(QString(), ToastTip::TipType_Plain);
+    }
 }
 
 TEST_F(LivePageTest, PhotoIntoAPhotoPathThatIsAFileFailsAndWritesNothing) {

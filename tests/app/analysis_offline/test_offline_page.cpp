@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -186,20 +185,15 @@ TEST_F(OfflinePage, CsvOfTheShownPhotosReadsBackAsShown) {
     ASSERT_FALSE(page->getTempValueWidgetContrast()->getTempValueItemData().isEmpty());
 
     const QString sOut = dir.filePath(QStringLiteral("out"));
-    ASSERT_TRUE(QDir().mkpath(sOut));
     sChosenDir = sOut;
-    // Names the coming seconds would take are already there: none is replaced.
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int s = 0; s < 4; ++s) {
-        QFile premade(sOut + QStringLiteral("/VX_%1.csv")
-                                 .arg(now.addSecs(s).toString(QStringLiteral("yyyyMMddhhmmss"))));
-        ASSERT_TRUE(premade.open(QIODevice::WriteOnly));
-        premade.write("premade");
-    }
-    page->slot_btnOfflineExportCVS();
+    // The name the export wants is already there: it is not replaced.
+    const QStringList listTaken =
+        writeAmongTakenNames(sOut, QStringLiteral("VX_"), QStringLiteral(".csv"),
+                             [&] { page->slot_btnOfflineExportCVS(); });
+    ASSERT_FALSE(listTaken.isEmpty());
     EXPECT_EQ(toastText(), QStringLiteral("导出成功"));
     const QStringList listFiles = QDir(sOut).entryList(QDir::Files, QDir::Name);
-    ASSERT_EQ(listFiles.size(), 5);
+    ASSERT_EQ(listFiles.size(), listTaken.size() + 1);
     QString sWritten;
     for (const QString& sName : listFiles) {
         const QByteArray bytes = readWholeFile(sOut + QLatin1Char('/') + sName);
@@ -269,22 +263,18 @@ TEST_F(OfflinePage, SaveInPlaceKeepsThePictureAndFrameAndSaveAsNeverReplaces) {
     EXPECT_EQ(after.tempFrame, before.tempFrame);
 
     const QString sOut = dir.filePath(QStringLiteral("saved"));
-    ASSERT_TRUE(QDir().mkpath(sOut));
-    const QDateTime now = QDateTime::currentDateTime();
-    QStringList listPremade;
-    for (int s = 0; s < 4; ++s) {
-        listPremade << sOut + QStringLiteral("/%1.png").arg(
-                                  now.addSecs(s).toString(QStringLiteral("yyyyMMddhhmmss")));
-        QFile premade(listPremade.last());
-        ASSERT_TRUE(premade.open(QIODevice::WriteOnly));
-        premade.write("premade");
-    }
     sChosenDir = sOut + QLatin1Char('/');
-    page->slot_btnOfflineSaveAs();
-    ASSERT_EQ(refresh.size(), 2);
+    const QStringList listPremade =
+        writeAmongTakenNames(sOut, QString(), QStringLiteral(".png"), [&] {
+            refresh.clear();
+            page->slot_btnOfflineSaveAs();
+        });
+    ASSERT_FALSE(listPremade.isEmpty());
+    ASSERT_EQ(refresh.size(), 1);
     const QString sWritten = refresh.last().first().toString();
     EXPECT_TRUE(sWritten.startsWith(sOut + QLatin1Char('/')) && !sWritten.contains("//"))
         << sWritten.toStdString();
+    EXPECT_TRUE(sWritten.endsWith(QStringLiteral("_1.png"))) << sWritten.toStdString();
     EXPECT_FALSE(listPremade.contains(sWritten));
     EXPECT_EQ(readPhoto(sWritten).tempFrame, before.tempFrame);
     for (const QString& sPremade : listPremade) {

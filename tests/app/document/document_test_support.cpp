@@ -89,22 +89,35 @@ bool runFfmpeg(const QStringList& args) {
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-bool makeVideo(const QString& sPath, QSize size, bool bAudioFirst) {
-    const QString sVideo = QStringLiteral("testsrc=size=%1x%2:rate=5:duration=0.4")
-                               .arg(size.width())
-                               .arg(size.height());
-    QStringList args{"-f", "lavfi", "-i", sVideo};
-    if (bAudioFirst) {
-        args = QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=0.4"} + args +
-               QStringList{"-map", "0:a", "-map", "1:v", "-c:a", "aac"};
+bool makeVideos(const QList<TestVideo>& videos) {
+    QStringList inputs;
+    QStringList outputs;
+    int nInput = 0;
+    for (const TestVideo& video : videos) {
+        if (video.bAudio) {
+            inputs << "-f"
+                   << "lavfi"
+                   << "-i"
+                   << "sine=frequency=440:duration=0.4";
+            outputs << "-map" << QStringLiteral("%1:a").arg(nInput++) << "-c:a"
+                    << "aac";
+        }
+        if (!video.size.isEmpty()) {
+            inputs << "-f"
+                   << "lavfi"
+                   << "-i"
+                   << QStringLiteral("testsrc=size=%1x%2:rate=5:duration=0.4")
+                          .arg(video.size.width())
+                          .arg(video.size.height());
+            outputs << "-map" << QStringLiteral("%1:v").arg(nInput++) << "-c:v"
+                    << "mpeg4"
+                    << "-pix_fmt"
+                    << "yuv420p";
+        }
+        outputs << "-f"
+                << "mp4" << video.sPath;
     }
-    args += QStringList{"-c:v", "mpeg4", "-pix_fmt", "yuv420p", "-f", "mp4", sPath};
-    return runFfmpeg(args);
-}
-
-bool makeAudioOnly(const QString& sPath) {
-    return runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.4", "-c:a", "aac", "-f",
-                      "mp4", sPath});
+    return runFfmpeg(inputs + outputs);
 }
 
 bool waitUntil(const std::function<bool()>& pred, int nMs) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -28,11 +29,15 @@ bool setModified(const QString& sPath, const QDateTime& time);
 bool recordVideo(const QString& sPath, int nFrames = 3);
 // Runs the ffmpeg program with `args` (after -y -nostdin -loglevel error); false when it fails.
 bool runFfmpeg(const QStringList& args);
-// A short video of `size` made by the ffmpeg program (encoder mpeg4), optionally with an audio
-// stream placed before the video stream.
-bool makeVideo(const QString& sPath, QSize size, bool bAudioFirst = false);
-// An MP4 holding only an audio stream.
-bool makeAudioOnly(const QString& sPath);
+// A short MP4 made by the ffmpeg program: a moving pattern of `size` (encoder mpeg4), with an
+// audio stream placed before it when bAudio; an empty size leaves the audio stream alone.
+struct TestVideo {
+    QString sPath;
+    QSize size;
+    bool bAudio = false;
+};
+// Makes them all in one run of the ffmpeg program, whose start costs far more than these videos.
+bool makeVideos(const QList<TestVideo>& videos);
 
 // Runs the event loop until `pred` holds; false when a generous deadline passes first.
 bool waitUntil(const std::function<bool()>& pred, int nMs = 30000);

@@ -6,18 +6,23 @@
 #include "qt_test_app.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "DocumentMedia.h"
 #include "QDocumentItemWidget.h"
 #include "QFileItemWidget.h"
 #include "document_test_support.h"
+#include "scoped_thread.h"
 #include "test_clips.h"
 
 namespace {
@@ -66,11 +71,11 @@ protected:
         s_pDir = new QTemporaryDir;
         ASSERT_TRUE(s_pDir->isValid());
         ASSERT_TRUE(recordVideo(path("recorded.mp4")));
-        ASSERT_TRUE(makeVideo(path("wide.mp4"), QSize(1920, 1080)));
-        ASSERT_TRUE(makeVideo(path("tall.mp4"), QSize(1080, 1920)));
-        ASSERT_TRUE(makeVideo(path("strip.mp4"), QSize(4096, 16)));
-        ASSERT_TRUE(makeVideo(path("audiofirst.mp4"), QSize(64, 48), true));
-        ASSERT_TRUE(makeAudioOnly(path("audio.mp4")));
+        ASSERT_TRUE(makeVideos({{path("wide.mp4"), QSize(1920, 1080)},
+                                {path("tall.mp4"), QSize(1080, 1920)},
+                                {path("strip.mp4"), QSize(4096, 16)},
+                                {path("audiofirst.mp4"), QSize(64, 48), true},
+                                {path("audio.mp4"), QSize(), true}}));
     }
     static void TearDownTestSuite() {
         delete s_pDir;
@@ -189,18 +194,44 @@ TEST_F(DocumentMediaTest, HostileFilesFailQuicklyAndLeaveTheImageAlone) {
     ASSERT_TRUE(writeFile(path("concat.mp4"), "ffconcat version 1.0\nfile pipe\n"));
     ASSERT_TRUE(QDir(s_pDir->path()).mkdir("folder.mp4"));
 
-    QElapsedTimer elapsed;
-    elapsed.start();
-    for (const char* name : {"empty.mp4", "text.mp4", "cut.mp4", "audio.mp4", "fifo.mp4",
-                             "concat.mp4", "folder.mp4", "missing.mp4"}) {
-        SCOPED_TRACE(name);
-        QImage image(4, 4, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        EXPECT_FALSE(DocumentMedia::getVideoFirstFrame(path(name), image, kLabel));
-        EXPECT_EQ(image.size(), QSize(4, 4));
-        EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
+    // A call that opened a FIFO would wait for a writer for ever: the calls run on a thread of
+    // their own, which the test frees by opening the FIFOs for writing should they not all have
+    // returned when the safety net runs out.
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool bReturned = false;
+    test_support::ScopedThread calls([&] {
+        for (const char* name : {"empty.mp4", "text.mp4", "cut.mp4", "audio.mp4", "fifo.mp4",
+                                 "concat.mp4", "folder.mp4", "missing.mp4"}) {
+            SCOPED_TRACE(name);
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            EXPECT_FALSE(DocumentMedia::getVideoFirstFrame(path(name), image, kLabel));
+            EXPECT_EQ(image.size(), QSize(4, 4));
+            EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        bReturned = true;
+        returned.notify_all();
+    });
+    calls.setUnblock([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!bReturned) {
+            for (const char* name : {"pipe", "fifo.mp4"}) {
+                const int fd =
+                    ::open(QFile::encodeName(path(name)).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+            returned.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_TRUE(returned.wait_for(lock, std::chrono::seconds(60), [&] { return bReturned; }))
+            << "a call blocked";
     }
-    EXPECT_LT(elapsed.elapsed(), 20000);  // none of them blocked
 
     // A cancelled decode gives nothing.
     const std::atomic<bool> cancelled{true};

@@ -400,9 +400,9 @@ TEST_F(DocumentPageTest, HostileFilesAreListedWithoutHangOrCrash) {
     ASSERT_TRUE(writeFile(sDir + "/empty.png", QByteArray()));
     ASSERT_TRUE(writeFile(sDir + "/cut.png", photo.left(40)));
     ASSERT_TRUE(writeFile(sDir + "/text.mp4", "this is text\n"));
-    ASSERT_TRUE(makeAudioOnly(sDir + "/audio.mp4"));
-    ASSERT_TRUE(makeVideo(sDir + "/strip.mp4", QSize(4096, 16)));
-    ASSERT_TRUE(makeVideo(sDir + "/audiofirst.mp4", QSize(64, 48), true));
+    ASSERT_TRUE(makeVideos({{sDir + "/audio.mp4", QSize(), true},
+                            {sDir + "/strip.mp4", QSize(4096, 16)},
+                            {sDir + "/audiofirst.mp4", QSize(64, 48), true}}));
     ASSERT_TRUE(writeFile(sDir + "/a\\b.png", photo));
     ASSERT_TRUE(writeFile(sDir + "/readonly.png", photo));
     ASSERT_TRUE(QFile::setPermissions(sDir + "/readonly.png", QFile::ReadOwner | QFile::ReadUser));

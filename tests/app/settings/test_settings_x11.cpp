@@ -193,7 +193,7 @@ class SettingsPopupOnX11 : public SettingsOnX11 {
 protected:
     void SetUp() override {
         SettingsOnX11::SetUp();
-        if (IsSkipped()) {
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
         m_mainWindow.resize(800, 600);

@@ -17,6 +17,9 @@ namespace {
 
 testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtTestApp);
 
+// Bound of the waits for the window system: a safety net against a hang only.
+constexpr int kSafetyNetMs = 30000;
+
 // A frameless translucent window filled by a panel with rounded corners of 8 pixels.
 struct RoundedPopup {
     QWidget window;
@@ -84,17 +87,19 @@ TEST(PopupMask, KeptMaskFollowsShowResizeAndLayout) {
     PopupMask::keep(&popup.window);
     PopupMask::keep(&popup.window);  // once is enough; twice changes nothing
     popup.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup.window, kSafetyNetMs));
     // Shown: the panel without its corners; the stretch below it is empty.
     expectRoundedPanel(popup.window.mask(), QRect(0, 0, 200, 60));
 
     popup.window.resize(300, 120);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.window.mask().boundingRect().width() == 300; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.window.mask().boundingRect().width() == 300; },
+                                kSafetyNetMs));
     expectRoundedPanel(popup.window.mask(), QRect(0, 0, 300, 60));
 
     // The panel grows inside the window: a new layout, the same window size.
     popup.pPanel->setFixedHeight(90);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.window.mask().boundingRect().height() == 90; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.window.mask().boundingRect().height() == 90; },
+                                kSafetyNetMs));
     expectRoundedPanel(popup.window.mask(), QRect(0, 0, 300, 90));
 }
 
@@ -116,7 +121,7 @@ TEST(PopupMask, NotificationsShowOnlyTheirRoundedPanels) {
     for (QWidget* pWindow : {static_cast<QWidget*>(&box), static_cast<QWidget*>(&toast)}) {
         SCOPED_TRACE(pWindow->objectName().toStdString());
         pWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow, kSafetyNetMs));
         expectRoundedPanel(pWindow->mask(), pWindow->rect());
         pWindow->hide();
     }

@@ -7,7 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +16,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
 
 #include <zlib.h>
@@ -205,6 +206,13 @@ QJsonArray versions(std::initializer_list<const char*> list) {
         array.append(QJsonObject{{"versionNo", pszVersion}});
     }
     return array;
+}
+
+// The calling thread's own processor time in milliseconds.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
 class ServerUserTest : public testing::Test {
@@ -503,13 +511,14 @@ TEST_F(ServerUserTest, EndlessHeaderNeverHoldsTheWindow) {
         SCOPED_TRACE(int(c.eMode));
         g_listLog.clear();
         UpdateServer server(c.eMode);
-        QElapsedTimer steady;
-        steady.start();
-        qint64 nLastBeat = 0;
-        qint64 nLongestGap = 0;
+        // A stall of the GUI thread shows as its own processor time spent between two beats
+        // (due every 10 ms); a busy machine that takes the processor away adds nothing to it.
+        double fLastBeatMs = threadCpuMs();
+        double fLongestGapMs = 0;
         auto beat = [&] {
-            nLongestGap = qMax(nLongestGap, steady.elapsed() - nLastBeat);
-            nLastBeat = steady.elapsed();
+            const double fNowMs = threadCpuMs();
+            fLongestGapMs = std::max(fLongestGapMs, fNowMs - fLastBeatMs);
+            fLastBeatMs = fNowMs;
         };
         QTimer heartbeat;
         QObject::connect(&heartbeat, &QTimer::timeout, beat);
@@ -519,8 +528,7 @@ TEST_F(ServerUserTest, EndlessHeaderNeverHoldsTheWindow) {
         beat();
         heartbeat.stop();
         EXPECT_LE(m_nClockMs, nStart + QServerUser::kDefaultTimeoutMs + 1000);
-        // A stall of the GUI thread shows as a gap between beats; beats come every 10 ms.
-        EXPECT_LT(nLongestGap, 2000) << "ms without a heartbeat";
+        EXPECT_LT(fLongestGapMs, 250.0) << "ms of the GUI thread's processor time without a beat";
         EXPECT_LT(server.m_nSent, 4 * 1024 * 1024);
         EXPECT_TRUE(g_listLog.contains(c.pszLog)) << g_listLog.join('\n').toStdString();
     }

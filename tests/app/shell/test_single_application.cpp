@@ -28,6 +28,9 @@
 
 namespace {
 
+// Bound of the waits for an instance (a process of its own): a safety net against a hang only.
+constexpr int kSafetyNetMs = 60000;
+
 const char* const kModeVar = "VEXMOR_INSTANCE_MODE";
 const char* const kServerVar = "VEXMOR_INSTANCE_SERVER";
 
@@ -95,14 +98,14 @@ protected:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InstanceMode.Run"});
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForStarted(kSafetyNetMs));
     }
 
     // Waits for a line of the instance's output.
     static bool waitForLine(QProcess& process, const QByteArray& line) {
         QByteArray seen;
         while (!seen.contains(line + "\n")) {
-            if (!process.waitForReadyRead(10000)) {
+            if (!process.waitForReadyRead(kSafetyNetMs)) {
                 return false;
             }
             seen += process.readAllStandardOutput();
@@ -122,14 +125,14 @@ TEST_F(SingleInstanceTest, SecondStartEndsWithZeroAndActivatesTheFirst) {
 
     QProcess second;
     start(second);
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(kSafetyNetMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(second.readAllStandardOutput().contains("first"));
 
     // The first instance showed its window because of the second start, and then ended.
     EXPECT_TRUE(waitForLine(first, "activated"));
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kSafetyNetMs));
     EXPECT_EQ(first.exitCode(), 0);
 }
 
@@ -138,7 +141,7 @@ TEST_F(SingleInstanceTest, KilledInstanceLeavesNoLockBehind) {
     start(first);
     ASSERT_TRUE(waitForLine(first, "first"));
     ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kSafetyNetMs));
     // The killed instance's socket file is still there.
     EXPECT_TRUE(QFileInfo::exists(m_sServer));
 
@@ -149,10 +152,10 @@ TEST_F(SingleInstanceTest, KilledInstanceLeavesNoLockBehind) {
     // And it serves later starts as the first instance.
     QProcess third;
     start(third);
-    ASSERT_TRUE(third.waitForFinished(10000));
+    ASSERT_TRUE(third.waitForFinished(kSafetyNetMs));
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_TRUE(waitForLine(next, "activated"));
-    EXPECT_TRUE(next.waitForFinished(10000));
+    EXPECT_TRUE(next.waitForFinished(kSafetyNetMs));
 }
 
 TEST(SingleInstanceKey, IsPerUser) {
@@ -254,11 +257,11 @@ TEST_F(SingleInstanceTest, SomeoneElsesSocketDoesNotEndTheStart) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     instance.setProcessEnvironment(env);
     instance.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InstanceMode.Run"});
-    ASSERT_TRUE(instance.waitForStarted(10000));
+    ASSERT_TRUE(instance.waitForStarted(kSafetyNetMs));
     EXPECT_TRUE(waitForLine(instance, "first"));
     EXPECT_TRUE(instance.readAllStandardError().contains("single-instance check skipped"));
     instance.kill();
-    instance.waitForFinished(10000);
+    instance.waitForFinished(kSafetyNetMs);
 }
 
 }  // namespace

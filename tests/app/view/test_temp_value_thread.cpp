@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "AppSettings.h"
 #include "CorrectTemp.h"
 #include "TempValueThread.h"
+#include "view_cell_support.h"
 #include "ThermalFrameMath.h"
 #include "view_test_support.h"
 
@@ -106,10 +106,7 @@ TEST_F(TempValueWorker, AnswersEveryRequestOnItsOwnThread) {
     QMetaObject::invokeMethod(&worker, "slot_getTempValue", Qt::QueuedConnection,
                               Q_ARG(uint8_t*, const_cast<uint8_t*>(b.data())),
                               Q_ARG(CorrectTemp*, nullptr));
-    QDeadlineTimer deadline(10000);
-    while (spy.count() < 2 && !deadline.hasExpired()) {
-        spy.wait(100);
-    }
+    ASSERT_TRUE(processEventsUntil([&] { return spy.count() >= 2; }));
     ASSERT_EQ(spy.count(), 2);
     EXPECT_NEAR(spy.at(0).at(0).toFloat(), celsius(18255) + 273.15, 1e-3);
     EXPECT_NEAR(spy.at(1).at(1).toFloat(), celsius(19000) + 273.15, 1e-3);

@@ -1,6 +1,9 @@
 #include "view_cell_support.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QSet>
 
 QImage makeSourcePicture(int nSeed) {
     QImage image(192, 256, QImage::Format_RGB32);
@@ -31,4 +34,37 @@ QByteArray readWholeFile(const QString& sPath) {
         return QByteArray();
     }
     return file.readAll();
+}
+
+QStringList writeAmongTakenNames(const QString& sDir, const QString& sPrefix,
+                                 const QString& sSuffix, const std::function<void()>& write) {
+    constexpr int kTakenSeconds = 3;
+    QDir().mkpath(sDir);
+    for (int nTry = 0; nTry < 20; ++nTry) {
+        const QStringList listBefore = QDir(sDir).entryList(QDir::Files);
+        const QDateTime start = QDateTime::currentDateTime();
+        QStringList listTaken;
+        for (int s = 0; s < kTakenSeconds; ++s) {
+            listTaken << sDir + QLatin1Char('/') + sPrefix +
+                             start.addSecs(s).toString(QStringLiteral("yyyyMMddhhmmss")) + sSuffix;
+            QFile file(listTaken.last());
+            if (!file.open(QIODevice::WriteOnly) || file.write("premade") != 7) {
+                return {};
+            }
+        }
+        write();
+        // The command ran in one of the taken seconds when the clock has not left them yet.
+        const qint64 nSecondsLater =
+            QDateTime::currentDateTime().toSecsSinceEpoch() - start.toSecsSinceEpoch();
+        if (nSecondsLater < kTakenSeconds) {
+            return listTaken;
+        }
+        const QSet<QString> before(listBefore.begin(), listBefore.end());
+        for (const QString& sName : QDir(sDir).entryList(QDir::Files)) {
+            if (!before.contains(sName)) {
+                QFile::remove(sDir + QLatin1Char('/') + sName);
+            }
+        }
+    }
+    return {};
 }

@@ -7,8 +7,10 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ThermalPhotoFile.h"
@@ -35,3 +37,12 @@ bool writePhotoFixture(const QString& sPath, const std::vector<uint8_t>& frame,
                        const QImage& source = makeSourcePicture());
 
 QByteArray readWholeFile(const QString& sPath);
+
+// For a command that writes one new file named after the second it runs in
+// (sDir/<sPrefix>yyyyMMddhhmmss<sSuffix>) and must never replace a file: makes that name taken
+// for this second and the next two (each file holding "premade"), then runs `write`. On a busy
+// machine the command can run later than that: what the run wrote and made is removed and both
+// are done again, until the command ran within the taken seconds. Returns the taken paths of that
+// run (empty if it never did, in 20 tries).
+QStringList writeAmongTakenNames(const QString& sDir, const QString& sPrefix,
+                                 const QString& sSuffix, const std::function<void()>& write);

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -457,6 +456,7 @@ TEST_F(AppWindowTest, UpdateDotAfterTheWindowIsShown) {
 }
 
 TEST_F(AppWindowTest, SimulatedCameraStreamsToTheLivePageAndComesBack) {
+    qRegisterMetaType<PublicDefsData::DeviceType>("PublicDefsData::DeviceType");
     // Announced during construction, before the window shows.
     QSignalSpy announced(&main(), &MainWindow::signal_setCameraStatus);
     EXPECT_TRUE(main().cameraDetection()->isCameraPresent());
@@ -465,20 +465,24 @@ TEST_F(AppWindowTest, SimulatedCameraStreamsToTheLivePageAndComesBack) {
     app().show();
     QTest::mouseClick(button("btnOnlineAnalysis"), Qt::LeftButton);
     QVideoViewWidget* pCell = pPage->getVideoViewWidget();
-    // Every 25th frame's temperatures reach the live cell.
-    ASSERT_TRUE(processUntil([&] { return pPage->isStreaming() && pCell->getTempData(); }));
+    // The temperatures of the first frame and of every 25th after it reach the live cell, whose
+    // whole-frame statistics answer each of them.
+    QSignalSpy statistics(pCell, &QVideoViewWidget::signal_setIsothermalRuler);
+    ASSERT_TRUE(processUntil([&] { return statistics.count() >= 2; }));
+    EXPECT_TRUE(pPage->isStreaming());
 
-    // Unplugged: the no-device state; plugged again: it streams again.
+    // Unplugged: the removal is announced and the page is in the no-device state (the stream's
+    // own loss may have put it there first).
     usbsim_bus_clear();
-    ASSERT_TRUE(processUntil([&] { return !pPage->isHaveDevice(); }));
-    ASSERT_FALSE(announced.isEmpty());
+    ASSERT_TRUE(processUntil([&] { return !announced.isEmpty() && !pPage->isHaveDevice(); }));
     EXPECT_FALSE(announced.takeLast().at(0).toBool());
+    // Plugged again: it streams again, temperatures and all.
     usbsim_device_config config;
     usbsim_device_config_default(&config);
     ASSERT_GT(usbsim_device_add(&config), 0);
     ASSERT_TRUE(processUntil([&] { return pPage->isHaveDevice() && pPage->isStreaming(); }));
-    const int nFrames = pPage->getFrameCount();
-    ASSERT_TRUE(processUntil([&] { return pPage->getFrameCount() != nFrames; }));
+    statistics.clear();
+    ASSERT_TRUE(processUntil([&] { return statistics.count() >= 2; }));
     // Closing while streaming.
     m_pApp.reset();
 }
@@ -497,11 +501,7 @@ TEST_F(AppWindowTest, LibraryGridIsDarkWithReadableNamesInsideTheWindow) {
     ASSERT_NE(pPage, nullptr);
     auto* pFolders = pPage->findChild<QListWidget*>("listWidgetDirectory");
     pPage->on_listWidgetDirectory_itemClicked(pFolders->item(0));
-    QTest::qWait(0);
-    const QDeadlineTimer deadline(10000);
-    while (pPage->isListing() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    ASSERT_TRUE(processUntil([&] { return !pPage->isListing(); }));
     QCoreApplication::processEvents();
     auto* pGrid = pPage->findChild<QListWidget*>("listWidgetDocument");
     ASSERT_NE(pGrid, nullptr);

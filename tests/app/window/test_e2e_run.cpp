@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "x11_prerequisite.h"
 #include "x11_session.h"
 
 #include <fcntl.h>
@@ -70,8 +71,22 @@ int differingPixels(const std::vector<int>& a, const std::vector<int>& b) {
     return n;
 }
 
-void waitMs(int nMs) {
-    QThread::msleep(static_cast<unsigned long>(nMs));
+// The program is another process: what it shows and writes is looked at again and again until
+// it is there. The bound is a safety net against a hang only.
+constexpr int kSafetyNetMs = 60000;
+
+// Looks until `done` holds (true) or the safety net runs out (false), a short pause between looks.
+template <typename Done>
+bool lookUntil(Done done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > kSafetyNetMs) {
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 // Every entry below a folder with its size and modification time.
@@ -94,7 +109,7 @@ class E2eRun : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!m_xvfb.start()) {
-            GTEST_SKIP() << "no X server for the end-to-end run: " << m_xvfb.error();
+            VEXMOR_MISSING_PREREQUISITE("no X server for the end-to-end run: " + m_xvfb.error());
         }
         ASSERT_TRUE(m_scratch.isValid());
         QProcess install;
@@ -163,7 +178,7 @@ protected:
         m_process.setWorkingDirectory(home());
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(prefix() + "/bin/vexmor", QStringList());
-        ASSERT_TRUE(m_process.waitForStarted(10000));
+        ASSERT_TRUE(m_process.waitForStarted(kSafetyNetMs));
     }
 
     // After the run: the settings file in the user's config folder, the prefix as installed.
@@ -174,20 +189,17 @@ protected:
     }
 
     xcb_window_t waitForWindow(X11Driver& x11) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 60000 && m_process.state() == QProcess::Running) {
-            if (xcb_window_t w = x11.findWindow("Vexmor 2.0")) {
-                return w;
-            }
-            waitMs(100);
-        }
-        return 0;
+        xcb_window_t w = 0;
+        lookUntil([&] {
+            w = x11.findWindow("Vexmor 2.0");
+            return w != 0 || m_process.state() != QProcess::Running;
+        });
+        return w;
     }
 
     void closeAndExpectCleanExit(X11Driver& x11, xcb_window_t w) {
         x11.sendDelete(w);
-        ASSERT_TRUE(m_process.waitForFinished(30000)) << "the program did not end";
+        ASSERT_TRUE(m_process.waitForFinished(kSafetyNetMs)) << "the program did not end";
         EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(m_process.exitCode(), 0);
     }
@@ -217,36 +229,31 @@ TEST_F(E2eRun, LivePageShowsTheSimulatedCamerasMovingPictureAndTakesAPhoto) {
     const int aw = qMin(kScreenWidth, x + width) - ax;
     const int ah = qMin(kScreenHeight, y + height) - ay;
     std::vector<int> first;
-    int nLevels = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000) {
+    ASSERT_TRUE(lookUntil([&] {
         first = x11.grab(ax, ay, aw, ah);
-        nLevels = populatedGreyLevels(first);
-        if (nLevels > 100) {
-            break;
-        }
-        waitMs(200);
-    }
-    ASSERT_GT(nLevels, 100) << "the live page shows no thermal picture";
-    waitMs(400);
-    const std::vector<int> second = x11.grab(ax, ay, aw, ah);
-    EXPECT_GT(populatedGreyLevels(second), 100);
-    EXPECT_GE(differingPixels(first, second), 5000) << "the picture does not move";
+        return populatedGreyLevels(first) > 100;
+    })) << "the live page shows no thermal picture";
+    std::vector<int> later;
+    ASSERT_TRUE(lookUntil([&] {
+        later = x11.grab(ax, ay, aw, ah);
+        return populatedGreyLevels(later) > 100 && differingPixels(first, later) >= 5000;
+    })) << "the picture does not move";
 
     // The capture menu's first button takes a photo, which lands in the user's pictures folder.
-    const xcb_window_t menu = x11.findWindowOfSize(kCaptureMenuWidth, kCaptureMenuHeight);
-    ASSERT_NE(menu, 0u) << "no capture menu";
+    xcb_window_t menu = 0;
+    ASSERT_TRUE(lookUntil([&] {
+        menu = x11.findWindowOfSize(kCaptureMenuWidth, kCaptureMenuHeight);
+        return menu != 0;
+    })) << "no capture menu";
     int mx = 0, my = 0, mw = 0, mh = 0;
     ASSERT_TRUE(x11.geometry(menu, &mx, &my, &mw, &mh));
     x11.click(mx + kTakePhotoButton.x(), my + kTakePhotoButton.y());
     const QString sPhotoDir = home() + "/Pictures/Vexmor/Photo";
     QStringList photos;
-    timer.restart();
-    while (timer.elapsed() < 30000 && photos.isEmpty()) {
-        waitMs(100);
+    lookUntil([&] {
         photos = QDir(sPhotoDir).entryList({QStringLiteral("*.png")}, QDir::Files);
-    }
+        return !photos.isEmpty();
+    });
     ASSERT_EQ(photos.size(), 1) << "no photo in " << sPhotoDir.toStdString();
     QFile photo(sPhotoDir + "/" + photos.front());
     // Written through a temporary file renamed over: once listed, it is whole.
@@ -291,7 +298,7 @@ std::set<std::string> dynamicSymbols(const QString& sFile, bool bDefined) {
 
 TEST(E2eLibraries, TheSimulatedBusDefinesEveryLibusbFunctionInUse) {
     if (QStandardPaths::findExecutable(QStringLiteral("nm")).isEmpty()) {
-        GTEST_SKIP() << "nm is not installed";
+        VEXMOR_MISSING_PREREQUISITE(std::string("nm is not installed"));
     }
     const std::set<std::string> defined =
         dynamicSymbols(QStringLiteral(VEXMOR_USB_SIM_DIR "/libusb-1.0.so.0"), true);

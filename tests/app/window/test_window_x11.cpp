@@ -64,6 +64,8 @@
 #include "lx48_fixture.h"
 #include "usb_sim.h"
 #include "view_cell_support.h"
+#include "x11_desktop.h"
+#include "x11_prerequisite.h"
 #include "x11_session.h"
 
 namespace {
@@ -75,6 +77,8 @@ struct Session {
     bool bWindowManager = false;
     std::string sSkip;  // why the run could not start, empty when it did
 };
+
+using x11desktop::kSafetyNetMs;
 Session g_session;
 
 // Leaves the saved grabs for a person to look at.
@@ -113,49 +117,60 @@ int pureBlackPixels(const QImage& image) {
     return n;
 }
 
-// Runs the event loop until pred holds or nMs have passed; the X server works meanwhile.
-bool waitUntil(const std::function<bool()>& pred, int nMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > nMs) {
-            return false;
-        }
-        QTest::qWait(10);
-    }
-    return true;
+// Runs the event loop until pred holds; the X server works meanwhile. False only when the safety
+// net ran out.
+bool waitUntil(const std::function<bool()>& pred) {
+    return x11desktop::processUntil(pred);
+}
+
+// Waits until look() gives a valid result that the next look, after the application has handled
+// everything that was pending, gives again: what the server shows has stopped changing. The
+// settled result is left in `result`.
+template <typename T, typename Look, typename Valid>
+bool waitSettled(T& result, Look look, Valid valid) {
+    bool bHave = false;
+    return waitUntil([&] {
+        QCoreApplication::processEvents();
+        const T next = look();
+        const bool bSettled = bHave && valid(next) && next == result;
+        result = next;
+        bHave = true;
+        return bSettled;
+    });
 }
 
 // True once the server shows pWindow: its rectangle holds something other than `backdrop`, and the
 // window's place and what the server shows there stay the same in two looks in a row (its
 // painting has reached the server and nothing moves it any more).
 bool waitShown(QWidget* pWindow, QRgb backdrop) {
-    if (!QTest::qWaitForWindowExposed(pWindow, 10000)) {
+    if (!QTest::qWaitForWindowExposed(pWindow, kSafetyNetMs)) {
         return false;
     }
-    QImage last;
-    QRect lastRect;
-    return waitUntil([&] {
-        const QRect rect = pWindow->frameGeometry();
-        const QImage grab = grabScreen(rect);
-        bool bPainted = false;
-        for (int y = 0; y < grab.height() && !bPainted; ++y) {
-            for (int x = 0; x < grab.width() && !bPainted; ++x) {
-                bPainted = grab.pixel(x, y) != backdrop;
+    std::pair<QRect, QImage> shown;
+    return waitSettled(
+        shown,
+        [&] {
+            const QRect rect = pWindow->frameGeometry();
+            return std::make_pair(rect, grabScreen(rect));
+        },
+        [&](const std::pair<QRect, QImage>& look) {
+            const QImage& grab = look.second;
+            for (int y = 0; y < grab.height(); ++y) {
+                for (int x = 0; x < grab.width(); ++x) {
+                    if (grab.pixel(x, y) != backdrop) {
+                        return true;
+                    }
+                }
             }
-        }
-        const bool bSettled = bPainted && grab == last && rect == lastRect;
-        last = grab;
-        lastRect = rect;
-        return bSettled;
-    });
+            return false;
+        });
 }
 
 class X11Test : public lx48test::Lx48Test {
 protected:
     void SetUp() override {
         if (!g_session.sSkip.empty()) {
-            GTEST_SKIP() << g_session.sSkip;
+            VEXMOR_MISSING_PREREQUISITE(g_session.sSkip);
         }
         EventLoopWait::setHook([](int) {});
         // The simulated camera is plugged in; the scratch directory holds its configuration.
@@ -260,10 +275,10 @@ TEST_F(WindowOnScreen, FitsTheScreenAndEveryPageKeepsItsControlsOnIt) {
     AppWidget app;
     MainWindow& main = *app.mainWindow();
     app.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
     const QRect available = app.screen()->availableGeometry();
     // Where the server has the window, once any window manager has placed it.
-    ASSERT_TRUE(waitUntil([&] { return available.contains(app.frameGeometry()); }, 3000))
+    ASSERT_TRUE(waitUntil([&] { return available.contains(app.frameGeometry()); }))
         << "window at " << app.frameGeometry().x() << "," << app.frameGeometry().y() << " "
         << app.frameGeometry().width() << "x" << app.frameGeometry().height() << " on a "
         << available.width() << "x" << available.height() << " area";
@@ -276,10 +291,8 @@ TEST_F(WindowOnScreen, FitsTheScreenAndEveryPageKeepsItsControlsOnIt) {
     QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
                       Qt::LeftButton);
     QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
-    ASSERT_TRUE(waitUntil([&] {
-        return pLive->isStreaming() && pLive->getVideoViewWidget()->getTempData();
-    })) << "device "
-        << pLive->isHaveDevice() << " streaming " << pLive->isStreaming() << " frames "
+    ASSERT_TRUE(waitUntil([&] { return pLive->isStreaming(); }))
+        << "device " << pLive->isHaveDevice() << " streaming " << pLive->isStreaming() << " frames "
         << pLive->getFrameCount();
     auto* pMenu = pLive->findChild<QVideoMenuDialog*>();
     ASSERT_NE(pMenu, nullptr);
@@ -366,7 +379,7 @@ QPoint sensorPixelAt(QVideoViewWidget* pCell, const QRect& picture, double fx, d
     QSignalSpy spy(pView, &QCameraGraphicsView::signal_mouseMovePoint);
     // On the X server the pointer is moved for real; its motion comes back as an event.
     QTest::mouseMove(pView->viewport(), pView->viewport()->mapFromGlobal(global));
-    if (!waitUntil([&] { return !spy.isEmpty(); }, 3000)) {
+    if (!waitUntil([&] { return !spy.isEmpty(); })) {
         return QPoint(-1, -1);
     }
     return pView->mapSceneToTempDataPoint(spy.last().at(0).toPoint());
@@ -381,9 +394,9 @@ TEST_F(WindowOnScreen, ComparisonShowsBothPicturesWholeAndMeasuresWhatTheyShow) 
     AppWidget app;
     MainWindow& main = *app.mainWindow();
     app.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
     const QRect available = app.screen()->availableGeometry();
-    ASSERT_TRUE(waitUntil([&] { return available.contains(app.frameGeometry()); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return available.contains(app.frameGeometry()); }));
 
     QOfflineAnalysisWidget* pOffline = main.offlineAnalysisWidget();
     main.slot_documentImportAnalysis({sLeft}, {QStringLiteral("left.png")});
@@ -414,12 +427,9 @@ TEST_F(WindowOnScreen, ComparisonShowsBothPicturesWholeAndMeasuresWhatTheyShow) 
     for (QVideoViewWidget* pCell : {pLeft, pRight}) {
         SCOPED_TRACE(pCell == pLeft ? "left cell" : "right cell");
         const QRect cell(pCell->mapToGlobal(QPoint(0, 0)), pCell->size());
-        ASSERT_TRUE(waitUntil([&] {
-            const QRect a = pictureOnScreen(cell);
-            QTest::qWait(30);
-            picture = pictureOnScreen(cell);
-            return !picture.isEmpty() && a == picture;
-        }));
+        ASSERT_TRUE(waitSettled(
+            picture, [&] { return pictureOnScreen(cell); },
+            [](const QRect& look) { return !look.isEmpty(); }));
         // The cell is narrower than designed: the picture is scaled down, whole, its aspect kept,
         // as wide as the view lets it be.
         QCameraGraphicsView* pView = pCell->getCameraView();
@@ -463,12 +473,11 @@ TEST_F(WindowOnScreen, LiveComparisonShowsTheCameraAndThePhotoWhole) {
     AppWidget app;
     MainWindow& main = *app.mainWindow();
     app.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
     QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
                       Qt::LeftButton);
     QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
-    ASSERT_TRUE(waitUntil(
-        [&] { return pLive->isStreaming() && pLive->getVideoViewWidget()->getTempData(); }));
+    ASSERT_TRUE(waitUntil([&] { return pLive->isStreaming(); }));
     emit app.signal_btnOnlineContrast(true);
     pLive->slot_setSelectPhoto();
     main.slot_documentImportAnalysis({sPhoto}, {QStringLiteral("photo.png")});
@@ -510,12 +519,12 @@ class PopupsWithoutCompositor : public X11Test {
 protected:
     void SetUp() override {
         X11Test::SetUp();
-        if (IsSkipped()) {
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
         m_pBackdrop = std::make_unique<Backdrop>();
         m_pBackdrop->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBackdrop.get(), 10000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBackdrop.get(), kSafetyNetMs));
         ASSERT_TRUE(waitUntil([&] {
             return grabScreen(QRect(screenGeometry().center(), QSize(1, 1))).pixel(0, 0) ==
                    Backdrop::kColour;
@@ -604,7 +613,7 @@ TEST_F(PopupsWithoutCompositor, RulerHandlesShowOnlyTheirShape) {
     pLayout->addWidget(pRuler);
     holder.setGeometry(400, 100, 120, 500);
     holder.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBackdrop.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBackdrop.get(), kSafetyNetMs));
     QCoreApplication::processEvents();
     pRuler->slot_setRulerTempValue(60.0f, 20.0f, 0);
     pRuler->setRulerLockStatus(true);
@@ -657,14 +666,11 @@ TEST_F(X11Test, CloseQuestionOverTheDimmedWindow) {
     usbsim_bus_clear();
     AppWidget app;
     app.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
     const QRect windowRect = app.frameGeometry().intersected(screenGeometry());
-    ASSERT_TRUE(waitUntil([&] {
-        const QImage a = grabScreen(windowRect);
-        QTest::qWait(50);
-        return a == grabScreen(windowRect);
-    }));
-    const QImage before = grabScreen(windowRect);
+    QImage before;
+    ASSERT_TRUE(waitSettled(
+        before, [&] { return grabScreen(windowRect); }, [](const QImage&) { return true; }));
     saveGrab(before, QStringLiteral("window"));
 
     bool bChecked = false;
@@ -713,7 +719,7 @@ TEST_F(X11Test, CloseQuestionOverTheDimmedWindow) {
     EXPECT_TRUE(bChecked);
     EXPECT_TRUE(app.isVisible());
     // Afterwards the window is back as it was.
-    ASSERT_TRUE(waitUntil([&] { return grabScreen(windowRect) == before; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return grabScreen(windowRect) == before; }));
 }
 
 // Starts openbox on the display, with its files in sHome; its process id, or -1.
@@ -790,12 +796,16 @@ int main(int argc, char** argv) {
         g_session.sSkip = "no X server: " + xvfb.error();
     } else if (g_session.bWindowManager) {
         wm = startWindowManager(xvfb.display(), home.path());
+        // openbox is another process: its announcement on the root window is looked for until it
+        // comes (or the safety net runs out).
         QElapsedTimer timer;
         timer.start();
-        while (wm > 0 && !windowManagerRunning(xvfb.display()) && timer.elapsed() < 20000) {
+        while (wm > 0 && !windowManagerRunning(xvfb.display()) && timer.elapsed() < kSafetyNetMs) {
             usleep(20000);
         }
-        if (wm <= 0 || !windowManagerRunning(xvfb.display())) {
+        if (wm <= 0) {
+            g_session.sSkip = "openbox is not installed";
+        } else if (!windowManagerRunning(xvfb.display())) {
             g_session.sSkip = "openbox did not start";
         }
     }

@@ -65,7 +65,7 @@ public:
         std::string sDisplay;
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 20000) {
+        while (timer.elapsed() < 60000) {  // a safety net; the pipe wakes the poll
             pollfd pfd{fds[0], POLLIN, 0};
             if (poll(&pfd, 1, 200) <= 0) {
                 continue;

@@ -2,7 +2,9 @@
 // - device only: the SDK camera with a receiver that frees each frame (the device's own road);
 // - page: the same camera announced to the live page, which shows every frame on the live cell
 //   and hands every 25th frame's temperatures to it (statistics worker included).
-// Each is printed as a share of one core, and the page's road as a ratio to the device's.
+// Each is printed as a share of one core, and the page's road as a ratio to the device's taken
+// within each round of samples that interleave the two (bench_rounds.h), as min / median / max over
+// the rounds; --rounds=N sets their number.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,8 +16,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "../bench_cpu.h"
+#include "../bench_home.h"
+#include "../bench_rounds.h"
 #include "AppPaths.h"
 #include "CameraFrame.h"
 #include "QCameraLx48.h"
@@ -25,9 +31,6 @@
 namespace {
 
 constexpr int kFrames = 125;  // five seconds at 25 frames a second
-
-double g_deviceNs = 0;  // CPU per frame, device only
-double g_pageNs = 0;    // CPU per frame, device -> page -> live cell
 
 // Runs the event loop until `consumed()` has grown by `n`; returns the process CPU per frame.
 double measure(const std::function<int()>& consumed, int n) {
@@ -108,7 +111,7 @@ void BM_DeviceOnly(benchmark::State& state) {
             return;
         }
         settle([&] { return sink.count > 5; });
-        g_deviceNs = measure([&] { return sink.count; }, kFrames);
+        state.counters["sample"] = measure([&] { return sink.count; }, kFrames);
         device.CloseCamera();
         device.ReleaseCamera();
     }
@@ -128,7 +131,8 @@ void BM_DeviceToLiveCell(benchmark::State& state) {
             return;
         }
         settle([&] { return page.isStreaming() && page.getFrameCount() > 5; });
-        g_pageNs = measure([&] { return pCamera->frameCounters().consumedCount(); }, kFrames);
+        state.counters["sample"] =
+            measure([&] { return pCamera->frameCounters().consumedCount(); }, kFrames);
         page.slot_setCameraStatus(false, QStringLiteral("camera"), PublicDefsData::Device_Lx48);
     }
 }
@@ -139,18 +143,28 @@ BENCHMARK(BM_DeviceOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceToLiveCell)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    bench::ScratchHome home;
+    const int nRounds = bench::roundsFromArgs(&argc, argv, 5);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (g_deviceNs > 0 && g_pageNs > 0) {
-        const auto share = [](double ns) { return ns * 25.0 / 1e9 * 100.0; };
+    std::map<std::string, bench::Samples> runs =
+        bench::runInRounds({"BM_DeviceOnly", "BM_DeviceToLiveCell"}, nRounds);
+    const bench::Samples& device = runs["BM_DeviceOnly"];
+    const bench::Samples& page = runs["BM_DeviceToLiveCell"];
+    if (!page.empty()) {
+        const double fShareOfCore = 25.0 / 1e9 * 100.0;  // ns a frame at 25 fps -> % of one core
+        std::printf("min / median / max over %zu rounds:\n", page.size());
+        std::printf("device only: %s us CPU per frame, %s %% of one core at 25 fps\n",
+                    device.spread(1e-3, "%.1f").c_str(),
+                    device.spread(fShareOfCore, "%.2f").c_str());
         std::printf(
-            "device only: %.1f us CPU per frame, %.2f %% of one core at 25 fps\n"
-            "device -> page -> live cell: %.1f us CPU per frame, %.2f %% of one core at 25 fps\n"
-            "ratio to the device-only road: %.2f\n",
-            g_deviceNs / 1e3, share(g_deviceNs), g_pageNs / 1e3, share(g_pageNs),
-            g_pageNs / g_deviceNs);
+            "device -> page -> live cell: %s us CPU per frame, %s %% of one core at 25 fps\n",
+            page.spread(1e-3, "%.1f").c_str(), page.spread(fShareOfCore, "%.2f").c_str());
+        std::printf("ratio to the device-only road: %s\n",
+                    bench::ratios(page, device).spread(1.0, "%.2f").c_str());
+    } else {
+        std::printf("no whole round: see the errors above\n");
     }
     benchmark::Shutdown();
     return 0;

@@ -1,9 +1,10 @@
 // One 0x30400-byte camera frame: the device's conversion (RGB and 270-degree turn, alone and with
 // the isotherm), with each conversion kernel the processor runs, beside OpenCV's
 // cvtColor(COLOR_YUV2RGB_YUYV) plus rotate, and CorrectTemp over the frame's temperatures with and
-// without the cache. Prints each ratio to its reference measured in the same run, in CPU time of
-// the whole process (work on any thread counts, and a change of the machine's load between a
-// reference and a kernel does not skew the ratio as it would in wall time).
+// without the cache. Prints each ratio to its reference in CPU time of the whole process (work on
+// any thread counts, and a change of the machine's load does not stretch it as it does wall time),
+// taken within each round of samples that interleave every kernel with its reference
+// (bench_rounds.h), as min / median / max over the rounds; --rounds=N sets their number.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "../bench_home.h"
+#include "../bench_rounds.h"
 #include "AppPaths.h"
 #include "CameraFrame.h"
 #include "CorrectTemp.h"
@@ -80,7 +83,7 @@ std::vector<uint16_t> rawFrame() {
 
 CorrectTemp& correction() {
     static CorrectTemp* pCorrect = [] {
-        AppPaths::setRootDir(QStringLiteral(VEXMOR_SOURCE_DIR));
+        AppPaths::setDataDir(QStringLiteral(VEXMOR_SOURCE_DIR));
         auto* p = new CorrectTemp();
         if (!p->GetTempCorrectTable(1)) {
             std::fprintf(stderr, "correction tables not found\n");
@@ -117,40 +120,11 @@ BENCHMARK(BM_OpenCvConversion)->MeasureProcessCPUTime();
 BENCHMARK(BM_CorrectFramePerPixel)->MeasureProcessCPUTime();
 BENCHMARK(BM_CorrectFrameCached)->MeasureProcessCPUTime();
 
-// Keeps the CPU time per iteration of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                // Names carry "/process_time" (the whole process's CPU time is measured).
-                std::string sName = run.benchmark_name();
-                const std::string sSuffix = "/process_time";
-                if (sName.size() > sSuffix.size() &&
-                    sName.compare(sName.size() - sSuffix.size(), sSuffix.size(), sSuffix) == 0) {
-                    sName.resize(sName.size() - sSuffix.size());
-                }
-                m_times[sName] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio(const char* pWhat, const char* pRun, const char* pReference) const {
-        const auto run = m_times.find(pRun);
-        const auto reference = m_times.find(pReference);
-        if (run != m_times.end() && reference != m_times.end() && reference->second > 0) {
-            std::printf("%s: %.4g x the reference (%s), in CPU time\n", pWhat,
-                        run->second / reference->second, pReference);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::ScratchHome home;
+    const int nRounds = bench::roundsFromArgs(&argc, argv, 5);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     // Every kernel the processor runs, the best one first.
@@ -160,26 +134,41 @@ int main(int argc, char** argv) {
             kernels.push_back(kernel);
         }
     }
+    std::vector<std::string> names = {"BM_OpenCvConversion"};
     for (FrameConverter::Kernel kernel : kernels) {
         const std::string sKernel = FrameConverter::kernelName(kernel);
-        benchmark::RegisterBenchmark(("BM_DevicePlain/" + sKernel).c_str(), deviceConversion,
-                                     kernel, false)
-            ->MeasureProcessCPUTime();
-        benchmark::RegisterBenchmark(("BM_DeviceConversion/" + sKernel).c_str(), deviceConversion,
-                                     kernel, true)
-            ->MeasureProcessCPUTime();
+        for (const auto& [sName, bIsotherm] :
+             {std::pair<std::string, bool>{"BM_DevicePlain/" + sKernel, false},
+              std::pair<std::string, bool>{"BM_DeviceConversion/" + sKernel, true}}) {
+            benchmark::RegisterBenchmark(sName.c_str(), deviceConversion, kernel, bIsotherm)
+                ->MeasureProcessCPUTime();
+            names.push_back(sName);
+        }
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    names.push_back("BM_CorrectFramePerPixel");
+    names.push_back("BM_CorrectFrameCached");
+    std::map<std::string, bench::Samples> runs = bench::runInRounds(names, nRounds);
+    const auto printRatio = [&](const std::string& sWhat, const std::string& sRun,
+                                const std::string& sReference) {
+        const bench::Samples& run = runs[sRun];
+        if (!run.empty()) {
+            std::printf("%s: %s us, %s x the reference (%s), in CPU time\n", sWhat.c_str(),
+                        run.spread(1e-3).c_str(),
+                        bench::ratios(run, runs[sReference]).spread(1.0, "%.3g").c_str(),
+                        sReference.c_str());
+        }
+    };
+    std::printf("min / median / max over %zu rounds:\n", runs["BM_OpenCvConversion"].size());
+    std::printf("OpenCV cvtColor and rotate: %s us\n",
+                runs["BM_OpenCvConversion"].spread(1e-3).c_str());
     for (FrameConverter::Kernel kernel : kernels) {
         const std::string sKernel = FrameConverter::kernelName(kernel);
-        reporter.printRatio(("device conversion (RGB, turn), " + sKernel).c_str(),
-                            ("BM_DevicePlain/" + sKernel).c_str(), "BM_OpenCvConversion");
-        reporter.printRatio(("device conversion (RGB, turn, isotherm), " + sKernel).c_str(),
-                            ("BM_DeviceConversion/" + sKernel).c_str(), "BM_OpenCvConversion");
+        printRatio("device conversion (RGB, turn), " + sKernel, "BM_DevicePlain/" + sKernel,
+                   "BM_OpenCvConversion");
+        printRatio("device conversion (RGB, turn, isotherm), " + sKernel,
+                   "BM_DeviceConversion/" + sKernel, "BM_OpenCvConversion");
     }
-    reporter.printRatio("cached frame correction", "BM_CorrectFrameCached",
-                        "BM_CorrectFramePerPixel");
+    printRatio("cached frame correction", "BM_CorrectFrameCached", "BM_CorrectFramePerPixel");
     benchmark::Shutdown();
     return 0;
 }

@@ -10,7 +10,9 @@
 // Each thread's time and the times it was put on a processor (its wake-ups, near enough) come
 // from /proc/self/task/<tid>/schedstat, its minor page faults from .../stat. The application's
 // share of one core counts every stage less the simulator's copies (two of each frame: the replay
-// copy and the payloads), measured apart.
+// copy and the payloads), measured apart. Each round takes one sample of every measure, the live
+// path's among those measured apart (bench_rounds.h); min / median / max over the rounds are
+// printed, --rounds=N sets their number.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -32,10 +34,12 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "../bench_cpu.h"
+#include "../bench_home.h"
+#include "../bench_rounds.h"
 #include "AppPaths.h"
 #include "CameraFrame.h"
 #include "FrameConverter.h"
@@ -47,21 +51,12 @@ namespace {
 
 constexpr int kFrames = 125;  // five seconds at 25 frames a second
 
-double g_convertNs = 0;
-double g_handOverNs = 0;
-double g_simulatorNs = 0;
 // What a thread, or a set of them, has used so far.
 struct ThreadUse {
     double cpuNs = 0;
     double runs = 0;    // times put on a processor
     double faults = 0;  // minor page faults
 };
-struct LiveStages {
-    ThreadUse bus;     // threads created by the stream start
-    ThreadUse worker;  // the stream worker
-    ThreadUse gui;     // the GUI thread
-};
-LiveStages g_live;
 
 std::vector<uint8_t> sceneFrame() {
     std::vector<uint8_t> frame(CameraFrame::kBufferSize);
@@ -73,15 +68,11 @@ std::vector<uint8_t> sceneFrame() {
 
 void BM_ConvertFrame(benchmark::State& state) {
     const std::vector<uint8_t> frame = sceneFrame();
-    const double start = bench::processCpuNs();
-    int64_t n = 0;
     for (auto _ : state) {
         auto images = FrameConverter::convertFrame(frame.data(), frame.size(),
                                                    FrameConverter::IsothermalBounds{});
         benchmark::DoNotOptimize(images.imageSrc.constBits());
-        ++n;
     }
-    g_convertNs = (bench::processCpuNs() - start) / static_cast<double>(n);
 }
 
 // The device slot's whole work for one frame: conversion, temperature copy, counters, delivery.
@@ -94,14 +85,10 @@ void BM_HandOver(benchmark::State& state) {
         benchmark::DoNotOptimize(imageSrc.constBits());
         CameraFrame::freeTempFrame(pTempData);
     };
-    const double start = bench::processCpuNs();
-    int64_t n = 0;
     for (auto _ : state) {
         FrameHandOver::handOverFrame(mutex, counters, frame.data(), frame.size(),
                                      FrameConverter::IsothermalBounds{}, 1, deliver);
-        ++n;
     }
-    g_handOverNs = (bench::processCpuNs() - start) / static_cast<double>(n);
 }
 
 // What the simulator itself does for a frame in replay mode: two copies of it.
@@ -109,15 +96,11 @@ void BM_SimulatorCopies(benchmark::State& state) {
     const std::vector<uint8_t> source = sceneFrame();
     std::vector<uint8_t> frame(source.size());
     std::vector<uint8_t> payloads(source.size());
-    const double start = bench::processCpuNs();
-    int64_t n = 0;
     for (auto _ : state) {
         std::memcpy(frame.data(), source.data(), source.size());
         std::memcpy(payloads.data(), frame.data(), frame.size());
         benchmark::DoNotOptimize(payloads.data());
-        ++n;
     }
-    g_simulatorNs = (bench::processCpuNs() - start) / static_cast<double>(n);
 }
 
 std::set<int> threadIds() {
@@ -166,11 +149,17 @@ ThreadUse perFrame(const std::map<int, ThreadUse>& before, const std::map<int, T
     return sum;
 }
 
+// A thread's or a stage's use, per frame, as the benchmark's counters "<stage>_ns",
+// "<stage>_runs" and "<stage>_faults".
+void setCounters(benchmark::State& state, const std::string& sStage, const ThreadUse& use) {
+    state.counters[sStage + "_ns"] = use.cpuNs;
+    state.counters[sStage + "_runs"] = use.runs;
+    state.counters[sStage + "_faults"] = use.faults;
+}
+
 // What waking a thread costs on this machine, the floor under every stage: a thread that only
 // sleeps until it is woken, woken every 10 ms (so it sleeps as long as a stage of the live path
 // does between frames); its own CPU per wake-up.
-ThreadUse g_wakeUp;
-
 void BM_IdleThreadWakeUp(benchmark::State& state) {
     std::mutex mutex;
     std::condition_variable woken;
@@ -209,7 +198,9 @@ void BM_IdleThreadWakeUp(benchmark::State& state) {
     }
     woken.notify_one();
     sleeper.join();
-    g_wakeUp = perFrame(start, end, {nThread.load()}, static_cast<double>(std::max<int64_t>(1, n)));
+    setCounters(
+        state, "wakeup",
+        perFrame(start, end, {nThread.load()}, static_cast<double>(std::max<int64_t>(1, n))));
 }
 
 // The page's side: takes each frame and ends the wait once `target` frames have arrived.
@@ -273,9 +264,9 @@ void BM_LivePath25Fps(benchmark::State& state) {
         sink.waitFor(nFirst + kFrames);
         const std::map<int, ThreadUse> end = threadUse();
         const double fFrames = std::max(1, sink.count - nFirst);
-        g_live.bus = perFrame(start, end, bus, fFrames);
-        g_live.worker = perFrame(start, end, worker, fFrames);
-        g_live.gui = perFrame(start, end, {nGuiThread}, fFrames);
+        setCounters(state, "bus", perFrame(start, end, bus, fFrames));
+        setCounters(state, "worker", perFrame(start, end, worker, fFrames));
+        setCounters(state, "gui", perFrame(start, end, {nGuiThread}, fFrames));
         device.CloseCamera();
         device.ReleaseCamera();
     }
@@ -285,45 +276,76 @@ void BM_LivePath25Fps(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ConvertFrame);
-BENCHMARK(BM_HandOver);
-BENCHMARK(BM_SimulatorCopies);
+BENCHMARK(BM_ConvertFrame)->MeasureProcessCPUTime();
+BENCHMARK(BM_HandOver)->MeasureProcessCPUTime();
+BENCHMARK(BM_SimulatorCopies)->MeasureProcessCPUTime();
 BENCHMARK(BM_IdleThreadWakeUp)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LivePath25Fps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    bench::ScratchHome home;
+    const int nRounds = bench::roundsFromArgs(&argc, argv, 5);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (g_live.gui.cpuNs > 0 && g_convertNs > 0) {
-        const auto us = [](double ns) { return ns / 1e3; };
-        std::printf(
-            "CPU per frame, stage by stage (us), with the stage's wake-ups and page faults:\n");
-        std::printf(
-            "  bus and libuvc          %8.1f  %5.1f  %6.1f (the simulator's copies %.1f us)\n",
-            us(g_live.bus.cpuNs), g_live.bus.runs, g_live.bus.faults, us(g_simulatorNs));
-        std::printf("  SDK frame read          %8.1f  %5.1f  %6.1f\n", us(g_live.worker.cpuNs),
-                    g_live.worker.runs, g_live.worker.faults);
-        std::printf("  conversion              %8.1f\n", us(g_convertNs));
-        std::printf("  hand-over               %8.1f\n", us(g_handOverNs - g_convertNs));
-        std::printf(
-            "  GUI-thread receipt      %8.1f  %5.1f  %6.1f (wake-ups and faults: the GUI "
-            "thread's)\n",
-            us(g_live.gui.cpuNs - g_handOverNs), g_live.gui.runs, g_live.gui.faults);
-        const double fWakeUps = g_live.bus.runs + g_live.worker.runs + g_live.gui.runs;
-        std::printf(
-            "  one wake-up of an idle thread here: %.1f us; the live path has %.1f a frame "
-            "(%.1f us of CPU at that price)\n",
-            us(g_wakeUp.cpuNs), fWakeUps, us(g_wakeUp.cpuNs) * fWakeUps);
-        const double fAll = g_live.bus.cpuNs + g_live.worker.cpuNs + g_live.gui.cpuNs;
-        const double fApplication = fAll - g_simulatorNs;
-        std::printf(
-            "live path: %.1f us CPU per frame, %.2f %% of one core at 25 fps; the application "
-            "without the simulator %.2f %% (%.2f x the conversion of one frame)\n",
-            us(fAll), fAll * 25.0 / 1e9 * 100.0, fApplication * 25.0 / 1e9 * 100.0,
-            fApplication / g_convertNs);
+    std::map<std::string, bench::Samples> runs =
+        bench::runInRounds({"BM_ConvertFrame", "BM_HandOver", "BM_SimulatorCopies",
+                            "BM_IdleThreadWakeUp", "BM_LivePath25Fps"},
+                           nRounds);
+    const bench::Samples& convert = runs["BM_ConvertFrame"];
+    const bench::Samples& handOver = runs["BM_HandOver"];
+    const bench::Samples& simulator = runs["BM_SimulatorCopies"];
+    const bench::Samples& wakeUp = runs["BM_IdleThreadWakeUp:wakeup_ns"];
+    const auto live = [&](const std::string& sFigure) -> const bench::Samples& {
+        return runs["BM_LivePath25Fps:" + sFigure];
+    };
+    if (live("gui_ns").empty()) {
+        std::printf("no whole round: see the errors above\n");
+        benchmark::Shutdown();
+        return 0;
     }
+    const auto minus = [](const bench::Samples& a, const bench::Samples& b) {
+        return bench::combine(a, b, [](double x, double y) { return x - y; });
+    };
+    const auto plus = [](const bench::Samples& a, const bench::Samples& b) {
+        return bench::combine(a, b, [](double x, double y) { return x + y; });
+    };
+    const auto us = [](const bench::Samples& samples) { return samples.spread(1e-3, "%.1f"); };
+    const auto count = [](const bench::Samples& samples) { return samples.spread(1.0, "%.1f"); };
+    std::printf(
+        "CPU per frame, stage by stage (us), with the stage's wake-ups and page faults a frame; "
+        "min / median / max over %zu rounds:\n",
+        convert.size());
+    std::printf(
+        "  bus and libuvc      %s us, %s wake-ups, %s faults (the simulator's copies %s us)\n",
+        us(live("bus_ns")).c_str(), count(live("bus_runs")).c_str(),
+        count(live("bus_faults")).c_str(), us(simulator).c_str());
+    std::printf("  SDK frame read      %s us, %s wake-ups, %s faults\n",
+                us(live("worker_ns")).c_str(), count(live("worker_runs")).c_str(),
+                count(live("worker_faults")).c_str());
+    std::printf("  conversion          %s us\n", us(convert).c_str());
+    std::printf("  hand-over           %s us\n", us(minus(handOver, convert)).c_str());
+    std::printf(
+        "  GUI-thread receipt  %s us, %s wake-ups, %s faults (wake-ups and faults: the GUI "
+        "thread's)\n",
+        us(minus(live("gui_ns"), handOver)).c_str(), count(live("gui_runs")).c_str(),
+        count(live("gui_faults")).c_str());
+    const bench::Samples wakeUps =
+        plus(plus(live("bus_runs"), live("worker_runs")), live("gui_runs"));
+    std::printf(
+        "  one wake-up of an idle thread here: %s us; the live path has %s a frame (%s us of CPU "
+        "at that price)\n",
+        us(wakeUp).c_str(), count(wakeUps).c_str(),
+        us(bench::combine(wakeUp, wakeUps, [](double x, double y) { return x * y; })).c_str());
+    const bench::Samples all = plus(plus(live("bus_ns"), live("worker_ns")), live("gui_ns"));
+    const bench::Samples application = minus(all, simulator);
+    const double fShareOfCore = 25.0 / 1e9 * 100.0;  // ns a frame at 25 fps -> % of one core
+    std::printf(
+        "live path: %s us CPU per frame, %s %% of one core at 25 fps; the application without "
+        "the simulator %s %% (%s x the conversion of one frame)\n",
+        us(all).c_str(), all.spread(fShareOfCore, "%.2f").c_str(),
+        application.spread(fShareOfCore, "%.2f").c_str(),
+        bench::ratios(application, convert).spread(1.0, "%.2f").c_str());
     benchmark::Shutdown();
     return 0;
 }

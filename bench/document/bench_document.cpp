@@ -6,10 +6,13 @@
 // - scrolling to the end by wheel events: the GUI thread's CPU time and the growth of the resident
 //   memory, beside a plain QListWidget of the same 10 000 names scrolled by the same wheel events;
 //   and select-all over every file beside the plain list's selectAll().
-// The scroll figures of the page and of the plain list are taken in two child processes, so
-// neither inherits the other's freed memory. FFmpeg's libraries, which the page loads once for its
-// first video thumbnail whatever the folder, are loaded before the page's baseline and reported
-// apart.
+// The scroll figures of the page and of the plain list are taken in child processes, so neither
+// inherits the other's freed memory.
+// Each figure and its reference take turns in rounds (bench_rounds.h): a page child and a plain
+// list child a round, and the four first-tiles measures a round; the ratios are taken within each
+// round and min / median / max over the rounds are printed (--rounds=N sets their number). FFmpeg's
+// libraries, which the page loads once for its first video thumbnail whatever the folder, are
+// loaded before the page's baseline and reported apart.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,14 +23,18 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include "../bench_home.h"
+#include "../bench_rounds.h"
 #include "AppPaths.h"
 #include "AppSettings.h"
 #include "DocumentListing.h"
@@ -242,36 +249,39 @@ void BM_FirstTiles(benchmark::State& state, PublicDefsData::FileSortType eSort) 
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
+// The scroll comparison's figures of one child, as a round's figures.
+bench::Figures scrollFigures(const QString& sRoot, bool bPage) {
+    ScrollFigures figures;
+    if (!scrollInChild(sRoot, bPage, &figures)) {
+        return {};
     }
-    double time(const std::string& sName) const {
-        const auto it = m_times.find(sName);
-        return it == m_times.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
+    return {{"", figures.fScrollCpu},
+            {"growth", figures.fGrowthMiB},
+            {"select", figures.fSelectAll},
+            {"wheels", static_cast<double>(figures.nWheels)},
+            {"widgets", static_cast<double>(figures.nWidgets)},
+            {"ffmpeg", figures.fFfmpegMiB}};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::ScratchHome home;
+    const int nRounds = bench::roundsFromArgs(&argc, argv, 5);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir root;
     makeFolder(root.path() + "/Photo");
 
-    // Scrolling, each in a child process of its own, before this process starts Qt.
-    ScrollFigures page;
-    ScrollFigures plain;
-    const bool bPage = scrollInChild(root.path(), true, &page);
-    const bool bPlain = scrollInChild(root.path(), false, &plain);
+    // Scrolling, each sample in a child process of its own, the page's and the plain list's in
+    // turns, before this process starts Qt.
+    std::printf("scrolling to the end, the page and a plain QListWidget in turns:\n");
+    const std::vector<std::map<std::string, bench::Samples>> scroll =
+        bench::interleave({[&] { return scrollFigures(root.path(), true); },
+                           [&] { return scrollFigures(root.path(), false); }},
+                          nRounds);
+    std::map<std::string, bench::Samples> page = scroll[0];
+    std::map<std::string, bench::Samples> plain = scroll[1];
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Library library(root.path());
     g_pLibrary = &library;
@@ -279,48 +289,54 @@ int main(int argc, char** argv) {
     // measure a listing as the user meets it afterwards.
     library.list(PublicDefsData::FileSort_Name);
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("BM_EntryInfoList/name", BM_EntryInfoList, QDir::Name)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_FirstTiles/name", BM_FirstTiles, PublicDefsData::FileSort_Name)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_EntryInfoList/time", BM_EntryInfoList, QDir::Time)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_FirstTiles/time", BM_FirstTiles, PublicDefsData::FileSort_Time)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
     for (const char* pSort : {"name", "time"}) {
-        const double fEntries =
-            reporter.time(std::string("BM_EntryInfoList/") + pSort + "/manual_time");
-        const double fTiles = reporter.time(std::string("BM_FirstTiles/") + pSort + "/manual_time");
-        if (fEntries > 0) {
+        const bool bName = std::strcmp(pSort, "name") == 0;
+        benchmark::RegisterBenchmark((std::string("BM_EntryInfoList/") + pSort).c_str(),
+                                     BM_EntryInfoList, bName ? QDir::Name : QDir::Time)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            (std::string("BM_FirstTiles/") + pSort).c_str(), BM_FirstTiles,
+            bName ? PublicDefsData::FileSort_Name : PublicDefsData::FileSort_Time)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    std::printf("the first tiles after a click on the folder, beside QDir::entryInfoList:\n");
+    std::map<std::string, bench::Samples> tiles =
+        bench::runInRounds({"BM_EntryInfoList/name", "BM_FirstTiles/name", "BM_EntryInfoList/time",
+                            "BM_FirstTiles/time"},
+                           nRounds);
+
+    std::printf("min / median / max over %d rounds:\n", nRounds);
+    for (const char* pSort : {"name", "time"}) {
+        const bench::Samples& entries = tiles[std::string("BM_EntryInfoList/") + pSort];
+        const bench::Samples& first = tiles[std::string("BM_FirstTiles/") + pSort];
+        if (!first.empty()) {
             std::printf(
-                "first 40 tiles of %d files by %s: %.1f ms, entryInfoList %.1f ms: "
-                "%.2f x (goal <= 2)\n",
-                kFiles, pSort, fTiles, fEntries, fTiles / fEntries);
+                "first 40 tiles of %d files by %s: %s ms, entryInfoList %s ms: %s x (goal <= 2)\n",
+                kFiles, pSort, first.spread(1e-6, "%.1f").c_str(),
+                entries.spread(1e-6, "%.1f").c_str(),
+                bench::ratios(first, entries).spread(1.0, "%.2f").c_str());
         }
     }
-    if (bPage && bPlain && plain.fScrollCpu > 0 && plain.fGrowthMiB != 0) {
+    if (!page[""].empty() && !plain[""].empty()) {
         std::printf(
-            "scroll to the end by %d wheel events (plain list: %d): GUI CPU %.0f ms, plain "
-            "QListWidget %.0f ms: %.2f x (goal <= 3)\n",
-            page.nWheels, plain.nWheels, page.fScrollCpu * 1e3, plain.fScrollCpu * 1e3,
-            page.fScrollCpu / plain.fScrollCpu);
+            "scroll to the end by %s wheel events (plain list: %s): GUI CPU %s ms, plain "
+            "QListWidget %s ms: %s x (goal <= 3)\n",
+            page["wheels"].spread(1.0, "%.0f").c_str(), plain["wheels"].spread(1.0, "%.0f").c_str(),
+            page[""].spread(1e3, "%.0f").c_str(), plain[""].spread(1e3, "%.0f").c_str(),
+            bench::ratios(page[""], plain[""]).spread(1.0, "%.2f").c_str());
         std::printf(
-            "memory growth: %.1f MiB, plain QListWidget %.1f MiB: %.2f x (goal <= 3); "
-            "%d tile widgets made; FFmpeg's libraries, loaded once before: %.1f MiB\n",
-            page.fGrowthMiB, plain.fGrowthMiB, page.fGrowthMiB / plain.fGrowthMiB, page.nWidgets,
-            page.fFfmpegMiB);
-        std::printf(
-            "select-all over %d files: %.2f ms, plain QListWidget::selectAll %.2f ms: "
-            "%.2f x\n",
-            kFiles, page.fSelectAll * 1e3, plain.fSelectAll * 1e3,
-            page.fSelectAll / plain.fSelectAll);
+            "memory growth: %s MiB, plain QListWidget %s MiB: %s x (goal <= 3); %s tile widgets "
+            "made; FFmpeg's libraries, loaded once before: %s MiB\n",
+            page["growth"].spread(1.0, "%.1f").c_str(), plain["growth"].spread(1.0, "%.1f").c_str(),
+            bench::ratios(page["growth"], plain["growth"]).spread(1.0, "%.2f").c_str(),
+            page["widgets"].spread(1.0, "%.0f").c_str(),
+            page["ffmpeg"].spread(1.0, "%.1f").c_str());
+        std::printf("select-all over %d files: %s ms, plain QListWidget::selectAll %s ms: %s x\n",
+                    kFiles, page["select"].spread(1e3, "%.2f").c_str(),
+                    plain["select"].spread(1e3, "%.2f").c_str(),
+                    bench::ratios(page["select"], plain["select"]).spread(1.0, "%.2f").c_str());
     } else {
         std::printf("the scroll comparison did not run\n");
     }

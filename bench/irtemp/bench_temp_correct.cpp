@@ -1,5 +1,7 @@
 // Corrects every pixel of a 256 x 192 frame with enhance_distance_temp_correct and reports the
-// cost per pixel beside a plain loop of as many pow() calls, measured in the same run.
+// cost per pixel beside a plain loop of as many pow() calls, in CPU time, with their ratio taken
+// within each round of samples that interleave the two (bench_rounds.h), as min / median / max
+// over the rounds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "../bench_home.h"
+#include "../bench_rounds.h"
 #include "irtemp.h"
 
 namespace {
@@ -74,41 +78,26 @@ void BM_PowReference(benchmark::State& state) {
 BENCHMARK(BM_CorrectFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PowReference)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, plus the per-pixel times and their ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                ns_per_pixel_[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * 1e6 / kPixels;  // ms per frame -> ns per pixel
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto correct = ns_per_pixel_.find("BM_CorrectFrame");
-        const auto reference = ns_per_pixel_.find("BM_PowReference");
-        if (correct == ns_per_pixel_.end() || reference == ns_per_pixel_.end()) {
-            return;
-        }
-        std::printf("enhance_distance_temp_correct: %.1f ns per pixel\n", correct->second);
-        std::printf("plain pow() loop:              %.1f ns per pixel\n", reference->second);
-        std::printf("ratio correction / pow:        %.1f\n", correct->second / reference->second);
-    }
-
-private:
-    std::map<std::string, double> ns_per_pixel_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::ScratchHome home;
+    const int nRounds = bench::roundsFromArgs(&argc, argv, 5);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::map<std::string, bench::Samples> runs =
+        bench::runInRounds({"BM_CorrectFrame", "BM_PowReference"}, nRounds);
+    const bench::Samples& correct = runs["BM_CorrectFrame"];
+    const bench::Samples& reference = runs["BM_PowReference"];
+    if (!correct.empty()) {
+        const double fPerPixel = 1.0 / kPixels;
+        std::printf("CPU time, min / median / max over %zu rounds:\n", correct.size());
+        std::printf("  enhance_distance_temp_correct: %s ns per pixel\n",
+                    correct.spread(fPerPixel, "%.1f").c_str());
+        std::printf("  plain pow() loop:              %s ns per pixel\n",
+                    reference.spread(fPerPixel, "%.1f").c_str());
+        std::printf("  ratio correction / pow:        %s\n",
+                    bench::ratios(correct, reference).spread(1.0, "%.1f").c_str());
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,14 +1,19 @@
 // Streams frames from the simulated module through libuvc, the video layer's callback and
 // frame_get, unpaced, and reports the process CPU time (every thread: the bus, libuvc's event and
-// callback threads, the caller) per delivered frame beside one memcpy of a frame measured in the
-// same run.
+// callback threads, the caller) per delivered frame beside one memcpy of a frame, with their ratio
+// taken within each round of samples that interleave the two (bench_rounds.h), as min / median /
+// max over the rounds.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "../bench_cpu.h"
+#include "../bench_home.h"
+#include "../bench_rounds.h"
 #include "ircam.h"
 #include "iruvc.h"
 #include "usb_sim.h"
@@ -18,28 +23,14 @@ namespace {
 constexpr uint32_t kFrameBytes = 0x30400;
 constexpr int kFrames = 500;
 
-double g_memcpy_ns = 0;
-double g_stream_ns = 0;
-
-double process_cpu_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
-
 void BM_MemcpyFrame(benchmark::State& state) {
     std::vector<uint8_t> a(kFrameBytes, 1);
     std::vector<uint8_t> b(kFrameBytes);
-    const double start = process_cpu_ns();
-    int64_t n = 0;
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), kFrameBytes);
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
-        ++n;
     }
-    g_memcpy_ns = (process_cpu_ns() - start) / static_cast<double>(n);
-    state.counters["cpu_ns_per_frame"] = g_memcpy_ns;
 }
 
 void BM_StreamFrames(benchmark::State& state) {
@@ -67,7 +58,7 @@ void BM_StreamFrames(benchmark::State& state) {
     }
     std::vector<uint8_t> frame(kFrameBytes);
     int delivered = 0;
-    const double start = process_cpu_ns();
+    const double start = bench::processCpuNs();
     for (auto _ : state) {
         for (int i = 0; i < kFrames; ++i) {
             if (video->frame_get(h, nullptr, frame.data(), kFrameBytes) == 0) {
@@ -75,31 +66,40 @@ void BM_StreamFrames(benchmark::State& state) {
             }
         }
     }
-    const double spent = process_cpu_ns() - start;
+    const double spent = bench::processCpuNs() - start;
     iruvc_stop_param stop{0};
     video->stop_stream(h, &stop);
     video->close(h);
     iruvc_camera_handle_delete(h);
     ir_video_handle_delete(&video);
-    g_stream_ns = delivered > 0 ? spent / delivered : 0;
-    state.counters["cpu_ns_per_frame"] = g_stream_ns;
+    if (delivered == 0) {
+        state.SkipWithError("no frame delivered");
+        return;
+    }
+    state.counters["sample"] = spent / delivered;
     state.counters["frames"] = delivered;
 }
 
-BENCHMARK(BM_MemcpyFrame);
+BENCHMARK(BM_MemcpyFrame)->MeasureProcessCPUTime();
 BENCHMARK(BM_StreamFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::ScratchHome home;
+    const int nRounds = bench::roundsFromArgs(&argc, argv, 5);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_memcpy_ns > 0 && g_stream_ns > 0) {
+    std::map<std::string, bench::Samples> runs =
+        bench::runInRounds({"BM_MemcpyFrame", "BM_StreamFrames"}, nRounds);
+    const bench::Samples& stream = runs["BM_StreamFrames"];
+    const bench::Samples& copy = runs["BM_MemcpyFrame"];
+    if (!stream.empty()) {
         std::printf(
-            "CPU time per delivered frame: %.0f ns; one memcpy of the frame: %.0f ns; "
-            "ratio %.1f\n",
-            g_stream_ns, g_memcpy_ns, g_stream_ns / g_memcpy_ns);
+            "CPU time, min / median / max over %zu rounds: per delivered frame %s ns; one memcpy "
+            "of the frame %s ns; ratio %s\n",
+            stream.size(), stream.spread(1.0, "%.0f").c_str(), copy.spread(1.0, "%.0f").c_str(),
+            bench::ratios(stream, copy).spread(1.0, "%.1f").c_str());
     }
+    benchmark::Shutdown();
     return 0;
 }

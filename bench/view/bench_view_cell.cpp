@@ -1,16 +1,20 @@
 // The view cell's whole-frame work: the corrected scan for the isotherm ruler (on the statistics
 // worker) and the isotherm greying of a 288 x 384 photo picture (on the GUI thread), each beside a
-// plain pass summing the same frame; prints both ratios.
+// plain pass summing the same frame; prints both ratios in CPU time, taken within each round of
+// samples that interleave the three (bench_rounds.h), as min / median / max over the rounds.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../bench_home.h"
+#include "../bench_rounds.h"
 #include "AppPaths.h"
 #include "CorrectTemp.h"
 #include "TempValueThread.h"
@@ -85,41 +89,27 @@ BENCHMARK(BM_PlainFrameSum);
 BENCHMARK(BM_CorrectedWholeFrameScan);
 BENCHMARK(BM_IsothermGreying288x384);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string sName = run.benchmark_name();
-            const double t = run.GetAdjustedRealTime();
-            if (sName.find("PlainFrameSum") != std::string::npos) {
-                m_fPlain = t;
-            } else if (sName.find("CorrectedWholeFrameScan") != std::string::npos) {
-                m_fScan = t;
-            } else if (sName.find("IsothermGreying") != std::string::npos) {
-                m_fGrey = t;
-            }
-        }
-    }
-    double m_fPlain = 0;
-    double m_fScan = 0;
-    double m_fGrey = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::ScratchHome home;
+    const int nRounds = bench::roundsFromArgs(&argc, argv, 5);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    AppPaths::setRootDir(QStringLiteral(VEXMOR_SOURCE_DIR));
+    AppPaths::setDataDir(QStringLiteral(VEXMOR_SOURCE_DIR));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.m_fPlain > 0) {
-        std::printf("corrected whole-frame scan / plain frame sum: %.1f\n",
-                    reporter.m_fScan / reporter.m_fPlain);
-        std::printf("isotherm greying 288 x 384 / plain frame sum: %.1f\n",
-                    reporter.m_fGrey / reporter.m_fPlain);
+    std::map<std::string, bench::Samples> runs = bench::runInRounds(
+        {"BM_PlainFrameSum", "BM_CorrectedWholeFrameScan", "BM_IsothermGreying288x384"}, nRounds);
+    const bench::Samples& plain = runs["BM_PlainFrameSum"];
+    if (!plain.empty()) {
+        std::printf("CPU time, min / median / max over %zu rounds:\n", plain.size());
+        std::printf(
+            "  corrected whole-frame scan / plain frame sum: %s\n",
+            bench::ratios(runs["BM_CorrectedWholeFrameScan"], plain).spread(1.0, "%.1f").c_str());
+        std::printf(
+            "  isotherm greying 288 x 384 / plain frame sum: %s\n",
+            bench::ratios(runs["BM_IsothermGreying288x384"], plain).spread(1.0, "%.1f").c_str());
     }
+    benchmark::Shutdown();
     return 0;
 }

@@ -1,13 +1,18 @@
 // GUI-thread cost of the statistics of fifteen large shapes (three of each kind) on one frame,
-// beside one plain pass over the frame; prints the ratio of the two.
+// beside one plain pass over the frame; prints the ratio of the two in CPU time, taken within each
+// round of samples that interleave the two (bench_rounds.h), as min / median / max over the rounds.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "../bench_home.h"
+#include "../bench_rounds.h"
 #include "QCameraGraphicsView.h"
 #include "ThermalFrameMath.h"
 
@@ -63,35 +68,25 @@ void BM_FifteenLargeShapes(benchmark::State& state) {
 BENCHMARK(BM_PlainFramePass);
 BENCHMARK(BM_FifteenLargeShapes);
 
-// Remembers each benchmark's time per iteration so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double t = run.GetAdjustedRealTime();
-            if (run.benchmark_name().find("PlainFramePass") != std::string::npos) {
-                m_fPlain = t;
-            } else if (run.benchmark_name().find("FifteenLargeShapes") != std::string::npos) {
-                m_fShapes = t;
-            }
-        }
-    }
-    double m_fPlain = 0;
-    double m_fShapes = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::ScratchHome home;
+    const int nRounds = bench::roundsFromArgs(&argc, argv, 5);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.m_fPlain > 0) {
-        std::printf("fifteen large shapes / one plain frame pass: %.1f\n",
-                    reporter.m_fShapes / reporter.m_fPlain);
+    std::map<std::string, bench::Samples> runs =
+        bench::runInRounds({"BM_PlainFramePass", "BM_FifteenLargeShapes"}, nRounds);
+    const bench::Samples& plain = runs["BM_PlainFramePass"];
+    const bench::Samples& shapes = runs["BM_FifteenLargeShapes"];
+    if (!shapes.empty()) {
+        std::printf(
+            "fifteen large shapes / one plain frame pass, CPU time, min / median / max over %zu "
+            "rounds: %s (%s us against %s us)\n",
+            shapes.size(), bench::ratios(shapes, plain).spread(1.0, "%.2f").c_str(),
+            shapes.spread(1e-3).c_str(), plain.spread(1e-3).c_str());
     }
+    benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,11 @@
 // The settings file config/config.ini and the process-wide settings values that every page reads.
 //
-// Every access opens the file afresh (openSettings()) and lets it go at the end of the access, so
-// each change is flushed at once. Values that camera and worker threads read are atomic; the rest
-// are touched on the GUI thread only.
+// The file is read once and kept in one object for the process (settings()); every read is a
+// look-up there, and every change is written at once, the whole file in one atomic replacement.
+// A change that cannot be written stays in memory and goes out with the next write that succeeds.
+// The file is read again only when the settings folder moves (tests) or someone else replaced or
+// changed it on disk. Values that camera and worker threads read are atomic; the rest are touched
+// on the GUI thread only.
 #pragma once
 
 #include <QString>
@@ -72,7 +75,15 @@ struct DefaultEntry {
 };
 const QList<DefaultEntry>& defaultEntries();
 
-// The settings file read afresh; changes are written when the object goes.
+// The settings of the process, read from the file at the first use (GUI thread only).
+SettingsFile& settings();
+// Forgets what was read: the next use reads the file again (start-up, and tests that wrote it).
+void reloadSettings();
+// Writes what changed; false when the file could not be written (the changes stay in memory).
+bool saveSettings();
+
+// A separate reading of the file as it is on disk now, for tests and tools; changes made through
+// it are written when the object goes. The program itself reads and writes through settings().
 std::unique_ptr<SettingsFile> openSettings();
 
 // Start-up, in the order main() calls them.
@@ -94,7 +105,7 @@ void loadMeasureParam();
 // stores the id. Returns false (and changes nothing) when that translation does not load.
 bool resetLanguage(int nLanguageId);
 
-// Writers of single values (each a complete access of the file).
+// Writers of single values (each one write of the file).
 void setValue(const QString& sKey, const QVariant& value);
 void saveTempUnit(int nTempUnitId);
 void saveFileSort(int nSortType, int nSortOrder);

@@ -59,6 +59,8 @@ protected:
         QFile file(AppPaths::settingsFilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text + "\n;" + QByteArray(1000 * ++s_nWrite, 'x') + "\n");
+        file.close();
+        AppSettings::reloadSettings();
     }
     QByteArray fileText() {
         QFile file(AppPaths::settingsFilePath());

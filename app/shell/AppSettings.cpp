@@ -75,7 +75,8 @@ int readInt(const SettingsFile& settings, const char* key, int fallback, int nMi
     return std::clamp(n, nMin, nMax);
 }
 
-float readFloat(const SettingsFile& settings, const char* key, float fallback, float fMin, float fMax) {
+float readFloat(const SettingsFile& settings, const char* key, float fallback, float fMin,
+                float fMax) {
     if (settings.status() != SettingsFile::NoError) {
         return fallback;
     }
@@ -152,7 +153,68 @@ std::unique_ptr<SettingsFile>& storeSlot() {
     return s_pStore;
 }
 
+struct Problems {
+    std::function<void(SettingsProblem)> fnReceiver;
+    QList<SettingsProblem> said;     // each at most once per run
+    QList<SettingsProblem> waiting;  // met before a receiver was set
+    QString sLastWriteError;         // logged once each
+};
+
+Problems& problems() {
+    static Problems s_problems;
+    return s_problems;
+}
+
+void report(SettingsProblem eProblem) {
+    Problems& state = problems();
+    if (state.said.contains(eProblem)) {
+        return;
+    }
+    state.said << eProblem;
+    if (state.fnReceiver) {
+        state.fnReceiver(eProblem);
+    } else {
+        state.waiting << eProblem;
+    }
+}
+
+// Says what reading the file met: the log names the file and the reason.
+void checkRead(const SettingsFile& store) {
+    if (!store.readError().isEmpty() && store.status() == SettingsFile::NoError) {
+        qWarning().noquote() << "settings file" << store.fileName()
+                             << "cannot be read:" << store.readError()
+                             << "- the defaults are used; the file is kept aside when settings are "
+                                "next written";
+        report(SettingsProblem::CannotRead);
+    } else if (store.droppedLines() > 0) {
+        qWarning().noquote() << "settings file" << store.fileName() << "has" << store.droppedLines()
+                             << "lines that cannot be read; what can be read is used, and the file "
+                                "is kept aside when settings are next written";
+        report(SettingsProblem::CannotRead);
+    }
+}
+
 }  // namespace
+
+void setProblemReceiver(std::function<void(SettingsProblem)> fnReceiver) {
+    Problems& state = problems();
+    state.fnReceiver = std::move(fnReceiver);
+    if (!state.fnReceiver) {
+        return;
+    }
+    const QList<SettingsProblem> waiting = state.waiting;
+    state.waiting.clear();
+    for (SettingsProblem eProblem : waiting) {
+        state.fnReceiver(eProblem);
+    }
+}
+
+void resetProblems() {
+    Problems& state = problems();
+    state.said.clear();
+    state.waiting.clear();
+    state.sLastWriteError.clear();
+}
 
 SettingsFile& settings() {
     std::unique_ptr<SettingsFile>& pStore = storeSlot();
@@ -163,10 +225,12 @@ SettingsFile& settings() {
             pStore->sync();
         }
         pStore = std::make_unique<SettingsFile>(sPath);
+        checkRead(*pStore);
     } else if (pStore->changedOnDisk()) {
         // Replaced or edited by someone else since we read or wrote it: theirs is the base, our
         // unwritten changes go on top.
         pStore->reload();
+        checkRead(*pStore);
     }
     return *pStore;
 }
@@ -176,7 +240,22 @@ void reloadSettings() {
 }
 
 bool saveSettings() {
-    return settings().sync();
+    SettingsFile& store = settings();
+    if (store.sync()) {
+        if (!problems().sLastWriteError.isEmpty()) {
+            qInfo().noquote() << "settings written to" << store.fileName() << "again";
+            problems().sLastWriteError.clear();
+        }
+        return true;
+    }
+    // The same failure again is not logged again; the changes wait for the next write.
+    if (store.lastWriteError() != problems().sLastWriteError) {
+        problems().sLastWriteError = store.lastWriteError();
+        qWarning().noquote() << "settings not saved:" << store.lastWriteError()
+                             << "- the changes are kept and written when possible";
+    }
+    report(SettingsProblem::CannotWrite);
+    return false;
 }
 
 void createDefaultSettings() {

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "SettingsFile.h"
@@ -81,6 +82,18 @@ SettingsFile& settings();
 void reloadSettings();
 // Writes what changed; false when the file could not be written (the changes stay in memory).
 bool saveSettings();
+
+// What went wrong with the settings file, each said to the user once per run.
+enum class SettingsProblem {
+    CannotRead,   // the file is there but could not be read whole: defaults (or what could be
+                  // read) are used, and the file is moved aside before it is written again
+    CannotWrite,  // a change could not be written: it stays in memory until a write succeeds
+};
+// Receives each problem once, on the GUI thread. Problems met before a receiver is set are handed
+// to it when it is set. An empty function takes the receiver away.
+void setProblemReceiver(std::function<void(SettingsProblem eProblem)> fnReceiver);
+// Forgets which problems were said (tests).
+void resetProblems();
 
 // A separate reading of the file as it is on disk now, for tests and tools; changes made through
 // it are written when the object goes. The program itself reads and writes through settings().

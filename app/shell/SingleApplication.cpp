@@ -7,6 +7,8 @@
 #include <QLocalSocket>
 #include <QWidget>
 
+#include "SettingsNotice.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,14 @@ SingleApplication::~SingleApplication() {
     m_pLocalServer = nullptr;
 }
 
+void SingleApplication::setMainWidget(QWidget* pWidget) {
+    delete m_pNotice;
+    m_pMainWidget = pWidget;
+    if (pWidget != nullptr) {
+        m_pNotice = new SettingsNotice(pWidget);
+    }
+}
+
 QString SingleApplication::instanceKey() {
     return QStringLiteral("Vexmor2.0");
 }
@@ -63,7 +73,8 @@ QString SingleApplication::instanceServerName() {
 
 QString SingleApplication::instanceServerName(const QString& sRuntimeDir, const QString& sTempDir,
                                               uint nUid) {
-    if (!sRuntimeDir.isEmpty() && isPrivateDir(sRuntimeDir, nUid)) {
+    // A runtime folder that is not an absolute path is ignored, as the XDG rules say.
+    if (QDir::isAbsolutePath(sRuntimeDir) && isPrivateDir(sRuntimeDir, nUid)) {
         return sRuntimeDir + QLatin1Char('/') + instanceKey();
     }
     const QString sDir = sTempDir + QStringLiteral("/vexmor-%1").arg(nUid);

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QLocalServer;
+class SettingsNotice;
 
 class SingleApplication : public QApplication {
     Q_OBJECT
@@ -22,8 +23,9 @@ public:
     // True when another instance answered at construction: main() then ends with 0.
     bool isRunning() const { return m_bIsRunning; }
 
-    // The window brought to the front when another instance starts (not owned).
-    void setMainWidget(QWidget* pWidget) { m_pMainWidget = pWidget; }
+    // The window brought to the front when another instance starts (not owned); settings problems
+    // are said in it (SettingsNotice).
+    void setMainWidget(QWidget* pWidget);
     QWidget* mainWidget() const { return m_pMainWidget; }
 
     // The single-instance key, "Vexmor2.0", as a socket in a directory only the user can write:
@@ -41,6 +43,7 @@ public slots:
 
 private:
     QPointer<QWidget> m_pMainWidget;
+    QPointer<SettingsNotice> m_pNotice;
     bool m_bIsRunning = false;
     QLocalServer* m_pLocalServer = nullptr;
 };

@@ -812,4 +812,19 @@
         <translation>Supprimer %1 fichiers ?</translation>
     </message>
 </context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Le fichier de paramètres n’a pas pu être lu entièrement ; les paramètres par défaut sont utilisés. Le fichier d’origine sera conservé en copie avant le prochain enregistrement.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>Les paramètres n’ont pas pu être enregistrés. Vos modifications sont conservées et seront écrites dès que l’enregistrement sera possible.</translation>
+    </message>
+</context>
 </TS>

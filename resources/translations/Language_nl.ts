@@ -812,4 +812,19 @@
         <translation>%1 bestanden verwijderen?</translation>
     </message>
 </context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Instellingen</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Het instellingenbestand kon niet volledig worden gelezen, daarom worden de standaardinstellingen gebruikt. Het oorspronkelijke bestand wordt vóór de volgende keer opslaan als kopie bewaard.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>De instellingen konden niet worden opgeslagen. Uw wijzigingen blijven bewaard en worden weggeschreven zodra opslaan mogelijk is.</translation>
+    </message>
+</context>
 </TS>

@@ -812,4 +812,19 @@
         <translation>Excluir %1 arquivos?</translation>
     </message>
 </context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Definições</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Não foi possível ler completamente o ficheiro de definições, por isso são usadas as definições predefinidas. O ficheiro original será guardado como cópia antes da próxima gravação.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>Não foi possível guardar as definições. As alterações são mantidas e serão gravadas assim que for possível guardar.</translation>
+    </message>
+</context>
 </TS>

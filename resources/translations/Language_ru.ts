@@ -812,4 +812,19 @@
         <translation>Удалить файлы (%1)?</translation>
     </message>
 </context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Не удалось полностью прочитать файл настроек, поэтому используются настройки по умолчанию. Перед следующим сохранением исходный файл будет сохранён как копия.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>Не удалось сохранить настройки. Изменения сохранены в памяти и будут записаны, как только это станет возможным.</translation>
+    </message>
+</context>
 </TS>

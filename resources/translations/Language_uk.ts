@@ -812,4 +812,19 @@
         <translation>Видалити файли (%1)?</translation>
     </message>
 </context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Налаштування</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Не вдалося повністю прочитати файл налаштувань, тому використовуються типові налаштування. Перед наступним збереженням вихідний файл буде збережено як копію.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>Не вдалося зберегти налаштування. Зміни збережено в пам’яті, їх буде записано, щойно це стане можливим.</translation>
+    </message>
+</context>
 </TS>

@@ -812,4 +812,19 @@
         <translation>確定刪除%1檔案？</translation>
     </message>
 </context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>無法完整讀取設定檔，已使用預設設定。原始檔案會在下次儲存前另存一份。</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>無法儲存設定。變更已保留，可以儲存時會自動寫入。</translation>
+    </message>
+</context>
 </TS>

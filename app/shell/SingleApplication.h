@@ -1,6 +1,7 @@
-// The process's QApplication; makes sure one instance of the program runs per user. A later start
-// connects to the running instance's local socket, which brings that instance's window to the
-// front, and then ends.
+// The process's QApplication; makes sure one instance of the program runs per user. The first
+// instance takes a lock on a file beside its local socket and holds it for its life; a later start
+// (also one at the same moment) finds the lock taken, connects to the running instance's socket,
+// which brings that instance's window to the front, and then ends.
 #pragma once
 
 #include <QApplication>
@@ -46,4 +47,5 @@ private:
     QPointer<SettingsNotice> m_pNotice;
     bool m_bIsRunning = false;
     QLocalServer* m_pLocalServer = nullptr;
+    int m_nLockFd = -1;  // the single-instance lock, held by the first instance for its life
 };

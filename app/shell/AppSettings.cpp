@@ -419,11 +419,14 @@ void saveDistance(float fDistance) {
     setValue(QLatin1String(kDistance), QString::asprintf("%.1f", double(fDistance)));
 }
 
+float storedAtmosphericTemp(float fAtmosphericTemp) {
+    return std::isfinite(fAtmosphericTemp) ? std::round(fAtmosphericTemp) : 0.0f;
+}
+
 void saveAtmosphericTemp(float fAtmosphericTemp) {
-    // Truncated toward zero: 23.7 is kept as "23", -5.5 as "-5".
-    const double fWhole =
-        std::isfinite(fAtmosphericTemp) ? std::trunc(double(fAtmosphericTemp)) : 0.0;
-    setValue(QLatin1String(kAtmosphericTemp), QString::number(fWhole, 'f', 0));
+    // Rounded, never truncated: 21.7 °C (71 °F typed) is kept as 22, which reads back as 71 °F.
+    setValue(QLatin1String(kAtmosphericTemp),
+             QString::number(double(storedAtmosphericTemp(fAtmosphericTemp)), 'f', 0));
 }
 
 void saveEmissivity(float fEmissivity) {

@@ -123,9 +123,12 @@ void setValue(const QString& sKey, const QVariant& value);
 void saveTempUnit(int nTempUnitId);
 void saveFileSort(int nSortType, int nSortOrder);
 void saveColorizeType(int nColorizeType);
-void saveDistance(float fDistance);                // text "%.1f"
-void saveAtmosphericTemp(float fAtmosphericTemp);  // text of the value truncated to an integer
-void saveEmissivity(float fEmissivity);            // text "%.2f"
+void saveDistance(float fDistance);  // text "%.1f"
+// The file keeps whole degrees Celsius: the nearest one, as text ("23.7" is kept as "24").
+void saveAtmosphericTemp(float fAtmosphericTemp);
+// The value saveAtmosphericTemp keeps for `fAtmosphericTemp` (0 for a value that is no number).
+float storedAtmosphericTemp(float fAtmosphericTemp);
+void saveEmissivity(float fEmissivity);  // text "%.2f"
 void saveEmissivityId(int nEmissivityId);
 void saveEmissivityCustom(float fEmissivityCustom);  // text "%.2f"
 

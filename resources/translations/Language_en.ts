@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Saved in whole degrees Celsius, this will show as %1%2. Press OK again to confirm.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>

@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Enregistrée en degrés Celsius entiers, la valeur s’affichera comme %1%2. Confirmez à nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>

@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Salvato in gradi Celsius interi, verrà mostrato come %1%2. Confermare di nuovo.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>

@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>摂氏の整数で保存されるため、%1%2 と表示されます。もう一度確定してください。</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>

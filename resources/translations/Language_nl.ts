@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Opgeslagen in hele graden Celsius wordt dit weergegeven als %1%2. Bevestig opnieuw.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>

@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Guardado em graus Celsius inteiros, será mostrado como %1%2. Confirme novamente.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>

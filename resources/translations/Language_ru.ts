@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>ОК</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Значение сохраняется в целых градусах Цельсия и будет показано как %1%2. Подтвердите ещё раз.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>

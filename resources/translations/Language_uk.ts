@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>ОК</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Значення зберігається в цілих градусах Цельсія і відображатиметься як %1%2. Підтвердьте ще раз.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>

@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>按整数摄氏度保存后将显示为%1%2，请再次确定</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>

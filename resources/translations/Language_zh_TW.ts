@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>以整數攝氏度儲存後將顯示為%1%2，請再次確定</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>

@@ -191,12 +191,12 @@ TEST_F(SettingsTest, ChangedMeasurementsAreWrittenAsText) {
     AppSettings::saveEmissivityId(3);
     const QByteArray text = fileText();
     EXPECT_TRUE(text.contains("distance=1.3\n")) << text.constData();
-    EXPECT_TRUE(text.contains("atmospherictemp=-5\n")) << text.constData();
+    EXPECT_TRUE(text.contains("atmospherictemp=-6\n")) << text.constData();
     EXPECT_TRUE(text.contains("emissivity=0.96\n")) << text.constData();
     EXPECT_TRUE(text.contains("emissivitycustom=0.50\n")) << text.constData();
 
     AppSettings::saveAtmosphericTemp(23.7f);
-    EXPECT_EQ(stored("measure/atmospherictemp").toString(), "23");
+    EXPECT_EQ(stored("measure/atmospherictemp").toString(), "24");
     AppSettings::saveAtmosphericTemp(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(stored("measure/atmospherictemp").toString(), "0");
 

@@ -1,20 +1,7 @@
 # Makes the Debian package with cpack and checks it with lintian: no error and no warning.
 #   cmake -DCPACK_COMMAND=... -DBUILD_DIR=... -DWORK_DIR=... -DLINTIAN=<program> -P check_lintian.cmake
 cmake_minimum_required(VERSION 3.25)
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR})
-execute_process(COMMAND ${CPACK_COMMAND} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake
-                        -B ${WORK_DIR}
-                WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result OUTPUT_VARIABLE out
-                ERROR_VARIABLE out)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "cpack failed:\n${out}")
-endif()
-file(GLOB debs ${WORK_DIR}/*.deb)
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one package in ${WORK_DIR}, found: ${debs}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/make_deb.cmake)
 
 # Every tag lintian reports, its errors and warnings among them; lintian's own exit code is not
 # enough, as it fails only on errors.

@@ -5,6 +5,7 @@
 
 #include "qt_test_app.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
@@ -13,6 +14,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "AppSettings.h"
 #include "QServerUser.h"
@@ -144,8 +146,24 @@ TEST_F(ServerUserTlsTest, ServerRefusesTls12AndAnUntrustedCertificate) {
     QSslConfiguration onlyTls12 = QSslConfiguration::defaultConfiguration();
     onlyTls12.setProtocol(QSsl::TlsV1_2);
     client.setSslConfiguration(onlyTls12);
+    // The server lives in this thread: the handshake is waited for in an event loop, so the
+    // server answers it.
+    bool bEncrypted = false;
+    bool bFailed = false;
+    QEventLoop loop;
+    QObject::connect(&client, &QSslSocket::encrypted, &loop, [&] {
+        bEncrypted = true;
+        loop.quit();
+    });
+    QObject::connect(&client, &QAbstractSocket::errorOccurred, &loop, [&] {
+        bFailed = true;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // only a guard against a hang
     client.connectToHostEncrypted("127.0.0.1", server.serverPort());
-    EXPECT_FALSE(client.waitForEncrypted(30000));
+    loop.exec();
+    EXPECT_TRUE(bFailed);
+    EXPECT_FALSE(bEncrypted);
     EXPECT_EQ(server.m_nEncrypted, 0);
 
     QSslConfiguration::setDefaultConfiguration(m_previous);

@@ -54,6 +54,8 @@ protected:
         AppSettings::reloadSettings();
     }
     void TearDown() override {
+        // The start installed a translation; the next test starts from the source texts.
+        QCoreApplication::removeTranslator(&g_translator);
         SettingsFile::setFaultHook({});
         AppSettings::setProblemReceiver({});
         AppSettings::reloadSettings();
@@ -324,6 +326,7 @@ TEST_F(SettingsDamageTest, ProblemIsSaidInTheWindowOnce) {
 
 // Every language has its own text for each problem; simplified Chinese is the source itself.
 TEST(SettingsNoticeText, TranslatedInEveryLanguage) {
+    QCoreApplication::removeTranslator(&g_translator);
     const char* const keys[] = {"en", "ja", "ru", "de", "es", "pt",    "fr",
                                 "it", "pl", "cs", "uk", "nl", "zh_TW", "zh_CN"};
     const QStringList sources = {SettingsNotice::titleText(),

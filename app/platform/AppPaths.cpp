@@ -2,10 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
 
 #ifndef VEXMOR_DATA_RELDIR
 #define VEXMOR_DATA_RELDIR "../share/vexmor"
@@ -56,17 +62,57 @@ QString applicationDir() {
     return cleanDir(QDir::currentPath());
 }
 
+// A variable naming a folder counts only when it holds an absolute path (the XDG base-directory
+// rules: a relative one is ignored).
+QString absoluteVariable(const char* pszName) {
+    const QString sValue = qEnvironmentVariable(pszName);
+    return QDir::isAbsolutePath(sValue) ? cleanDir(sValue) : QString();
+}
+
 QString homeDir() {
-    return cleanDir(QDir::homePath());
+    const QString sHome = absoluteVariable("HOME");
+    return sHome.isEmpty() ? passwordHomeDir() : sHome;
 }
 
 // A standard location, or `sFallback` under the home folder when the system names none.
 QString standardDir(QStandardPaths::StandardLocation location, const QString& sFallback) {
     const QString sDir = QStandardPaths::writableLocation(location);
-    return sDir.isEmpty() ? homeDir() + QLatin1Char('/') + sFallback : cleanDir(sDir);
+    return sDir.isEmpty() || !QDir::isAbsolutePath(sDir) ? homeDir() + QLatin1Char('/') + sFallback
+                                                         : cleanDir(sDir);
 }
 
 }  // namespace
+
+QString passwordHomeDir() {
+    long nSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(nSize > 0 ? nSize : 16384));
+    struct passwd entry {};
+    struct passwd* pResult = nullptr;
+    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &pResult) == ERANGE &&
+           buffer.size() < 1024 * 1024) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (pResult == nullptr || pResult->pw_dir == nullptr ||
+        !QDir::isAbsolutePath(QFile::decodeName(pResult->pw_dir))) {
+        return QString();
+    }
+    return cleanDir(QFile::decodeName(pResult->pw_dir));
+}
+
+void normaliseEnvironment() {
+    if (absoluteVariable("HOME").isEmpty()) {
+        const QString sHome = passwordHomeDir();
+        if (!sHome.isEmpty()) {
+            qputenv("HOME", QFile::encodeName(sHome));
+        }
+    }
+    for (const char* pszName : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        if (qEnvironmentVariableIsSet(pszName) && absoluteVariable(pszName).isEmpty()) {
+            qunsetenv(pszName);
+        }
+    }
+}
 
 QString dataDirFor(const QString& sAppDir) {
     const QString sInstalled =
@@ -95,7 +141,8 @@ QString settingsDir() {
     if (!sOverride.isEmpty()) {
         return sOverride;
     }
-    return standardDir(QStandardPaths::GenericConfigLocation, QStringLiteral(".config")) +
+    const QString sConfig = absoluteVariable("XDG_CONFIG_HOME");
+    return (sConfig.isEmpty() ? homeDir() + QStringLiteral("/.config") : sConfig) +
            QStringLiteral("/vexmor");
 }
 

@@ -4,9 +4,10 @@
 // in a build tree, or from <prefix>/share/vexmor when the program is installed (found from the
 // executable's own place, <prefix>/bin). The user's files live in the user's folders: the settings
 // in $XDG_CONFIG_HOME/vexmor/config.ini (~/.config/vexmor/ by default), photos and recordings in
-// Vexmor/Photo under the user's pictures folder. Nothing is written beside the executable: an
-// earlier version kept config/config.ini and Photo/ there, which the carry-over at start-up reads
-// (legacySettingsFilePath(), legacyPhotoDir()).
+// Vexmor/Photo under the user's pictures folder. The home folder is $HOME when it is an absolute
+// path, else the password database's; an XDG variable that is not an absolute path is ignored.
+// Nothing is written beside the executable: an earlier version kept config/config.ini and Photo/
+// there, which the carry-over at start-up reads (legacySettingsFilePath(), legacyPhotoDir()).
 //
 // Every path uses "/" and has no trailing "/". Tests redirect the roots with setRootDir() or the
 // finer setters below.
@@ -39,6 +40,14 @@ void setDataDir(const QString& sDir);
 void setSettingsDir(const QString& sDir);
 void setPhotoDir(const QString& sDir);
 void setLegacyDir(const QString& sDir);
+
+// The user's home folder as the password database has it (HOME is not consulted); empty when
+// there is none.
+QString passwordHomeDir();
+// Start-up: HOME, when unset or not absolute, is taken from the password database, and an XDG
+// folder variable that is not an absolute path is removed, so Qt's own look-ups follow the same
+// rules as these paths.
+void normaliseEnvironment();
 
 // The data root for an executable in `sAppDir`: the installed layout when `sAppDir`/<relative
 // data folder> exists, else `sAppDir` (a build tree).

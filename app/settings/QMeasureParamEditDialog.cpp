@@ -201,6 +201,7 @@ void QMeasureParamEditDialog::retranslateUi() {
                                      .arg(sSymbol);
     m_pageAtmosphericTemp.pLineEdit->setPlaceholderText(sAmbientHint);
     m_pageAtmosphericTemp.pError->setText(sAmbientHint);
+    m_sAmbientHint = sAmbientHint;
 }
 
 void QMeasureParamEditDialog::setMeasureMenuItemType(PublicDefsData::MeasureMenuItemType eType) {
@@ -261,8 +262,24 @@ void QMeasureParamEditDialog::on_btnYesAtmosphericTemp_clicked() {
         showCue(PublicDefsData::MeasureMenu_AtmosphericTemp);
         return;
     }
-    m_fAtmosphericTemp = static_cast<float>(
-        SettingsDialogCommon::ambientEntryToCelsius(static_cast<int>(fValue), m_nTempUnitType));
+    // The settings file keeps whole degrees Celsius. A value typed in another unit that those
+    // cannot bring back is not stored silently: the entry says what it would come back as and
+    // offers that value, which the next Yes stores.
+    const int nTyped = static_cast<int>(fValue);
+    const float fStored = AppSettings::storedAtmosphericTemp(
+        static_cast<float>(SettingsDialogCommon::ambientEntryToCelsius(nTyped, m_nTempUnitType)));
+    const int nBack = SettingsDialogCommon::ambientDisplayValue(fStored, m_nTempUnitType);
+    if (nBack != nTyped) {
+        m_pTimer->stop();
+        m_pageAtmosphericTemp.pError->setText(
+            tr("按整数摄氏度保存后将显示为%1%2，请再次确定")
+                .arg(nBack)
+                .arg(SettingsDialogCommon::tempUnitSymbol(m_nTempUnitType)));
+        m_pageAtmosphericTemp.pError->show();
+        m_pageAtmosphericTemp.pLineEdit->setText(QString::number(nBack));
+        return;
+    }
+    m_fAtmosphericTemp = fStored;
     accept();
 }
 
@@ -301,6 +318,9 @@ void QMeasureParamEditDialog::showCue(PublicDefsData::MeasureMenuItemType eType)
     m_pTimer->stop();
     m_pTimer->start(kCueMilliseconds);
     if (QLabel* pError = errorLabel(eType)) {
+        if (pError == m_pageAtmosphericTemp.pError) {
+            pError->setText(m_sAmbientHint);  // it may have carried the note on whole degrees
+        }
         pError->show();
     }
 }

@@ -80,6 +80,7 @@ private:
     int m_nMeasureMenuItemType = 0;
     int m_nTempUnitType = 0;  // the unit of the ambient page, fixed at construction
     QTimer* m_pTimer = nullptr;
+    QString m_sAmbientHint;  // the ambient page's range text
     float m_fAtmosphericTempMin = -10.0f;
     float m_fAtmosphericTempMax = 50.0f;
     float m_fDistance = 0.0f;

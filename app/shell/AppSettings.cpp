@@ -62,7 +62,7 @@ const QString kAlternativeAppSecret = QStringLiteral("C41A9E7D2B5F4603B8D9E1F27A
 const MeasureParam kDefaultMeasure;
 
 // A stored value, or `fallback` when the file cannot be read or the key is missing or no number.
-int readInt(SettingsFile& settings, const char* key, int fallback, int nMin, int nMax) {
+int readInt(const SettingsFile& settings, const char* key, int fallback, int nMin, int nMax) {
     if (settings.status() != SettingsFile::NoError) {
         return fallback;
     }
@@ -75,7 +75,8 @@ int readInt(SettingsFile& settings, const char* key, int fallback, int nMin, int
     return std::clamp(n, nMin, nMax);
 }
 
-float readFloat(SettingsFile& settings, const char* key, float fallback, float fMin, float fMax) {
+float readFloat(const SettingsFile& settings, const char* key, float fallback, float fMin,
+                float fMax) {
     if (settings.status() != SettingsFile::NoError) {
         return fallback;
     }
@@ -145,24 +146,139 @@ std::unique_ptr<SettingsFile> openSettings() {
     return std::make_unique<SettingsFile>(AppPaths::settingsFilePath());
 }
 
-void createDefaultSettings() {
-    auto settings = openSettings();
-    for (const DefaultEntry& entry : defaultEntries()) {
-        settings->setValue(QLatin1String(entry.key), entry.value);
+namespace {
+
+std::unique_ptr<SettingsFile>& storeSlot() {
+    static std::unique_ptr<SettingsFile> s_pStore;
+    return s_pStore;
+}
+
+struct Problems {
+    std::function<void(SettingsProblem)> fnReceiver;
+    QList<SettingsProblem> said;     // each at most once per run
+    QList<SettingsProblem> waiting;  // met before a receiver was set
+    QString sLastWriteError;         // logged once each
+};
+
+Problems& problems() {
+    static Problems s_problems;
+    return s_problems;
+}
+
+void report(SettingsProblem eProblem) {
+    Problems& state = problems();
+    if (state.said.contains(eProblem)) {
+        return;
+    }
+    state.said << eProblem;
+    if (state.fnReceiver) {
+        state.fnReceiver(eProblem);
+    } else {
+        state.waiting << eProblem;
     }
 }
 
-void completeSettings() {
-    auto settings = openSettings();
+// Says what reading the file met: the log names the file and the reason.
+void checkRead(const SettingsFile& store) {
+    if (!store.readError().isEmpty() && store.status() == SettingsFile::NoError) {
+        qWarning().noquote() << "settings file" << store.fileName()
+                             << "cannot be read:" << store.readError()
+                             << "- the defaults are used; the file is kept aside when settings are "
+                                "next written";
+        report(SettingsProblem::CannotRead);
+    } else if (store.droppedLines() > 0) {
+        qWarning().noquote() << "settings file" << store.fileName() << "has" << store.droppedLines()
+                             << "lines that cannot be read; what can be read is used, and the file "
+                                "is kept aside when settings are next written";
+        report(SettingsProblem::CannotRead);
+    }
+}
+
+}  // namespace
+
+void setProblemReceiver(std::function<void(SettingsProblem)> fnReceiver) {
+    Problems& state = problems();
+    state.fnReceiver = std::move(fnReceiver);
+    if (!state.fnReceiver) {
+        return;
+    }
+    const QList<SettingsProblem> waiting = state.waiting;
+    state.waiting.clear();
+    for (SettingsProblem eProblem : waiting) {
+        state.fnReceiver(eProblem);
+    }
+}
+
+void resetProblems() {
+    Problems& state = problems();
+    state.said.clear();
+    state.waiting.clear();
+    state.sLastWriteError.clear();
+}
+
+SettingsFile& settings() {
+    std::unique_ptr<SettingsFile>& pStore = storeSlot();
+    const QString sPath = AppPaths::settingsFilePath();
+    if (!pStore || pStore->fileName() != sPath) {
+        // Another settings folder (tests move it): what was not written belongs to the old one.
+        if (pStore) {
+            pStore->sync();
+        }
+        pStore = std::make_unique<SettingsFile>(sPath);
+        checkRead(*pStore);
+    } else if (pStore->changedOnDisk()) {
+        // Replaced or edited by someone else since we read or wrote it: theirs is the base, our
+        // unwritten changes go on top.
+        pStore->reload();
+        checkRead(*pStore);
+    }
+    return *pStore;
+}
+
+void reloadSettings() {
+    storeSlot().reset();
+}
+
+bool saveSettings() {
+    SettingsFile& store = settings();
+    if (store.sync()) {
+        if (!problems().sLastWriteError.isEmpty()) {
+            qInfo().noquote() << "settings written to" << store.fileName() << "again";
+            problems().sLastWriteError.clear();
+        }
+        return true;
+    }
+    // The same failure again is not logged again; the changes wait for the next write.
+    if (store.lastWriteError() != problems().sLastWriteError) {
+        problems().sLastWriteError = store.lastWriteError();
+        qWarning().noquote() << "settings not saved:" << store.lastWriteError()
+                             << "- the changes are kept and written when possible";
+    }
+    report(SettingsProblem::CannotWrite);
+    return false;
+}
+
+void createDefaultSettings() {
+    SettingsFile& store = settings();
     for (const DefaultEntry& entry : defaultEntries()) {
-        if (!settings->contains(QLatin1String(entry.key))) {
-            settings->setValue(QLatin1String(entry.key), entry.value);
+        store.setValue(QLatin1String(entry.key), entry.value);
+    }
+    saveSettings();
+}
+
+void completeSettings() {
+    SettingsFile& store = settings();
+    for (const DefaultEntry& entry : defaultEntries()) {
+        if (!store.contains(QLatin1String(entry.key))) {
+            store.setValue(QLatin1String(entry.key), entry.value);
         }
     }
+    saveSettings();
 }
 
 void createOrCompleteSettings() {
     const QString sPath = AppPaths::settingsFilePath();
+    reloadSettings();  // the file as it is now is the one read at start
     switch (SettingsFile::inspect(sPath)) {
         case SettingsFile::Kind::Regular:
             completeSettings();
@@ -182,6 +298,7 @@ void createOrCompleteSettings() {
                     << "settings file" << sPath << "is not a usable file; moved aside to" << sAside
                     << "and replaced by the defaults";
             }
+            reloadSettings();
             break;
         }
     }
@@ -189,17 +306,16 @@ void createOrCompleteSettings() {
 }
 
 void loadFileSortSettings() {
-    auto settings = openSettings();
-    g_eFileSortType = readInt(*settings, kFileSortType, PublicDefsData::FileSort_Name,
+    SettingsFile& store = settings();
+    g_eFileSortType = readInt(store, kFileSortType, PublicDefsData::FileSort_Name,
                               PublicDefsData::FileSort_Name, PublicDefsData::FileSort_Time);
     g_eFileSortOrderType =
-        readInt(*settings, kFileSortOrder, PublicDefsData::FileSortOrder_Ascending,
+        readInt(store, kFileSortOrder, PublicDefsData::FileSortOrder_Ascending,
                 PublicDefsData::FileSortOrder_Ascending, PublicDefsData::FileSortOrder_Descending);
 }
 
 void loadLanguage(const QStringList& uiLanguages) {
-    auto settings = openSettings();
-    const int nStored = readInt(*settings, kLanguage, kLanguageFollowSystem, INT_MIN, INT_MAX);
+    const int nStored = readInt(settings(), kLanguage, kLanguageFollowSystem, INT_MIN, INT_MAX);
 
     // The stored choice; an id outside the table falls through to the system's languages.
     if (nStored != kLanguageFollowSystem && PublicDefsData::mapLanguageIdToKey.contains(nStored) &&
@@ -220,7 +336,7 @@ void loadLanguage(const QStringList& uiLanguages) {
         }
         const int nId = std::max(loadedLanguageId(), 0);
         g_nLanguageId = nId;
-        settings->setValue(QLatin1String(kLanguage), nId);
+        setValue(QLatin1String(kLanguage), nId);
         installTranslator();
         return;
     }
@@ -247,19 +363,19 @@ bool resetLanguage(int nLanguageId) {
 }
 
 void loadColorizeAndTempUnit() {
-    auto settings = openSettings();
-    g_eColorizeType = readInt(*settings, kColorizeType, PublicDefsData::Colorize_WhiteHot,
+    SettingsFile& store = settings();
+    g_eColorizeType = readInt(store, kColorizeType, PublicDefsData::Colorize_WhiteHot,
                               PublicDefsData::Colorize_WhiteHot, PublicDefsData::Colorize_Medical);
     g_nTempUnitType =
-        readInt(*settings, kTempUnit, PublicDefsData::TempUnit_Celsius,
+        readInt(store, kTempUnit, PublicDefsData::TempUnit_Celsius,
                 PublicDefsData::TempUnit_Celsius, PublicDefsData::TempUnit_Fahrenheit);
 }
 
 void loadServerAddress() {
-    auto settings = openSettings();
+    SettingsFile& store = settings();
     QString sAddress;
-    if (settings->status() == SettingsFile::NoError) {
-        sAddress = settings->value(QLatin1String(kServerAddress)).toString().trimmed();
+    if (store.status() == SettingsFile::NoError) {
+        sAddress = store.value(QLatin1String(kServerAddress)).toString().trimmed();
     }
     g_sServerAddress = sAddress.isEmpty() ? QString::fromLatin1(kDefaultServerAddress) : sAddress;
     if (g_sServerAddress.contains(QLatin1String(kAlternativeServerAddress), Qt::CaseSensitive)) {
@@ -269,18 +385,19 @@ void loadServerAddress() {
 }
 
 void loadMeasureParam() {
-    auto settings = openSettings();
-    g_fDistance = readFloat(*settings, kDistance, kDefaultMeasure.fDistance, 0.3f, 5.0f);
+    SettingsFile& store = settings();
+    g_fDistance = readFloat(store, kDistance, kDefaultMeasure.fDistance, 0.3f, 5.0f);
     g_fAtmosphericTemp =
-        readFloat(*settings, kAtmosphericTemp, kDefaultMeasure.fAtmosphericTemp, -10.0f, 50.0f);
-    g_fEmissivity = readFloat(*settings, kEmissivity, kDefaultMeasure.fEmissivity, 0.01f, 1.0f);
-    g_nEmissivityId = readInt(*settings, kEmissivityId, kDefaultMeasure.nEmissivityId, 0, INT_MAX);
+        readFloat(store, kAtmosphericTemp, kDefaultMeasure.fAtmosphericTemp, -10.0f, 50.0f);
+    g_fEmissivity = readFloat(store, kEmissivity, kDefaultMeasure.fEmissivity, 0.01f, 1.0f);
+    g_nEmissivityId = readInt(store, kEmissivityId, kDefaultMeasure.nEmissivityId, 0, INT_MAX);
     g_fEmissivityCustom =
-        readFloat(*settings, kEmissivityCustom, kDefaultMeasure.fEmissivityCustom, 0.01f, 1.0f);
+        readFloat(store, kEmissivityCustom, kDefaultMeasure.fEmissivityCustom, 0.01f, 1.0f);
 }
 
 void setValue(const QString& sKey, const QVariant& value) {
-    openSettings()->setValue(sKey, value);
+    settings().setValue(sKey, value);
+    saveSettings();
 }
 
 void saveTempUnit(int nTempUnitId) {
@@ -288,9 +405,10 @@ void saveTempUnit(int nTempUnitId) {
 }
 
 void saveFileSort(int nSortType, int nSortOrder) {
-    auto settings = openSettings();
-    settings->setValue(QLatin1String(kFileSortType), nSortType);
-    settings->setValue(QLatin1String(kFileSortOrder), nSortOrder);
+    SettingsFile& store = settings();
+    store.setValue(QLatin1String(kFileSortType), nSortType);
+    store.setValue(QLatin1String(kFileSortOrder), nSortOrder);
+    saveSettings();
 }
 
 void saveColorizeType(int nColorizeType) {
@@ -301,11 +419,14 @@ void saveDistance(float fDistance) {
     setValue(QLatin1String(kDistance), QString::asprintf("%.1f", double(fDistance)));
 }
 
+float storedAtmosphericTemp(float fAtmosphericTemp) {
+    return std::isfinite(fAtmosphericTemp) ? std::round(fAtmosphericTemp) : 0.0f;
+}
+
 void saveAtmosphericTemp(float fAtmosphericTemp) {
-    // Truncated toward zero: 23.7 is kept as "23", -5.5 as "-5".
-    const double fWhole =
-        std::isfinite(fAtmosphericTemp) ? std::trunc(double(fAtmosphericTemp)) : 0.0;
-    setValue(QLatin1String(kAtmosphericTemp), QString::number(fWhole, 'f', 0));
+    // Rounded, never truncated: 21.7 °C (71 °F typed) is kept as 22, which reads back as 71 °F.
+    setValue(QLatin1String(kAtmosphericTemp),
+             QString::number(double(storedAtmosphericTemp(fAtmosphericTemp)), 'f', 0));
 }
 
 void saveEmissivity(float fEmissivity) {
@@ -322,15 +443,15 @@ void saveEmissivityCustom(float fEmissivityCustom) {
 }
 
 QStringList readDocumentPaths() {
-    auto settings = openSettings();
+    SettingsFile& store = settings();
     QStringList listDirs;
-    if (settings->status() != SettingsFile::NoError) {
+    if (store.status() != SettingsFile::NoError) {
         return listDirs;
     }
     // The stored size is not trusted: a damaged file must not make us walk billions of indices.
-    const int nSize = readInt(*settings, kDocumentSize, 0, 0, kMaxDocumentPaths);
+    const int nSize = readInt(store, kDocumentSize, 0, 0, kMaxDocumentPaths);
     for (int i = 0; i < nSize; ++i) {
-        const QString sDir = settings->value(documentDirKey(i)).toString();
+        const QString sDir = store.value(documentDirKey(i)).toString();
         if (!sDir.isEmpty()) {
             listDirs << sDir;
         }
@@ -339,12 +460,13 @@ QStringList readDocumentPaths() {
 }
 
 void writeDocumentPaths(const QStringList& listDirs) {
-    auto settings = openSettings();
-    settings->remove(QLatin1String(kDocumentPath));
+    SettingsFile& store = settings();
+    store.remove(QLatin1String(kDocumentPath));
     for (int i = 0; i < listDirs.size(); ++i) {
-        settings->setValue(documentDirKey(i), listDirs.at(i));
+        store.setValue(documentDirKey(i), listDirs.at(i));
     }
-    settings->setValue(QLatin1String(kDocumentSize), listDirs.size());
+    store.setValue(QLatin1String(kDocumentSize), listDirs.size());
+    saveSettings();
 }
 
 MeasureParam currentMeasureParam() {

@@ -1,8 +1,11 @@
 // The settings file config/config.ini and the process-wide settings values that every page reads.
 //
-// Every access opens the file afresh (openSettings()) and lets it go at the end of the access, so
-// each change is flushed at once. Values that camera and worker threads read are atomic; the rest
-// are touched on the GUI thread only.
+// The file is read once and kept in one object for the process (settings()); every read is a
+// look-up there, and every change is written at once, the whole file in one atomic replacement.
+// A change that cannot be written stays in memory and goes out with the next write that succeeds.
+// The file is read again only when the settings folder moves (tests) or someone else replaced or
+// changed it on disk. Values that camera and worker threads read are atomic; the rest are touched
+// on the GUI thread only.
 #pragma once
 
 #include <QString>
@@ -11,6 +14,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "SettingsFile.h"
@@ -72,7 +76,27 @@ struct DefaultEntry {
 };
 const QList<DefaultEntry>& defaultEntries();
 
-// The settings file read afresh; changes are written when the object goes.
+// The settings of the process, read from the file at the first use (GUI thread only).
+SettingsFile& settings();
+// Forgets what was read: the next use reads the file again (start-up, and tests that wrote it).
+void reloadSettings();
+// Writes what changed; false when the file could not be written (the changes stay in memory).
+bool saveSettings();
+
+// What went wrong with the settings file, each said to the user once per run.
+enum class SettingsProblem {
+    CannotRead,   // the file is there but could not be read whole: defaults (or what could be
+                  // read) are used, and the file is moved aside before it is written again
+    CannotWrite,  // a change could not be written: it stays in memory until a write succeeds
+};
+// Receives each problem once, on the GUI thread. Problems met before a receiver is set are handed
+// to it when it is set. An empty function takes the receiver away.
+void setProblemReceiver(std::function<void(SettingsProblem eProblem)> fnReceiver);
+// Forgets which problems were said (tests).
+void resetProblems();
+
+// A separate reading of the file as it is on disk now, for tests and tools; changes made through
+// it are written when the object goes. The program itself reads and writes through settings().
 std::unique_ptr<SettingsFile> openSettings();
 
 // Start-up, in the order main() calls them.
@@ -94,14 +118,17 @@ void loadMeasureParam();
 // stores the id. Returns false (and changes nothing) when that translation does not load.
 bool resetLanguage(int nLanguageId);
 
-// Writers of single values (each a complete access of the file).
+// Writers of single values (each one write of the file).
 void setValue(const QString& sKey, const QVariant& value);
 void saveTempUnit(int nTempUnitId);
 void saveFileSort(int nSortType, int nSortOrder);
 void saveColorizeType(int nColorizeType);
-void saveDistance(float fDistance);                // text "%.1f"
-void saveAtmosphericTemp(float fAtmosphericTemp);  // text of the value truncated to an integer
-void saveEmissivity(float fEmissivity);            // text "%.2f"
+void saveDistance(float fDistance);  // text "%.1f"
+// The file keeps whole degrees Celsius: the nearest one, as text ("23.7" is kept as "24").
+void saveAtmosphericTemp(float fAtmosphericTemp);
+// The value saveAtmosphericTemp keeps for `fAtmosphericTemp` (0 for a value that is no number).
+float storedAtmosphericTemp(float fAtmosphericTemp);
+void saveEmissivity(float fEmissivity);  // text "%.2f"
 void saveEmissivityId(int nEmissivityId);
 void saveEmissivityCustom(float fEmissivityCustom);  // text "%.2f"
 

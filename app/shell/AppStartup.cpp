@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include "AppPaths.h"
 #include "AppSettings.h"
 #include "EarlierFiles.h"
 
@@ -86,6 +87,7 @@ int registerApplicationFonts() {
 }
 
 void initApplication() {
+    AppPaths::normaliseEnvironment();
     QApplication::setDoubleClickInterval(kDoubleClickIntervalMs);
     EarlierFiles::carryOver();
     AppSettings::createOrCompleteSettings();

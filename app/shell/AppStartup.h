@@ -18,7 +18,8 @@ QString fontFileFor(const QString& sFontName);
 // installed stand-in that fontconfig already lists is used as it is, not registered again.
 int registerApplicationFonts();
 
-// Everything between the instance check and the window, in order: double-click interval,
+// Everything between the instance check and the window, in order: HOME and the XDG variables
+// made usable (AppPaths::normaliseEnvironment), double-click interval,
 // settings file created or completed, fonts, file sort, language, palette and unit, update
 // service address, measurement parameters.
 void initApplication();

@@ -45,6 +45,8 @@ bool copySettings(const QString& sOld, const QString& sNew) {
 
 CarryOver carryOver() {
     CarryOver result;
+    // What stands in the user's folder now is what the start reads.
+    AppSettings::reloadSettings();
     const QString sNewSettings = AppPaths::settingsFilePath();
     if (QFileInfo::exists(sNewSettings)) {
         return result;  // the user's folders are in use already

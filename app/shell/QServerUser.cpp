@@ -187,10 +187,10 @@ bool QServerUser::checkAppUpdate(int nLanguageId) {
     std::unique_ptr<QTcpSocket> pSocket;
     if (bTls) {
         auto* pSsl = new QSslSocket();
-        // The system's trusted certificates, the peer verified, TLS 1.2.
+        // The system's trusted certificates, the peer verified, TLS 1.2 or later.
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        config.setProtocol(QSsl::TlsV1_2);
+        config.setProtocol(QSsl::TlsV1_2OrLater);
         pSsl->setSslConfiguration(config);
         pSocket.reset(pSsl);
     } else {

@@ -4,8 +4,8 @@
 // The query runs on a socket of its own in a local event loop with one total deadline, after
 // which the connection is dropped at once. The reply is asked for and read unencoded, its bytes
 // counted as they arrive: more than kMaxReplyBytes of body (or an oversized head) ends the query.
-// TLS errors are never ignored, and a call made while another one runs (from inside the nested
-// loop) answers false at once. Every failure answers false.
+// TLS 1.2 or later, its errors never ignored; a call made while another one runs (from inside the
+// nested loop) answers false at once. Every failure answers false.
 #pragma once
 
 #include <QByteArray>

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryFile>
+#include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -233,22 +235,123 @@ QString floatText(float f) {
 
 }  // namespace
 
+namespace {
+
+SettingsFile::FaultHook& faultHook() {
+    static SettingsFile::FaultHook s_fnHook;
+    return s_fnHook;
+}
+
+// The errno a test makes this step fail with, or 0.
+int injectedFault(SettingsFile::IoStep eStep, const QString& sPath) {
+    const SettingsFile::FaultHook& fnHook = faultHook();
+    return fnHook ? fnHook(eStep, sPath) : 0;
+}
+
+QString errnoText(int nError) {
+    return QString::fromLocal8Bit(std::strerror(nError));
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// [begin, end) without the blanks at either side.
+void trim(const char*& begin, const char*& end) {
+    while (begin < end && isBlank(*begin)) {
+        ++begin;
+    }
+    while (end > begin && isBlank(end[-1])) {
+        --end;
+    }
+}
+
+bool isValidUtf8(const QByteArray& bytes) {
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; })) {
+        return true;
+    }
+    return QString::fromUtf8(bytes.constData(), bytes.size()).toUtf8() == bytes;
+}
+
+}  // namespace
+
+void SettingsFile::setFaultHook(FaultHook fnHook) {
+    faultHook() = std::move(fnHook);
+}
+
 SettingsFile::SettingsFile(const QString& sPath) : m_sPath(sPath) {
-    const QByteArray path = QFile::encodeName(sPath);
+    if (!sPath.isEmpty()) {
+        read();
+    }
+}
+
+SettingsFile::~SettingsFile() {
+    sync();
+}
+
+SettingsFile::Stamp SettingsFile::stampOf(const QString& sPath) {
+    Stamp stamp;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(sPath).constData(), &st) != 0) {
+        return stamp;
+    }
+    stamp.bExists = true;
+    stamp.nDev = quint64(st.st_dev);
+    stamp.nIno = quint64(st.st_ino);
+    stamp.nSize = qint64(st.st_size);
+    stamp.nMtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.nCtimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+bool SettingsFile::changedOnDisk() const {
+    return !m_sPath.isEmpty() && !(stampOf(m_sPath) == m_stamp);
+}
+
+void SettingsFile::reload() {
+    const QVector<Change> pending = m_pending;
+    read();
+    for (const Change& change : pending) {
+        if (change.bRemove) {
+            applyRemove(change.sKey);
+        } else {
+            applyValue(change.sKey, change.raw);
+        }
+    }
+    m_pending = pending;
+    m_bChanged = !pending.isEmpty();
+}
+
+void SettingsFile::read() {
+    m_eStatus = NoError;
+    m_sReadError.clear();
+    m_bSetAsideFirst = false;
+    parse(QByteArray());
+    m_stamp = stampOf(m_sPath);
+    const QByteArray path = QFile::encodeName(m_sPath);
     struct stat before {};
     if (::lstat(path.constData(), &before) != 0) {
-        m_eStatus = errno == ENOENT ? NoError : AccessError;
+        if (errno != ENOENT) {
+            m_eStatus = AccessError;
+            m_sReadError = errnoText(errno);
+        }
         return;
     }
     // Nothing but a regular file is opened: a FIFO would block for ever, a device may act on
     // being opened, and a link may lead to a file that is not ours.
     if (!S_ISREG(before.st_mode) || before.st_size > kMaxFileBytes) {
         m_eStatus = AccessError;
+        m_sReadError = QStringLiteral("not a regular file of at most %1 bytes").arg(kMaxFileBytes);
         return;
     }
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int nError = injectedFault(IoStep::OpenRead, m_sPath);
+    const int fd =
+        nError != 0 ? -1 : ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        m_eStatus = AccessError;
+        // A regular file we may not read still holds the user's settings: it is kept (moved
+        // aside) when the first write replaces it.
+        m_sReadError = errnoText(nError != 0 ? nError : errno);
+        m_bSetAsideFirst = true;
         return;
     }
     struct stat opened {};
@@ -256,9 +359,11 @@ SettingsFile::SettingsFile(const QString& sPath) : m_sPath(sPath) {
     bool bOk = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
                opened.st_ino == before.st_ino && opened.st_dev == before.st_dev &&
                opened.st_size <= kMaxFileBytes;
+    nError = bOk ? 0 : EIO;
     if (bOk) {
+        text.reserve(int(opened.st_size));
         // Read to the end, never keeping more than the limit allows, whatever the size said.
-        char chunk[16 * 1024];
+        char chunk[64 * 1024];
         while (true) {
             const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR) {
@@ -266,10 +371,12 @@ SettingsFile::SettingsFile(const QString& sPath) : m_sPath(sPath) {
             }
             if (n <= 0) {
                 bOk = n == 0;
+                nError = errno;
                 break;
             }
             if (text.size() + n > kMaxFileBytes) {
                 bOk = false;
+                nError = EFBIG;
                 break;
             }
             text.append(chunk, int(n));
@@ -277,14 +384,12 @@ SettingsFile::SettingsFile(const QString& sPath) : m_sPath(sPath) {
     }
     ::close(fd);
     if (!bOk) {
-        m_eStatus = AccessError;
+        m_sReadError = errnoText(nError);
+        m_bSetAsideFirst = true;
         return;
     }
     parse(text);
-}
-
-SettingsFile::~SettingsFile() {
-    sync();
+    m_bSetAsideFirst = m_nDroppedLines > 0;
 }
 
 void SettingsFile::splitKey(const QString& sKey, QString& sGroup, QString& sSubKey) {
@@ -298,21 +403,21 @@ void SettingsFile::splitKey(const QString& sKey, QString& sGroup, QString& sSubK
     }
 }
 
+QString SettingsFile::fullKey(const Entry& entry) {
+    return entry.sGroup == kGeneralGroup ? entry.sKey
+                                         : entry.sGroup + QLatin1Char('/') + entry.sKey;
+}
+
 int SettingsFile::indexOf(const QString& sKey) const {
     QString sGroup;
     QString sSubKey;
     splitKey(sKey, sGroup, sSubKey);
-    for (int i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].sKey == sSubKey && m_entries[i].sGroup == sGroup) {
-            return i;
-        }
-    }
-    return -1;
+    return m_index.value(sGroup == kGeneralGroup ? sSubKey : sKey, -1);
 }
 
 QVariant SettingsFile::value(const QString& sKey) const {
     const int nIndex = indexOf(sKey);
-    return nIndex < 0 ? QVariant() : decodeValue(m_entries[nIndex].sRaw);
+    return nIndex < 0 ? QVariant() : decodeRaw(m_entries[nIndex].raw);
 }
 
 bool SettingsFile::contains(const QString& sKey) const {
@@ -321,65 +426,92 @@ bool SettingsFile::contains(const QString& sKey) const {
 
 QStringList SettingsFile::allKeys() const {
     // Group by group, as they are written.
-    QStringList keys;
-    for (const QString& sGroup : m_groupOrder) {
-        for (const Entry& entry : m_entries) {
-            if (entry.sGroup != sGroup) {
-                continue;
-            }
-            keys << (entry.sGroup == kGeneralGroup ? entry.sKey
-                                                   : entry.sGroup + QLatin1Char('/') + entry.sKey);
+    QVector<QStringList> byGroup(m_groupOrder.size());
+    for (const Entry& entry : m_entries) {
+        if (!entry.bRemoved) {
+            byGroup[m_groupIndex.value(entry.sGroup)] << fullKey(entry);
         }
+    }
+    QStringList keys;
+    for (const QStringList& group : byGroup) {
+        keys << group;
     }
     return keys;
 }
 
 QStringList SettingsFile::childGroups() const {
     QStringList groups;
+    QSet<QString> seen;
     for (const QString& sKey : allKeys()) {
         const int nSlash = sKey.indexOf(QLatin1Char('/'));
-        if (nSlash >= 0 && !groups.contains(sKey.left(nSlash))) {
+        if (nSlash >= 0 && !seen.contains(sKey.left(nSlash))) {
+            seen.insert(sKey.left(nSlash));
             groups << sKey.left(nSlash);
         }
     }
     return groups;
 }
 
-void SettingsFile::setValue(const QString& sKey, const QVariant& value) {
+void SettingsFile::applyValue(const QString& sKey, const QByteArray& raw) {
+    const int nIndex = indexOf(sKey);
+    if (nIndex >= 0) {
+        m_entries[nIndex].raw = raw;
+        return;
+    }
     Entry entry;
     splitKey(sKey, entry.sGroup, entry.sKey);
-    if (sKey.isEmpty() || !acceptKey(entry.sGroup, entry.sKey)) {
+    entry.raw = raw;
+    if (!m_groupIndex.contains(entry.sGroup)) {
+        m_groupIndex.insert(entry.sGroup, m_groupOrder.size());
+        m_groupOrder << entry.sGroup;
+    }
+    m_index.insert(fullKey(entry), m_entries.size());
+    m_entries << entry;
+}
+
+void SettingsFile::applyRemove(const QString& sKey) {
+    const QString sPrefix = sKey + QLatin1Char('/');
+    for (Entry& entry : m_entries) {
+        if (entry.bRemoved) {
+            continue;
+        }
+        const QString sFullKey = fullKey(entry);
+        if (sFullKey == sKey || sFullKey.startsWith(sPrefix)) {
+            entry.bRemoved = true;
+            m_index.remove(sFullKey);
+        }
+    }
+}
+
+void SettingsFile::setValue(const QString& sKey, const QVariant& value) {
+    QString sGroup;
+    QString sSubKey;
+    splitKey(sKey, sGroup, sSubKey);
+    if (sKey.isEmpty() || !acceptKey(sGroup, sSubKey)) {
         qWarning().noquote() << "settings key refused:" << sKey;
         return;
     }
-    const QString sRaw = encodeValue(value);
+    QByteArray raw = encodeValue(value).toUtf8();
+    // The text of a value that was not valid UTF-8, stored again: keep the bytes it came from.
+    const auto itRaw = m_rawOfLossyText.constFind(raw);
+    if (itRaw != m_rawOfLossyText.constEnd()) {
+        raw = itRaw.value();
+    }
     const int nIndex = indexOf(sKey);
-    if (nIndex >= 0) {
-        if (m_entries[nIndex].sRaw != sRaw) {
-            m_entries[nIndex].sRaw = sRaw;
-            m_bChanged = true;
-        }
+    if (nIndex >= 0 && m_entries[nIndex].raw == raw) {
         return;
     }
-    entry.sRaw = sRaw;
-    if (!m_groupOrder.contains(entry.sGroup)) {
-        m_groupOrder << entry.sGroup;
-    }
-    m_entries << entry;
+    applyValue(sKey, raw);
+    m_pending << Change{sKey, raw, false};
     m_bChanged = true;
 }
 
 void SettingsFile::remove(const QString& sKey) {
-    const QString sPrefix = sKey + QLatin1Char('/');
-    for (int i = m_entries.size() - 1; i >= 0; --i) {
-        const Entry& entry = m_entries[i];
-        const QString sFullKey = entry.sGroup == kGeneralGroup
-                                     ? entry.sKey
-                                     : entry.sGroup + QLatin1Char('/') + entry.sKey;
-        if (sFullKey == sKey || sFullKey.startsWith(sPrefix)) {
-            m_entries.remove(i);
-            m_bChanged = true;
-        }
+    const int nBefore = m_index.size();
+    applyRemove(sKey);
+    if (m_index.size() != nBefore) {
+        m_pending << Change{sKey, QByteArray(), true};
+        m_bChanged = true;
     }
 }
 
@@ -387,7 +519,8 @@ bool SettingsFile::acceptKey(const QString& sGroup, const QString& sSubKey) {
     // Only keys that come back the same from the text they are written as.
     auto clean = [](const QString& sPart) {
         return sPart == sPart.trimmed() && !sPart.contains(QLatin1Char('\n')) &&
-               !sPart.contains(QLatin1Char('\r')) && !sPart.contains(QLatin1Char('\\'));
+               !sPart.contains(QLatin1Char('\r')) && !sPart.contains(QLatin1Char('\\')) &&
+               !sPart.contains(QChar(0));
     };
     return clean(sGroup) && clean(sSubKey) && !sGroup.isEmpty() &&
            !sGroup.contains(QLatin1Char(']')) && !sSubKey.contains(QLatin1Char('=')) &&
@@ -397,71 +530,99 @@ bool SettingsFile::acceptKey(const QString& sGroup, const QString& sSubKey) {
 
 void SettingsFile::parse(const QByteArray& text) {
     m_entries.clear();
+    m_index.clear();
     m_groupOrder.clear();
+    m_groupIndex.clear();
+    m_rawOfLossyText.clear();
+    m_pending.clear();
+    m_bChanged = false;
+    m_nDroppedLines = 0;
     QString sSection;  // "" outside a section and in [General]
-    const QString sText = QString::fromUtf8(text);
-    for (const QStringRef& lineRef : sText.splitRef(QLatin1Char('\n'))) {
-        const QStringRef line = lineRef.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
-            line.startsWith(QLatin1Char('#'))) {
+    const char* p = text.constData();
+    const char* const pEnd = p + text.size();
+    while (p < pEnd) {
+        const char* pNewline = static_cast<const char*>(std::memchr(p, '\n', size_t(pEnd - p)));
+        const char* begin = p;
+        const char* end = pNewline != nullptr ? pNewline : pEnd;
+        p = pNewline != nullptr ? pNewline + 1 : pEnd;
+        trim(begin, end);
+        if (begin == end || *begin == ';' || *begin == '#') {
             continue;
         }
-        if (line.startsWith(QLatin1Char('['))) {
-            const int nEnd = line.indexOf(QLatin1Char(']'));
-            sSection = (nEnd < 0 ? line.mid(1) : line.mid(1, nEnd - 1)).trimmed().toString();
+        if (*begin == '[') {
+            const char* pClose =
+                static_cast<const char*>(std::memchr(begin, ']', size_t(end - begin)));
+            const QByteArray name(begin + 1, int((pClose != nullptr ? pClose : end) - begin - 1));
+            if (!isValidUtf8(name)) {
+                // Keys below a name we cannot read would land in another group.
+                ++m_nDroppedLines;
+                sSection = QStringLiteral("\n");  // refused by acceptKey()
+                continue;
+            }
+            sSection = QString::fromUtf8(name).trimmed();
             sSection.replace(QLatin1Char('\\'), QLatin1Char('/'));
             if (sSection == kGeneralGroup) {
                 sSection.clear();
             }
             continue;
         }
-        const int nEquals = line.indexOf(QLatin1Char('='));
-        if (nEquals < 0) {
+        const char* pEquals =
+            static_cast<const char*>(std::memchr(begin, '=', size_t(end - begin)));
+        if (pEquals == nullptr) {
+            ++m_nDroppedLines;
             continue;
         }
-        QString sKey = line.left(nEquals).trimmed().toString();
+        const char* keyEnd = pEquals;
+        const char* valueBegin = pEquals + 1;
+        const char* keyBegin = begin;
+        trim(keyBegin, keyEnd);
+        trim(valueBegin, end);
+        const QByteArray keyBytes(keyBegin, int(keyEnd - keyBegin));
+        QString sKey = QString::fromUtf8(keyBytes);
         sKey.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!sSection.isEmpty()) {
             sKey = sSection + QLatin1Char('/') + sKey;
         }
-        Entry entry;
-        splitKey(sKey, entry.sGroup, entry.sKey);
-        if (!acceptKey(entry.sGroup, entry.sKey)) {
+        QString sGroup;
+        QString sSubKey;
+        splitKey(sKey, sGroup, sSubKey);
+        if (!isValidUtf8(keyBytes) || !acceptKey(sGroup, sSubKey)) {
+            ++m_nDroppedLines;
             continue;
         }
-        entry.sRaw = line.mid(nEquals + 1).trimmed().toString();
-        const int nIndex = indexOf(sKey);
-        if (nIndex >= 0) {
-            m_entries[nIndex].sRaw = entry.sRaw;  // the later line wins
-            continue;
+        const QByteArray raw(valueBegin, int(end - valueBegin));
+        if (!isValidUtf8(raw)) {
+            m_rawOfLossyText.insert(encodeValue(decodeRaw(raw)).toUtf8(), raw);
         }
-        if (!m_groupOrder.contains(entry.sGroup)) {
-            m_groupOrder << entry.sGroup;
-        }
-        m_entries << entry;
+        applyValue(sKey, raw);  // a later line of the same key wins
     }
 }
 
 QByteArray SettingsFile::serialize() const {
-    QString sText;
-    for (const QString& sGroup : m_groupOrder) {
-        QString sLines;
-        for (const Entry& entry : m_entries) {
-            if (entry.sGroup == sGroup) {
-                QString sKey = entry.sKey;
-                sKey.replace(QLatin1Char('/'), QLatin1Char('\\'));
-                sLines += sKey + QLatin1Char('=') + entry.sRaw + QLatin1Char('\n');
-            }
-        }
-        if (sLines.isEmpty()) {
+    QVector<QByteArray> byGroup(m_groupOrder.size());
+    for (const Entry& entry : m_entries) {
+        if (entry.bRemoved) {
             continue;
         }
-        if (!sText.isEmpty()) {
-            sText += QLatin1Char('\n');
-        }
-        sText += QLatin1Char('[') + sGroup + QLatin1String("]\n") + sLines;
+        QString sKey = entry.sKey;
+        sKey.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        QByteArray& lines = byGroup[m_groupIndex.value(entry.sGroup)];
+        lines += sKey.toUtf8();
+        lines += '=';
+        lines += entry.raw;
+        lines += '\n';
     }
-    return sText.toUtf8();
+    QByteArray text;
+    for (int i = 0; i < m_groupOrder.size(); ++i) {
+        if (byGroup[i].isEmpty()) {
+            continue;
+        }
+        if (!text.isEmpty()) {
+            text += '\n';
+        }
+        text += '[' + m_groupOrder[i].toUtf8() + "]\n" + byGroup[i];
+    }
+    return text;
 }
 
 bool SettingsFile::sync() {
@@ -469,6 +630,7 @@ bool SettingsFile::sync() {
         return true;
     }
     if (m_eStatus != NoError) {
+        m_sWriteError = QStringLiteral("%1 is not a regular file").arg(m_sPath);
         return false;
     }
     const QFileInfo info(m_sPath);
@@ -479,26 +641,77 @@ bool SettingsFile::sync() {
     struct stat existing {};
     if (::lstat(QFile::encodeName(m_sPath).constData(), &existing) == 0 &&
         S_ISREG(existing.st_mode)) {
-        nMode = existing.st_mode & 07777;
+        nMode = existing.st_mode & 0777;
+        // A file we could not read keeps our own access to the one that replaces it.
+        nMode |= S_IRUSR | S_IWUSR;
     }
 
     // Written beside the file and renamed over it: the old file stays whole until the new one is,
     // and a link standing at the path is replaced, never written through.
-    QTemporaryFile temp(sDir + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    const QByteArray text = serialize();
-    bool bOk = temp.open() && temp.write(text) == text.size() && temp.flush() &&
-               ::fchmod(temp.handle(), nMode) == 0 && ::fsync(temp.handle()) == 0;
-    if (bOk) {
-        bOk = ::rename(QFile::encodeName(temp.fileName()).constData(),
-                       QFile::encodeName(m_sPath).constData()) == 0;
+    QByteArray tempName = QFile::encodeName(sDir + QStringLiteral("/.") + info.fileName() +
+                                            QStringLiteral(".XXXXXX"));
+    QString sFailure;
+    int nError = injectedFault(IoStep::CreateTemp, sDir);
+    const int fd = nError != 0 ? -1 : ::mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0) {
+        nError = nError != 0 ? nError : errno;
+        sFailure = QStringLiteral("cannot create a file in %1: %2").arg(sDir, errnoText(nError));
+    } else {
+        const QByteArray text = serialize();
+        nError = injectedFault(IoStep::Write, m_sPath);
+        qint64 nDone = 0;
+        while (nError == 0 && nDone < text.size()) {
+            const ssize_t n = ::write(fd, text.constData() + nDone, size_t(text.size() - nDone));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                nError = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            nDone += n;
+        }
+        if (nError == 0 && (::fchmod(fd, nMode) != 0 || ::fsync(fd) != 0)) {
+            nError = errno;
+        }
+        if (::close(fd) != 0 && nError == 0) {
+            nError = errno;
+        }
+        if (nError != 0) {
+            sFailure = QStringLiteral("cannot write %1: %2").arg(m_sPath, errnoText(nError));
+        }
     }
-    if (!bOk) {
-        qWarning().noquote() << "settings not written to" << m_sPath << ":"
-                             << QString::fromLocal8Bit(std::strerror(errno));
+    if (sFailure.isEmpty() && m_bSetAsideFirst && stampOf(m_sPath).bExists) {
+        // What could not be read whole is kept, byte for byte, before it is replaced.
+        const QString sAside = setAside(m_sPath);
+        if (sAside.isEmpty()) {
+            sFailure = QStringLiteral("cannot move %1 aside before replacing it").arg(m_sPath);
+        } else {
+            m_sSetAside = sAside;
+            m_bSetAsideFirst = false;
+            qWarning().noquote() << "settings file" << m_sPath << "could not be read whole;"
+                                 << "moved aside to" << sAside << "before it is written again";
+        }
+    }
+    if (sFailure.isEmpty()) {
+        nError = injectedFault(IoStep::Rename, m_sPath);
+        if (nError != 0 ||
+            ::rename(tempName.constData(), QFile::encodeName(m_sPath).constData()) != 0) {
+            nError = nError != 0 ? nError : errno;
+            sFailure = QStringLiteral("cannot replace %1: %2").arg(m_sPath, errnoText(nError));
+        }
+    }
+    if (!sFailure.isEmpty()) {
+        if (fd >= 0) {
+            ::unlink(tempName.constData());
+        }
+        m_sWriteError = sFailure;
         return false;
     }
-    temp.setAutoRemove(false);
+    m_sWriteError.clear();
+    m_pending.clear();
     m_bChanged = false;
+    m_stamp = stampOf(m_sPath);
     return true;
 }
 
@@ -533,6 +746,10 @@ QString SettingsFile::setAside(const QString& sPath) {
         }
     }
     return QString();
+}
+
+QVariant SettingsFile::decodeRaw(const QByteArray& raw) {
+    return decodeValue(QString::fromUtf8(raw.constData(), raw.size()));
 }
 
 QVariant SettingsFile::decodeValue(const QString& sRaw) {

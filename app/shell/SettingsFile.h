@@ -1,21 +1,28 @@
 // The settings file as plain INI text in UTF-8, in the layout the settings library of Qt writes
-// ("[group]" lines, "key=value", "\" between the parts of a key inside a group, quoted and
+// ("[group]" lines, "key=value", "\\" between the parts of a key inside a group, quoted and
 // escaped strings), read and written without that library.
 //
-// Values are only ever text: a value in the library's "@Variant(...)" form is not decoded, apart
-// from the fixed-size forms of a float or a double, so no stored value can make the program
-// allocate more than the file itself. The file is opened only when it is a regular file no larger
-// than kMaxFileBytes; a symbolic link, a FIFO, a device, a socket or a directory is never opened
-// or followed. Writes go to a temporary file in the same folder that is then renamed over the
-// file, so a failed write leaves the old file as it was and a link is replaced, never written
-// through.
+// The file is read once into this object, in time linear in its size, and every later read is a
+// look-up in memory. Values are kept as the bytes the file holds: a value that is not valid UTF-8
+// is written back byte for byte, also when a caller stores again the text it was read as. Values
+// are only ever text: a value in the library's "@Variant(...)" form is not decoded, apart from the
+// fixed-size forms of a float or a double, so no stored value can make the program allocate more
+// than the file itself. The file is opened only when it is a regular file no larger than
+// kMaxFileBytes; a symbolic link, a FIFO, a device, a socket or a directory is never opened or
+// followed. Writes go to a temporary file in the same folder that is then renamed over the file,
+// so a failed write leaves the old file as it was and a link is replaced, never written through.
+// A file that could not be read whole (a line not understood, or a regular file that could not be
+// read at all) is moved aside before the first write replaces it.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QHash>
 #include <QVector>
+
+#include <functional>
 
 class SettingsFile {
 public:
@@ -34,6 +41,12 @@ public:
 
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
+    // The steps of reading and writing where a test may make the system refuse.
+    enum class IoStep { OpenRead, CreateTemp, Write, Rename };
+    // Returns the errno the step fails with, or 0 to let it run. Empty: no hook.
+    using FaultHook = std::function<int(IoStep eStep, const QString& sPath)>;
+    static void setFaultHook(FaultHook fnHook);
+
     // Reads `sPath` at once.
     explicit SettingsFile(const QString& sPath);
     // Writes pending changes (sync()).
@@ -44,6 +57,21 @@ public:
 
     Status status() const { return m_eStatus; }
     QString fileName() const { return m_sPath; }
+    // Why the file could not be read (empty when it was read, or was not there).
+    QString readError() const { return m_sReadError; }
+    // Lines of the file that were not understood and are not kept.
+    int droppedLines() const { return m_nDroppedLines; }
+    // True when the file on disk is not the one this object last read or wrote (someone else
+    // replaced or changed it).
+    bool changedOnDisk() const;
+    // Reads the file again and applies the changes not yet written on top of it.
+    void reload();
+    // Changes not yet written (a write failed, or none was asked for).
+    bool hasUnsavedChanges() const { return m_bChanged; }
+    // Why the last write failed, naming the step and the system's reason; empty after a success.
+    QString lastWriteError() const { return m_sWriteError; }
+    // Where the file that could not be read whole was moved before it was replaced, if it was.
+    QString setAsidePath() const { return m_sSetAside; }
 
     // The value of "group/key" as text; invalid when missing or not a single text (a list, or a
     // "@Variant" form other than a float or a double).
@@ -79,16 +107,48 @@ private:
     struct Entry {
         QString sGroup;  // "General" for keys outside a group
         QString sKey;    // "/"-separated inside the group
-        QString sRaw;    // the stored text after "="
+        QByteArray raw;  // the stored bytes after "="
+        bool bRemoved = false;
+    };
+    struct Change {
+        QString sKey;
+        QByteArray raw;
+        bool bRemove = false;
+    };
+    struct Stamp {
+        bool bExists = false;
+        quint64 nDev = 0, nIno = 0;
+        qint64 nSize = 0, nMtimeNs = 0, nCtimeNs = 0;
+        bool operator==(const Stamp& o) const {
+            return bExists == o.bExists && nDev == o.nDev && nIno == o.nIno && nSize == o.nSize &&
+                   nMtimeNs == o.nMtimeNs && nCtimeNs == o.nCtimeNs;
+        }
     };
 
+    void read();
     int indexOf(const QString& sKey) const;
+    void applyValue(const QString& sKey, const QByteArray& raw);
+    void applyRemove(const QString& sKey);
+    static Stamp stampOf(const QString& sPath);
     static bool acceptKey(const QString& sGroup, const QString& sSubKey);
     static void splitKey(const QString& sKey, QString& sGroup, QString& sSubKey);
+    static QString fullKey(const Entry& entry);
+    static QVariant decodeRaw(const QByteArray& raw);
 
     QString m_sPath;
     Status m_eStatus = NoError;
+    QString m_sReadError;
+    int m_nDroppedLines = 0;
+    bool m_bSetAsideFirst = false;  // the file on disk holds what we could not read
+    QString m_sSetAside;
+    QString m_sWriteError;
+    Stamp m_stamp;
     QVector<Entry> m_entries;
+    QHash<QString, int> m_index;  // full key -> entry
     QStringList m_groupOrder;
+    QHash<QString, int> m_groupIndex;
+    // The bytes of values that are not valid UTF-8, by the bytes their text is written as.
+    QHash<QByteArray, QByteArray> m_rawOfLossyText;
+    QVector<Change> m_pending;
     bool m_bChanged = false;
 };

@@ -1,20 +1,30 @@
 #include "SingleApplication.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
 
+#include "SettingsNotice.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 constexpr int kConnectTimeoutMs = 500;
+// How long a start waits for an instance that holds the lock to answer, and between attempts.
+constexpr qint64 kStartingWaitMs = 30000;
+constexpr unsigned long kRetryMs = 20;
 constexpr int kReadTimeoutMs = 100;
 
 }  // namespace
@@ -29,27 +39,61 @@ SingleApplication::SingleApplication(int& argc, char** argv, const QString& sSer
         return;
     }
 
-    auto pSocket = std::make_unique<QLocalSocket>();
-    pSocket->connectToServer(sName, QIODevice::ReadWrite);
-    if (pSocket->waitForConnected(kConnectTimeoutMs)) {
-        // The connection itself is the request; nothing is sent.
-        m_bIsRunning = true;
-        return;
+    // Who is first is settled by a lock on a file beside the socket, held for the whole run and
+    // taken before the listen: of two starts at the same moment exactly one gets it, and the other
+    // waits for that one to answer on the socket. The kernel lets the lock go with the process,
+    // however it ends.
+    const QByteArray lockPath = QFile::encodeName(sName + QStringLiteral(".lock"));
+    m_nLockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_nLockFd < 0) {
+        qWarning().noquote() << "single-instance lock" << QFile::decodeName(lockPath)
+                             << "cannot be opened:" << QString::fromLocal8Bit(std::strerror(errno));
     }
-    pSocket.reset();
+    QElapsedTimer waited;
+    waited.start();
+    while (m_nLockFd >= 0 && ::flock(m_nLockFd, LOCK_EX | LOCK_NB) != 0) {
+        // Another instance runs or is starting: it answers once it listens.
+        QLocalSocket socket;
+        socket.connectToServer(sName, QIODevice::ReadWrite);
+        if (socket.waitForConnected(kConnectTimeoutMs)) {
+            // The connection itself is the request; nothing is sent.
+            m_bIsRunning = true;
+            return;
+        }
+        if (waited.elapsed() > kStartingWaitMs) {
+            qWarning("another instance holds the single-instance lock but does not answer; ending");
+            m_bIsRunning = true;
+            return;
+        }
+        QThread::msleep(kRetryMs);
+    }
 
     m_pLocalServer = new QLocalServer(this);
     m_pLocalServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_pLocalServer, &QLocalServer::newConnection, this,
             &SingleApplication::slot_activateWindow);
-    // No one answered, so a socket file still there was left by an instance that was killed.
+    // We hold the lock, so a socket file still there was left by an instance that ended.
     QLocalServer::removeServer(sName);
-    m_pLocalServer->listen(sName);
+    if (!m_pLocalServer->listen(sName)) {
+        qWarning().noquote() << "single-instance socket" << sName
+                             << "cannot listen:" << m_pLocalServer->errorString();
+    }
 }
 
 SingleApplication::~SingleApplication() {
     delete m_pLocalServer;
     m_pLocalServer = nullptr;
+    if (m_nLockFd >= 0) {
+        ::close(m_nLockFd);  // lets the lock go after the socket
+    }
+}
+
+void SingleApplication::setMainWidget(QWidget* pWidget) {
+    delete m_pNotice;
+    m_pMainWidget = pWidget;
+    if (pWidget != nullptr) {
+        m_pNotice = new SettingsNotice(pWidget);
+    }
 }
 
 QString SingleApplication::instanceKey() {
@@ -63,7 +107,8 @@ QString SingleApplication::instanceServerName() {
 
 QString SingleApplication::instanceServerName(const QString& sRuntimeDir, const QString& sTempDir,
                                               uint nUid) {
-    if (!sRuntimeDir.isEmpty() && isPrivateDir(sRuntimeDir, nUid)) {
+    // A runtime folder that is not an absolute path is ignored, as the XDG rules say.
+    if (QDir::isAbsolutePath(sRuntimeDir) && isPrivateDir(sRuntimeDir, nUid)) {
         return sRuntimeDir + QLatin1Char('/') + instanceKey();
     }
     const QString sDir = sTempDir + QStringLiteral("/vexmor-%1").arg(nUid);

@@ -1,6 +1,7 @@
-// The process's QApplication; makes sure one instance of the program runs per user. A later start
-// connects to the running instance's local socket, which brings that instance's window to the
-// front, and then ends.
+// The process's QApplication; makes sure one instance of the program runs per user. The first
+// instance takes a lock on a file beside its local socket and holds it for its life; a later start
+// (also one at the same moment) finds the lock taken, connects to the running instance's socket,
+// which brings that instance's window to the front, and then ends.
 #pragma once
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QString>
 
 class QLocalServer;
+class SettingsNotice;
 
 class SingleApplication : public QApplication {
     Q_OBJECT
@@ -22,8 +24,9 @@ public:
     // True when another instance answered at construction: main() then ends with 0.
     bool isRunning() const { return m_bIsRunning; }
 
-    // The window brought to the front when another instance starts (not owned).
-    void setMainWidget(QWidget* pWidget) { m_pMainWidget = pWidget; }
+    // The window brought to the front when another instance starts (not owned); settings problems
+    // are said in it (SettingsNotice).
+    void setMainWidget(QWidget* pWidget);
     QWidget* mainWidget() const { return m_pMainWidget; }
 
     // The single-instance key, "Vexmor2.0", as a socket in a directory only the user can write:
@@ -41,6 +44,8 @@ public slots:
 
 private:
     QPointer<QWidget> m_pMainWidget;
+    QPointer<SettingsNotice> m_pNotice;
     bool m_bIsRunning = false;
     QLocalServer* m_pLocalServer = nullptr;
+    int m_nLockFd = -1;  // the single-instance lock, held by the first instance for its life
 };

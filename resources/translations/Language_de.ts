@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Gespeichert in ganzen Grad Celsius, wird dies als %1%2 angezeigt. Bitte erneut bestätigen.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>%1 Dateien löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Die Einstellungsdatei konnte nicht vollständig gelesen werden, daher werden die Standardeinstellungen verwendet. Die ursprüngliche Datei wird vor dem nächsten Speichern als Kopie aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden. Ihre Änderungen bleiben erhalten und werden geschrieben, sobald das Speichern möglich ist.</translation>
     </message>
 </context>
 </TS>

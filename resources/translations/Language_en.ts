@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Saved in whole degrees Celsius, this will show as %1%2. Press OK again to confirm.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>Delete %1 files?</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>The settings file could not be read completely, so the default settings are used. The original file will be kept as a copy before the next save.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>The settings could not be saved. Your changes are kept and will be written as soon as saving is possible.</translation>
     </message>
 </context>
 </TS>

@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Enregistrée en degrés Celsius entiers, la valeur s’affichera comme %1%2. Confirmez à nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>Supprimer %1 fichiers ?</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Le fichier de paramètres n’a pas pu être lu entièrement ; les paramètres par défaut sont utilisés. Le fichier d’origine sera conservé en copie avant le prochain enregistrement.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>Les paramètres n’ont pas pu être enregistrés. Vos modifications sont conservées et seront écrites dès que l’enregistrement sera possible.</translation>
     </message>
 </context>
 </TS>

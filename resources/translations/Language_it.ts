@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Salvato in gradi Celsius interi, verrà mostrato come %1%2. Confermare di nuovo.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>Eliminare %1 file?</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Impostazioni</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Impossibile leggere completamente il file delle impostazioni: vengono usate le impostazioni predefinite. Il file originale verrà conservato come copia prima del prossimo salvataggio.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>Impossibile salvare le impostazioni. Le modifiche vengono mantenute e saranno scritte non appena sarà possibile salvare.</translation>
     </message>
 </context>
 </TS>

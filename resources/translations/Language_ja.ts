@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>摂氏の整数で保存されるため、%1%2 と表示されます。もう一度確定してください。</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>%1 個のファイルを削除しますか？</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>設定ファイルを完全に読み込めなかったため、既定の設定を使用しています。元のファイルは次回の保存前に別名で保存されます。</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>設定を保存できませんでした。変更は保持され、保存できるようになると自動的に書き込まれます。</translation>
     </message>
 </context>
 </TS>

@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Opgeslagen in hele graden Celsius wordt dit weergegeven als %1%2. Bevestig opnieuw.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>%1 bestanden verwijderen?</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Instellingen</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Het instellingenbestand kon niet volledig worden gelezen, daarom worden de standaardinstellingen gebruikt. Het oorspronkelijke bestand wordt vóór de volgende keer opslaan als kopie bewaard.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>De instellingen konden niet worden opgeslagen. Uw wijzigingen blijven bewaard en worden weggeschreven zodra opslaan mogelijk is.</translation>
     </message>
 </context>
 </TS>

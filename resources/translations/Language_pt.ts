@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Guardado em graus Celsius inteiros, será mostrado como %1%2. Confirme novamente.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>Excluir %1 arquivos?</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Definições</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Não foi possível ler completamente o ficheiro de definições, por isso são usadas as definições predefinidas. O ficheiro original será guardado como cópia antes da próxima gravação.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>Não foi possível guardar as definições. As alterações são mantidas e serão gravadas assim que for possível guardar.</translation>
     </message>
 </context>
 </TS>

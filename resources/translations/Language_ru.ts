@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>ОК</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Значение сохраняется в целых градусах Цельсия и будет показано как %1%2. Подтвердите ещё раз.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>Удалить файлы (%1)?</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Не удалось полностью прочитать файл настроек, поэтому используются настройки по умолчанию. Перед следующим сохранением исходный файл будет сохранён как копия.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>Не удалось сохранить настройки. Изменения сохранены в памяти и будут записаны, как только это станет возможным.</translation>
     </message>
 </context>
 </TS>

@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>ОК</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>Значення зберігається в цілих градусах Цельсія і відображатиметься як %1%2. Підтвердьте ще раз.</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>Видалити файли (%1)?</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>Налаштування</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>Не вдалося повністю прочитати файл налаштувань, тому використовуються типові налаштування. Перед наступним збереженням вихідний файл буде збережено як копію.</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>Не вдалося зберегти налаштування. Зміни збережено в пам’яті, їх буде записано, щойно це стане можливим.</translation>
     </message>
 </context>
 </TS>

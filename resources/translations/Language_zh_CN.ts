@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>按整数摄氏度保存后将显示为%1%2，请再次确定</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>确定删除%1文件？</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>无法保存设置。更改已保留，可以保存时会自动写入。</translation>
     </message>
 </context>
 </TS>

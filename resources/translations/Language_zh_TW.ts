@@ -429,6 +429,10 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>按整数摄氏度保存后将显示为%1%2，请再次确定</source>
+        <translation>以整數攝氏度儲存後將顯示為%1%2，請再次確定</translation>
+    </message>
 </context>
 <context>
     <name>QOfflineAnalysisWidget</name>
@@ -810,6 +814,21 @@
     <message>
         <source>确定删除%1文件？</source>
         <translation>確定刪除%1檔案？</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>无法完整读取设置文件，已使用默认设置。原文件会在下次保存前另存一份。</source>
+        <translation>無法完整讀取設定檔，已使用預設設定。原始檔案會在下次儲存前另存一份。</translation>
+    </message>
+    <message>
+        <source>无法保存设置。更改已保留，可以保存时会自动写入。</source>
+        <translation>無法儲存設定。變更已保留，可以儲存時會自動寫入。</translation>
     </message>
 </context>
 </TS>

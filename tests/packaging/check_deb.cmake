@@ -6,20 +6,7 @@ if(NOT DPKG_DEB)
     message(FATAL_ERROR "dpkg-deb is not installed")
 endif()
 string(REPLACE "," ";" EXPECTED "${EXPECTED}")
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR})
-execute_process(COMMAND ${CPACK_COMMAND} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake
-                        -B ${WORK_DIR}
-                WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result OUTPUT_VARIABLE out
-                ERROR_VARIABLE out)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "cpack failed:\n${out}")
-endif()
-file(GLOB debs ${WORK_DIR}/*.deb)
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one package in ${WORK_DIR}, found: ${debs}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/make_deb.cmake)
 
 execute_process(COMMAND ${DPKG_DEB} --info ${debs} OUTPUT_VARIABLE info RESULT_VARIABLE r1)
 execute_process(COMMAND ${DPKG_DEB} --contents ${debs} OUTPUT_VARIABLE contents

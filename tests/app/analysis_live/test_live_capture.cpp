@@ -276,9 +276,9 @@ TEST_F(LivePageTest, MeasurementParametersAreStoredAsCTextWhateverTheLocale) {
     };
     const Case cases[] = {
         {&QOnlineAnalysisWidget::slot_setDistance, 1.26f, "measure/distance", "1.3", &g_fDistance},
-        {&QOnlineAnalysisWidget::slot_setAtmosphericTemp, 25.9f, "measure/atmospherictemp", "25",
+        {&QOnlineAnalysisWidget::slot_setAtmosphericTemp, 25.9f, "measure/atmospherictemp", "26",
          &g_fAtmosphericTemp},
-        {&QOnlineAnalysisWidget::slot_setAtmosphericTemp, -3.7f, "measure/atmospherictemp", "-3",
+        {&QOnlineAnalysisWidget::slot_setAtmosphericTemp, -3.7f, "measure/atmospherictemp", "-4",
          &g_fAtmosphericTemp},
         {&QOnlineAnalysisWidget::slot_setEmissivity, 0.956f, "measure/emissivity", "0.96",
          &g_fEmissivity},

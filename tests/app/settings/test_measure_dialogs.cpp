@@ -344,7 +344,9 @@ TEST_F(MeasureDialogs, AmbientRangeAndPrefillFollowTheUnit) {
     }
 }
 
-TEST_F(MeasureDialogs, SeventyFahrenheitReadsBackSeventy) {
+// 70 °F is no whole degree Celsius: the entry says it would come back as 69 °F, and a second Yes
+// stores that, which the menu then shows, now and after a restart.
+TEST_F(MeasureDialogs, SeventyFahrenheitIsOfferedAsWhatComesBack) {
     g_nTempUnitType = PublicDefsData::TempUnit_Fahrenheit;
     QMeasureMenuDialog* pMenu = new QMeasureMenuDialog(nullptr);
     pMenu->show();
@@ -352,20 +354,24 @@ TEST_F(MeasureDialogs, SeventyFahrenheitReadsBackSeventy) {
     QObject::connect(pMenu, &QMeasureMenuDialog::signal_setAtmosphericTemp,
                      [&](float f) { fEmitted = f; });
     editMenuRow(pMenu, 1, [](QMeasureParamEditDialog* pEdit) {
-        typeInto(child<QLineEdit>(pEdit, "lineEditAtmosphericTemp"), "70");
+        auto* pLine = child<QLineEdit>(pEdit, "lineEditAtmosphericTemp");
+        typeInto(pLine, "70");
+        QTest::mouseClick(child<QPushButton>(pEdit, "btnYesAtmosphericTemp"), Qt::LeftButton);
+        EXPECT_EQ(pLine->text(), "69");
+        EXPECT_TRUE(child<QLabel>(pEdit, "labelAtmosphericTempErrorInfo")->isVisibleTo(pEdit));
         QTest::mouseClick(child<QPushButton>(pEdit, "btnYesAtmosphericTemp"), Qt::LeftButton);
     });
-    EXPECT_NEAR(fEmitted, 21.1111f, 1e-4);
+    EXPECT_FLOAT_EQ(fEmitted, 21.0f);
     EXPECT_EQ(rowValue(child<QListWidget>(pMenu, "listWidgetMeasureMenu"), 1),
-              QString::fromUtf8("70℉"));
-    // Stored by the live page, the value pre-fills the next entry as 70 again.
+              QString::fromUtf8("69℉"));
+    // Stored by the live page, the value pre-fills the next entry as 69 again.
     g_fAtmosphericTemp = fEmitted;
     QMeasureParamEditDialog again(nullptr);
     again.setMeasureMenuItemType(PublicDefsData::MeasureMenu_AtmosphericTemp);
-    EXPECT_EQ(child<QLineEdit>(&again, "lineEditAtmosphericTemp")->text(), "70");
+    EXPECT_EQ(child<QLineEdit>(&again, "lineEditAtmosphericTemp")->text(), "69");
     QMeasureMenuDialog fresh(nullptr);
     EXPECT_EQ(rowValue(child<QListWidget>(&fresh, "listWidgetMeasureMenu"), 1),
-              QString::fromUtf8("70℉"));
+              QString::fromUtf8("69℉"));
     delete pMenu;
 }
 

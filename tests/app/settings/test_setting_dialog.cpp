@@ -360,7 +360,7 @@ TEST_F(SettingDialogTest, MeasurementParametersArriveAsThePopupsSignals) {
     m_events.clear();
     for (int nUnit : {0, 1, 2}) {
         g_nTempUnitType = nUnit;
-        const char* typed[] = {"-5", "300", "70"};
+        const char* typed[] = {"-5", "300", "71"};
         editMenuRow(pMenu, 1, [&](QMeasureParamEditDialog* pEdit) {
             typeAndConfirm(pEdit, "lineEditAtmosphericTemp", "btnYesAtmosphericTemp",
                            {"", "-", typed[nUnit]});
@@ -370,7 +370,7 @@ TEST_F(SettingDialogTest, MeasurementParametersArriveAsThePopupsSignals) {
         typeAndConfirm(pEdit, "lineEditDistance", "btnYesDistance", {"0.2", "9", "", "4.5"});
     });
     EXPECT_EQ(m_events,
-              QStringList({"ambient -5.00", "ambient 27.00", "ambient 21.11", "distance 4.5"}));
+              QStringList({"ambient -5.00", "ambient 27.00", "ambient 22.00", "distance 4.5"}));
     // Everything stayed open through the entries.
     EXPECT_TRUE(m_pPopup->isVisible());
     EXPECT_TRUE(pMenu->isVisible());

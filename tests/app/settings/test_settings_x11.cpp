@@ -93,7 +93,7 @@ TEST_F(SettingsOnX11, ValueEntryStoresOrRefusesWhatWasTypedOnReturnAndOk) {
         {MeasureMenu_AtmosphericTemp, 1, -10, nullptr, "263", P::Return, EntryCase::Stored, -10},
         {MeasureMenu_AtmosphericTemp, 1, 50, nullptr, "323", P::Ok, EntryCase::Stored, 50},
         {MeasureMenu_AtmosphericTemp, 1, 25, "300", "300", P::Return, EntryCase::Stored, 27},
-        {MeasureMenu_AtmosphericTemp, 2, 25, "70", "70", P::Ok, EntryCase::Stored, 21.1111f},
+        {MeasureMenu_AtmosphericTemp, 2, 25, "71", "71", P::Ok, EntryCase::Stored, 22.0f},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(qPrintable(QString("page %1 unit %2 ambient %3 typed '%4' press %5")

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -57,6 +59,8 @@ protected:
         QFile file(AppPaths::settingsFilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text + "\n;" + QByteArray(1000 * ++s_nWrite, 'x') + "\n");
+        file.close();
+        AppSettings::reloadSettings();
     }
     QByteArray fileText() {
         QFile file(AppPaths::settingsFilePath());
@@ -187,12 +191,12 @@ TEST_F(SettingsTest, ChangedMeasurementsAreWrittenAsText) {
     AppSettings::saveEmissivityId(3);
     const QByteArray text = fileText();
     EXPECT_TRUE(text.contains("distance=1.3\n")) << text.constData();
-    EXPECT_TRUE(text.contains("atmospherictemp=-5\n")) << text.constData();
+    EXPECT_TRUE(text.contains("atmospherictemp=-6\n")) << text.constData();
     EXPECT_TRUE(text.contains("emissivity=0.96\n")) << text.constData();
     EXPECT_TRUE(text.contains("emissivitycustom=0.50\n")) << text.constData();
 
     AppSettings::saveAtmosphericTemp(23.7f);
-    EXPECT_EQ(stored("measure/atmospherictemp").toString(), "23");
+    EXPECT_EQ(stored("measure/atmospherictemp").toString(), "24");
     AppSettings::saveAtmosphericTemp(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(stored("measure/atmospherictemp").toString(), "0");
 
@@ -348,128 +352,170 @@ TEST_F(SettingsTest, FormatStaysReadableBothWays) {
 
 // Whatever stands at the settings path, a start completes: values that can be read are used,
 // everything else falls back to the defaults, and nothing outside the settings file is touched.
-TEST_F(SettingsTest, HostileSettingsFilesStillStart) {
+// One test per kind of file, so a kind this machine cannot make is skipped by name alone.
+struct HostileCase {
+    const char* name;
+    // Makes the thing at `sPath`; `sTarget` is a file outside the settings folder. False: this
+    // kind cannot be made here, and `sWhy` says why.
+    std::function<bool(const QString& sPath, const QString& sTarget, QString& sWhy)> fnMake;
+    int nTempUnit;
+    float fDistance;
+    bool bSetAside;
+};
+
+std::function<bool(const QString&, const QString&, QString&)> fileWith(const QByteArray& bytes) {
+    return [bytes](const QString& sPath, const QString&, QString& sWhy) {
+        QFile file(sPath);
+        const bool bOk = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        sWhy = file.errorString();
+        return bOk;
+    };
+}
+
+bool failedWith(bool bOk, QString& sWhy) {
+    if (!bOk) {
+        sWhy = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return bOk;
+}
+
+const QByteArray kPrecious = "[software]\ntempunit=2\n";
+
+// Big-endian streamed variants as the settings library reads them: a type, then its data.
+const HostileCase kHostileCases[] = {
+    {"StringListOf22Bytes", fileWith(QByteArray("=@Variant(\\0\\0\\0\\vvvv)", 22)), 0, 0.3f, false},
+    {"StringOf4GiB", fileWith("[software]\ntempunit=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n"),
+     0, 0.3f, false},
+    {"ByteArrayOf2GiB",
+     fileWith("[software]\nserveraddress=@Variant(\\0\\0\\0\\f\\x7f\\xff\\xff\\xff)\n"), 0, 0.3f,
+     false},
+    {"HugeListAndMap",
+     fileWith("[measure]\ndistance=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n"
+              "emissivity=@Variant(\\0\\0\\0\\b\\x7f\\xff\\xff\\xff)\n"),
+     0, 0.3f, false},
+    {"UnknownUserType",
+     fileWith("[software]\ncolorizetype=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QFoo\\0)\n"), 0, 0.3f,
+     false},
+    {"ImageAndTruncatedInt",
+     fileWith("[software]\ntempunit=@Variant(\\0\\0\\0\\x45\\x7f\\xff\\xff\\xff\\x89PNG)\n"
+              "language=@Variant(\\0\\0\\0\\x2\\0)\n"),
+     0, 0.3f, false},
+    {"RectangleAndDate", fileWith("[measure]\ndistance=@Rect(1 2 3 4)\nemissivity=@DateTime(x)\n"),
+     0, 0.3f, false},
+    {"ReadableFloatAndByteArray",
+     fileWith("[software]\ntempunit=@ByteArray(1)\n[measure]\ndistance=@Variant(\\0\\0\\0\\x87@"
+              "\\0\\0\\0)\n"),
+     1, 2.0f, false},
+    {"Fifo",
+     [](const QString& sPath, const QString&, QString& sWhy) {
+         return failedWith(::mkfifo(QFile::encodeName(sPath).constData(), 0600) == 0, sWhy);
+     },
+     0, 0.3f, true},
+    {"SymbolicLinkToAnotherFile",
+     [](const QString& sPath, const QString& sTarget, QString& sWhy) {
+         QFile target(sTarget);
+         return failedWith(target.open(QIODevice::WriteOnly) && target.write(kPrecious) > 0 &&
+                               QFile::link(sTarget, sPath),
+                           sWhy);
+     },
+     0, 0.3f, true},
+    {"DanglingSymbolicLink",
+     [](const QString& sPath, const QString& sTarget, QString& sWhy) {
+         return failedWith(QFile::link(sTarget + ".nowhere", sPath), sWhy);
+     },
+     0, 0.3f, true},
+    {"Directory",
+     [](const QString& sPath, const QString&, QString& sWhy) {
+         return failedWith(QDir().mkpath(sPath + "/sub"), sWhy);
+     },
+     0, 0.3f, true},
+    {"HugeFile",
+     [](const QString& sPath, const QString&, QString& sWhy) {
+         QFile file(sPath);
+         const bool bOk = file.open(QIODevice::WriteOnly) &&
+                          file.write("[software]\ntempunit=1\n") &&
+                          file.resize(qint64(64) * 1024 * 1024);
+         sWhy = file.errorString();
+         return bOk;
+     },
+     0, 0.3f, true},
+    {"Device",
+     [](const QString& sPath, const QString&, QString& sWhy) {
+         return failedWith(
+             ::mknod(QFile::encodeName(sPath).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0,
+             sWhy);
+     },
+     0, 0.3f, true},
+};
+
+class HostileSettingsTest : public SettingsTest, public testing::WithParamInterface<HostileCase> {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        s_pLog = &m_log;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                               const QString& sMessage) { *s_pLog << sMessage; });
+    }
+    void TearDown() override {
+        qInstallMessageHandler(m_previous);
+        s_pLog = nullptr;
+        SettingsTest::TearDown();
+    }
+
+    static QStringList* s_pLog;
+    QStringList m_log;
+    QtMessageHandler m_previous = nullptr;
+};
+
+QStringList* HostileSettingsTest::s_pLog = nullptr;
+
+TEST_P(HostileSettingsTest, StillStarts) {
+    const HostileCase& c = GetParam();
     const QString sPath = AppPaths::settingsFilePath();
     const QString sTarget = m_dir.path() + "/precious.txt";
-    const QByteArray precious = "[software]\ntempunit=2\n";
-
-    QStringList log;
-    static QStringList* s_pLog = nullptr;
-    s_pLog = &log;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& sMessage) { *s_pLog << sMessage; });
-
-    struct Case {
-        const char* name;
-        std::function<bool()> fnMake;  // false: this kind cannot be made here
-        int nTempUnit;
-        float fDistance;
-        bool bSetAside;
-    };
-    auto text = [&](const QByteArray& bytes) {
-        return [&, bytes] {
-            QFile file(sPath);
-            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-        };
-    };
-    // Big-endian streamed variants as the settings library reads them: a type, then its data.
-    const Case cases[] = {
-        {"22 bytes of string list", text(QByteArray("=@Variant(\\0\\0\\0\\vvvv)", 22)), 0, 0.3f,
-         false},
-        {"string of 4 GiB",
-         text("[software]\ntempunit=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n"), 0, 0.3f, false},
-        {"byte array of 2 GiB",
-         text("[software]\nserveraddress=@Variant(\\0\\0\\0\\f\\x7f\\xff\\xff\\xff)\n"), 0, 0.3f,
-         false},
-        {"huge list and map",
-         text("[measure]\ndistance=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n"
-              "emissivity=@Variant(\\0\\0\\0\\b\\x7f\\xff\\xff\\xff)\n"),
-         0, 0.3f, false},
-        {"unknown user type",
-         text("[software]\ncolorizetype=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QFoo\\0)\n"), 0, 0.3f,
-         false},
-        {"image and truncated int",
-         text("[software]\ntempunit=@Variant(\\0\\0\\0\\x45\\x7f\\xff\\xff\\xff\\x89PNG)\n"
-              "language=@Variant(\\0\\0\\0\\x2\\0)\n"),
-         0, 0.3f, false},
-        {"rectangle and date",
-         text("[measure]\ndistance=@Rect(1 2 3 4)\nemissivity=@DateTime(x)\n"), 0, 0.3f, false},
-        {"readable float and byte array",
-         text("[software]\ntempunit=@ByteArray(1)\n[measure]\ndistance=@Variant(\\0\\0\\0\\x87@"
-              "\\0\\0\\0)\n"),
-         1, 2.0f, false},
-        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(sPath).constData(), 0600) == 0; }, 0, 0.3f,
-         true},
-        {"symbolic link to another file",
-         [&] {
-             QFile target(sTarget);
-             return target.open(QIODevice::WriteOnly) && target.write(precious) > 0 &&
-                    QFile::link(sTarget, sPath);
-         },
-         0, 0.3f, true},
-        {"dangling symbolic link", [&] { return QFile::link(m_dir.path() + "/nowhere", sPath); }, 0,
-         0.3f, true},
-        {"directory", [&] { return QDir().mkpath(sPath + "/sub"); }, 0, 0.3f, true},
-        {"huge file",
-         [&] {
-             QFile file(sPath);
-             return file.open(QIODevice::WriteOnly) && file.write("[software]\ntempunit=1\n") &&
-                    file.resize(qint64(64) * 1024 * 1024);
-         },
-         0, 0.3f, true},
-        {"device",
-         [&] {
-             return ::mknod(QFile::encodeName(sPath).constData(), S_IFCHR | 0600, makedev(1, 3)) ==
-                    0;
-         },
-         0, 0.3f, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QDir(m_dir.path() + "/config").removeRecursively();
-        QFile::remove(sTarget);
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath("config"));
-        if (!c.fnMake()) {
-            std::printf("[  SKIPPED ] %s cannot be made here\n", c.name);
-            continue;
-        }
-        log.clear();
-        g_nTempUnitType = 99;
-        g_fDistance = 4.0f;
-        AppStartup::initApplication();
-        EXPECT_EQ(g_nTempUnitType, c.nTempUnit);
-        EXPECT_FLOAT_EQ(g_fDistance, c.fDistance);
-
-        // A regular file holding every key now stands at the path.
-        const QFileInfo info(sPath);
-        EXPECT_TRUE(info.isFile() && !info.isSymLink());
-        auto settings = AppSettings::openSettings();
-        for (const AppSettings::DefaultEntry& entry : AppSettings::defaultEntries()) {
-            EXPECT_TRUE(settings->contains(entry.key)) << entry.key;
-        }
-        const QString sAside = sPath + ".unusable";
-        EXPECT_EQ(QFileInfo::exists(sAside) || QFileInfo(sAside).isSymLink(), c.bSetAside);
-        if (c.bSetAside) {
-            EXPECT_TRUE(log.filter("moved aside").size() == 1) << log.join('\n').toStdString();
-        }
+    QString sWhy;
+    if (!c.fnMake(sPath, sTarget, sWhy)) {
+        GTEST_SKIP() << c.name << " cannot be made here: " << sWhy.toStdString();
     }
+    g_nTempUnitType = 99;
+    g_fDistance = 4.0f;
+    AppStartup::initApplication();
+    EXPECT_EQ(g_nTempUnitType, c.nTempUnit);
+    EXPECT_FLOAT_EQ(g_fDistance, c.fDistance);
 
-    // The linked file kept its contents through the start and a later change.
-    {
-        QDir(m_dir.path() + "/config").removeRecursively();
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath("config"));
-        QFile target(sTarget);
-        ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write(precious) > 0);
-        target.close();
-        ASSERT_TRUE(QFile::link(sTarget, sPath));
-        AppStartup::initApplication();
-        AppSettings::saveTempUnit(1);
-        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
-        EXPECT_EQ(target.readAll(), precious);
-        EXPECT_EQ(QFileInfo(sPath + ".unusable").symLinkTarget(), sTarget);
-        EXPECT_EQ(stored("software/tempunit").toInt(), 1);
+    // A regular file holding every key now stands at the path.
+    const QFileInfo info(sPath);
+    EXPECT_TRUE(info.isFile() && !info.isSymLink());
+    auto settings = AppSettings::openSettings();
+    for (const AppSettings::DefaultEntry& entry : AppSettings::defaultEntries()) {
+        EXPECT_TRUE(settings->contains(entry.key)) << entry.key;
     }
-    qInstallMessageHandler(previous);
+    const QString sAside = sPath + ".unusable";
+    EXPECT_EQ(QFileInfo::exists(sAside) || QFileInfo(sAside).isSymLink(), c.bSetAside);
+    if (c.bSetAside) {
+        EXPECT_TRUE(m_log.filter("moved aside").size() == 1) << m_log.join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostileSettingsTest, testing::ValuesIn(kHostileCases),
+                         [](const testing::TestParamInfo<HostileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The linked file kept its contents through the start and a later change.
+TEST_F(SettingsTest, LinkedFileIsNeverWrittenThrough) {
+    const QString sPath = AppPaths::settingsFilePath();
+    const QString sTarget = m_dir.path() + "/precious.txt";
+    QFile target(sTarget);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write(kPrecious) > 0);
+    target.close();
+    ASSERT_TRUE(QFile::link(sTarget, sPath));
+    AppStartup::initApplication();
+    AppSettings::saveTempUnit(1);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), kPrecious);
+    EXPECT_EQ(QFileInfo(sPath + ".unusable").symLinkTarget(), sTarget);
+    EXPECT_EQ(stored("software/tempunit").toInt(), 1);
 }
 
 }  // namespace

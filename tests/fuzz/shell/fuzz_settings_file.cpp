@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
+    AppSettings::reloadSettings();
 
     AppSettings::loadFileSortSettings();
     AppSettings::loadColorizeAndTempUnit();

@@ -259,20 +259,30 @@ TEST_F(Lx48Test, ShutterAndRangeSwitchWhileStreaming) {
     EXPECT_TRUE(pModule->transcript().empty());
 }
 
-TEST_F(Lx48Test, BackPressureStopsReadsAtHundredOneAndResumes) {
+// The ceiling counts the frames handed on and not yet taken, whatever the start-up dropped.
+TEST_F(Lx48Test, BackPressureHoldsReadsAtTheCeilingOfOutstandingFramesAndResumes) {
+    constexpr int kCeiling = FrameBackPressure::kMaxOutstanding;
+    constexpr int kStartUp = CameraLx48Thread::kDroppedFrames;
     usbsim_stream_set_interval_us(1, 1000);
     ASSERT_EQ(openDevice(), 0);
     const FrameBackPressure& counters = m_pDevice->frameCounters();
-    // The GUI thread takes nothing meanwhile: 40 dropped and 61 emitted frames wait.
-    ASSERT_TRUE(lx48test::spinUntil([&] { return counters.readCount() >= 101; }));
+    // The GUI thread takes nothing meanwhile: the 40 start-up frames are dropped, the next 101
+    // wait for it.
+    ASSERT_TRUE(lx48test::spinUntil([&] { return counters.readCount() >= kStartUp + kCeiling; }))
+        << "reads stopped at " << counters.readCount() << " with " << counters.outstanding()
+        << " frames outstanding";
+    // The bus goes on sending; none of it is read.
     const uint32_t nSent = usbsim_stream_frames_sent(1);
     ASSERT_TRUE(lx48test::spinUntil([&] { return usbsim_stream_frames_sent(1) >= nSent + 20; }));
-    EXPECT_EQ(counters.readCount(), 101);
+    EXPECT_EQ(counters.readCount(), kStartUp + kCeiling);
+    EXPECT_EQ(counters.outstanding(), kCeiling);
     EXPECT_EQ(counters.consumedCount(), 0);
 
-    ASSERT_TRUE(waitFrames(61));
-    ASSERT_TRUE(processUntil([&] { return counters.readCount() > 101; }));
-    ASSERT_TRUE(waitFrames(70));
+    // The page takes them; reading goes on.
+    ASSERT_TRUE(waitFrames(kCeiling));
+    ASSERT_TRUE(processUntil([&] { return counters.readCount() > kStartUp + kCeiling; }));
+    ASSERT_TRUE(waitFrames(kCeiling + 10));
+    EXPECT_LE(counters.outstanding(), kCeiling);
 }
 
 TEST_F(Lx48Test, CloseInTheMiddleOfTheStreamReleasesTheCamera) {

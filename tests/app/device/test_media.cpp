@@ -216,6 +216,7 @@ TEST(Recording, FramesReadBackAsH264At25FramesASecond) {
 }
 
 TEST(Recording, FailedSetUpIsReportedAndLaterFramesAreIgnored) {
+    RecorderClock clock;
     QVideoPlayer player(false);
     EXPECT_TRUE(player.StopRecord());  // no recorder yet
     EXPECT_FALSE(player.StartRecord(QStringLiteral("/nonexistent-dir-of-vexmor/a.mp4")));
@@ -229,6 +230,7 @@ TEST(Recording, FailedSetUpIsReportedAndLaterFramesAreIgnored) {
 
     // A new recording after a failed one works.
     ASSERT_TRUE(player.StartRecord(dir.filePath("b.mp4")));
+    clock.advance(RecorderThread::kFrameMs);
     player.slot_encodeFrame(syntheticPicture(0));
     EXPECT_TRUE(player.StopRecord());
     EXPECT_EQ(readBack(dir.filePath("b.mp4")).frames, 1);

@@ -22,6 +22,7 @@
 
 #include "QVideoPlayer.h"
 #include "recorder_clock.h"
+#include "scoped_thread.h"
 #include "test_event_loop.h"
 
 extern "C" {
@@ -540,7 +541,7 @@ TEST(PlaybackSizes, FilesOfOtherKindsAreRefusedWithoutBlocking) {
     std::condition_variable done;
     bool bDone = false;
     bool bReleased = false;
-    std::thread watchdog([&] {
+    test_support::ScopedThread watchdog([&] {
         std::unique_lock<std::mutex> lock(mutex);
         while (!bDone) {
             if (done.wait_for(lock, std::chrono::seconds(20)) == std::cv_status::timeout &&
@@ -553,16 +554,20 @@ TEST(PlaybackSizes, FilesOfOtherKindsAreRefusedWithoutBlocking) {
             }
         }
     });
+    const auto finish = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            bDone = true;
+        }
+        done.notify_all();
+    };
+    watchdog.setUnblock(finish);
     for (const QString& sPath : {sConcat, sFifo, sImage, sFolder}) {
         VideoPlayerThread thread;
         EXPECT_FALSE(thread.OpenVideo(sPath)) << sPath.toStdString();
         EXPECT_FALSE(thread.InitPlayer());
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        bDone = true;
-    }
-    done.notify_all();
+    finish();
     watchdog.join();
     EXPECT_FALSE(bReleased);
 }

@@ -423,9 +423,12 @@ bool CameraLx48Thread::stream_function() {
                     std::memcpy(m_streamInfo.raw_frame, convert.data(), convert.size());
                 }
                 m_pCounters->countRead();
+                // Only a frame handed on takes a place under the ceiling: the dropped start-up
+                // frames never reach the device, which could never count them consumed.
                 if (m_bRunning.load() && nFrameCounter >= kDroppedFrames) {
                     uint8_t* pYuvData = CameraFrame::allocBuffer();
                     std::memcpy(pYuvData, m_streamInfo.raw_frame, CameraFrame::kBufferSize);
+                    m_pCounters->countHandedOn();
                     emit signal_cameraFrameReceived(pYuvData);
                 }
                 ++nFrameCounter;

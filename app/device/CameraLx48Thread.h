@@ -28,7 +28,9 @@ struct ircmd_handle;
 class CameraLx48Thread : public QObject {
     Q_OBJECT
 public:
-    // Reads are counted in `pCounters`, which the device owns and outlives the worker with.
+    // Reads and frames handed on are counted in `pCounters`, which the device owns and outlives
+    // the worker with. The stream loop reads while fewer than FrameBackPressure::kMaxOutstanding
+    // handed-on frames wait for the device, however many start-up frames it dropped.
     explicit CameraLx48Thread(FrameBackPressure* pCounters);
     // Quits the worker's thread, waits for it and deletes it.
     ~CameraLx48Thread() override;

@@ -387,5 +387,6 @@ void CameraOrka7bThread::takeFrame(const std::vector<uint8_t>& frame) {
     uint8_t* pTempData = CameraFrame::copyTempFrame(frame.data());
     auto* pParam = new BasicParameter(CameraFrame::readBasicParameter(frame.data()));
     m_pCounters->countRead();
+    m_pCounters->countHandedOn();
     emit signal_cameraFrameReceived(images.imageSrc, images.imageDest, pTempData, pParam);
 }

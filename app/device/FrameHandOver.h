@@ -14,25 +14,32 @@
 
 class FrameBackPressure {
 public:
-    // A camera thread reads (or emits) a frame only while fewer than this many are outstanding.
+    // A camera thread reads (or emits) a frame only while fewer than this many frames it handed on
+    // are outstanding: handed to the device and not yet consumed there. Frames a thread reads and
+    // never hands on (the start-up frames it drops) take no place.
     static constexpr int kMaxOutstanding = 101;
 
-    void reset() {
-        m_nRead = 0;
-        m_nConsumed = 0;
-    }
+    // A new stream: its reads count from 0. Frames an earlier stream handed on and the device has
+    // not consumed yet keep their places until it does.
+    void reset() { m_nRead = 0; }
     // Camera thread.
-    bool mayRead() const { return m_nRead.load() - m_nConsumed.load() < kMaxOutstanding; }
+    bool mayRead() const { return outstanding() < kMaxOutstanding; }
+    // Every frame read from the camera, handed on or not.
     void countRead() { ++m_nRead; }
+    // A frame sent to the device, which counts it consumed exactly once.
+    void countHandedOn() { ++m_nHandedOn; }
     // GUI thread: a frame was taken by the device, or dropped there. Dropped frames count too, or
     // every drop would lower the ceiling for good and the stream would eventually freeze.
     void countConsumed() { ++m_nConsumed; }
 
     int readCount() const { return m_nRead.load(); }
+    int handedOnCount() const { return m_nHandedOn.load(); }
     int consumedCount() const { return m_nConsumed.load(); }
+    int outstanding() const { return m_nHandedOn.load() - m_nConsumed.load(); }
 
 private:
     std::atomic<int> m_nRead{0};
+    std::atomic<int> m_nHandedOn{0};
     std::atomic<int> m_nConsumed{0};
 };
 

@@ -39,7 +39,8 @@ public:
     // stream opened.
     bool IsOpenedDevice(const QString& sDevicePath) const override;
 
-    // Frames read by the stream loop and frames taken here (the back-pressure between the two).
+    // Frames read and handed on by the stream loop and frames taken here (the back-pressure
+    // between the two).
     const FrameBackPressure& frameCounters() const { return m_counters; }
     // SDK palette index of a palette id (0 for an id not in the map).
     int paletteIndexOf(int nColorizeType) const {

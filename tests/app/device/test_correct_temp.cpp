@@ -13,6 +13,7 @@
 #include "AppPaths.h"
 #include "CorrectTemp.h"
 #include "irtemp.h"
+#include "scoped_thread.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(CorrectTempTest, ParameterChangesWhileAWorkerCorrects) {
     }
     std::atomic<bool> bStop{false};
     std::atomic<int> nFrames{0};
-    std::thread worker([&] {
+    test_support::ScopedThread worker([&] {
         std::vector<float> out(frame.size());
         float fOut = 0.0f;
         while (!bStop.load()) {
@@ -215,6 +216,7 @@ TEST_F(CorrectTempTest, ParameterChangesWhileAWorkerCorrects) {
             ++nFrames;
         }
     });
+    worker.setUnblock([&] { bStop = true; });
     for (int i = 0; i < 200; ++i) {
         correct.SetDistance(0.3f + (i % 10) * 0.4f);
         correct.SetEmissivity(0.5f + (i % 5) * 0.1f);

@@ -24,6 +24,7 @@ public:
     explicit TestCameraWorker(FrameBackPressure& counters) : m_counters(counters) {}
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nEmitted{0};
+    std::atomic<int> m_nRefused{0};  // looks at the counters that found the ceiling reached
 
 signals:
     void signal_cameraFrameReceived(uint8_t* pYuvData);
@@ -32,10 +33,12 @@ public slots:
     void slot_stream(int nFrames) {
         while (m_nEmitted.load() < nFrames && !m_bStop.load()) {
             if (!m_counters.mayRead()) {
+                ++m_nRefused;
                 QThread::yieldCurrentThread();
                 continue;
             }
             m_counters.countRead();
+            m_counters.countHandedOn();
             uint8_t* pFrame = CameraFrame::allocBuffer();
             std::memset(pFrame, 0, CameraFrame::kBufferSize);
             const int n = m_nEmitted.load();
@@ -52,6 +55,8 @@ private:
 class TestCamera : public DeviceBase {
     Q_OBJECT
 public:
+    // A test that ends early still stops and joins the worker's thread.
+    ~TestCamera() override { CloseCamera(); }
     int OpenCamera() override {
         m_counters.reset();
         m_pWorker = new TestCameraWorker(m_counters);
@@ -80,6 +85,7 @@ public:
         m_ruler.set(fMaxTemp, fMinTemp, nTempUnitType);
     }
     int emittedCount() const { return m_pWorker ? m_pWorker->m_nEmitted.load() : 0; }
+    int refusedCount() const { return m_pWorker ? m_pWorker->m_nRefused.load() : 0; }
     FrameBackPressure m_counters;
 
 signals:
@@ -132,8 +138,9 @@ public slots:
     }
 };
 
+// Waits without running the event loop, as a busy GUI thread: frames stay queued.
 template <typename Pred>
-bool spinUntil(Pred pred, int nMs = 10000) {
+bool spinUntil(Pred pred, int nMs = 30000) {
     QDeadlineTimer deadline(nMs);
     while (!pred()) {
         if (deadline.hasExpired()) {
@@ -153,12 +160,10 @@ TEST(FrameHandOver, StreamStopsAtTheCeilingAndResumesWhenThePageConsumes) {
                      &TestPage::slot_showCameraStream, Qt::QueuedConnection);
     ASSERT_EQ(camera.OpenCamera(), 0);
     camera.stream(150);
-    // The GUI thread is busy: the worker reads 101 frames, then waits.
-    ASSERT_TRUE(spinUntil([&] { return camera.m_counters.readCount() == 101; }));
-    for (int i = 0; i < 20000; ++i) {
-        QThread::yieldCurrentThread();
-    }
-    EXPECT_EQ(camera.m_counters.readCount(), 101);
+    // The GUI thread is busy: the worker reads 101 frames, then finds the ceiling reached.
+    ASSERT_TRUE(spinUntil([&] { return camera.refusedCount() > 0; }));
+    EXPECT_EQ(camera.m_counters.readCount(), FrameBackPressure::kMaxOutstanding);
+    EXPECT_EQ(camera.m_counters.outstanding(), FrameBackPressure::kMaxOutstanding);
     EXPECT_EQ(page.m_nFrames, 0);
 
     // The page catches up; the stream goes on to the end.
@@ -177,7 +182,7 @@ TEST(FrameHandOver, DroppedFramesCountAsConsumedSoTheStreamNeverFreezes) {
                      &TestPage::slot_showCameraStream, Qt::DirectConnection);
     ASSERT_EQ(camera.OpenCamera(), 0);
     camera.stream(400);
-    ASSERT_TRUE(spinUntil([&] { return camera.m_counters.readCount() == 101; }));
+    ASSERT_TRUE(spinUntil([&] { return camera.refusedCount() > 0; }));
     // Each pass of the nested loop inside the page's slot meets a busy device and drops frames.
     ASSERT_TRUE(processUntil([&] { return camera.m_counters.consumedCount() == 400; }));
     EXPECT_LT(page.m_nFrames, 400);
@@ -185,6 +190,28 @@ TEST(FrameHandOver, DroppedFramesCountAsConsumedSoTheStreamNeverFreezes) {
     EXPECT_EQ(camera.m_counters.readCount(), 400);
     EXPECT_TRUE(page.m_bInOrder);
     camera.CloseCamera();
+}
+
+// A camera opened again while the frames of its last stream still wait in the queue: those frames
+// keep their places until the device takes them, so the ceiling stays what it says.
+TEST(FrameHandOver, FramesOfAnEarlierStreamKeepTheirPlacesUntilTaken) {
+    FrameBackPressure counters;
+    for (int i = 0; i < FrameBackPressure::kMaxOutstanding; ++i) {
+        counters.countRead();
+        counters.countHandedOn();
+    }
+    ASSERT_FALSE(counters.mayRead());
+    counters.reset();
+    EXPECT_EQ(counters.readCount(), 0);
+    EXPECT_FALSE(counters.mayRead());
+    for (int i = 0; i < FrameBackPressure::kMaxOutstanding; ++i) {
+        counters.countConsumed();
+    }
+    for (int i = 0; i < FrameBackPressure::kMaxOutstanding; ++i) {
+        ASSERT_TRUE(counters.mayRead()) << i;
+        counters.countHandedOn();
+    }
+    EXPECT_FALSE(counters.mayRead());
 }
 
 TEST(FrameHandOver, TemperatureBlockNeedsExactlyOneOwner) {

@@ -22,6 +22,7 @@
 
 #include "QVideoPlayer.h"
 #include "recorder_clock.h"
+#include "scoped_thread.h"
 #include "test_event_loop.h"
 
 extern "C" {
@@ -216,6 +217,7 @@ TEST(Recording, FramesReadBackAsH264At25FramesASecond) {
 }
 
 TEST(Recording, FailedSetUpIsReportedAndLaterFramesAreIgnored) {
+    RecorderClock clock;
     QVideoPlayer player(false);
     EXPECT_TRUE(player.StopRecord());  // no recorder yet
     EXPECT_FALSE(player.StartRecord(QStringLiteral("/nonexistent-dir-of-vexmor/a.mp4")));
@@ -229,6 +231,7 @@ TEST(Recording, FailedSetUpIsReportedAndLaterFramesAreIgnored) {
 
     // A new recording after a failed one works.
     ASSERT_TRUE(player.StartRecord(dir.filePath("b.mp4")));
+    clock.advance(RecorderThread::kFrameMs);
     player.slot_encodeFrame(syntheticPicture(0));
     EXPECT_TRUE(player.StopRecord());
     EXPECT_EQ(readBack(dir.filePath("b.mp4")).frames, 1);
@@ -423,41 +426,53 @@ TEST(PlaybackSpeed, PicturesArePacedBy36MillisecondsOverTheSpeed) {
 
 namespace {
 
-// Runs the ffmpeg program; false when it failed. Its standard output goes to `pOutput`.
-bool runFfmpeg(const QStringList& arguments, QByteArray* pOutput = nullptr) {
+// Runs the ffmpeg program; false when it failed.
+bool runFfmpeg(const QStringList& arguments) {
     QProcess process;
-    process.start(
-        QStringLiteral("ffmpeg"),
-        QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error")} +
-            arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+    process.start(QStringLiteral("ffmpeg"),
+                  QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
+                              QStringLiteral("error"), QStringLiteral("-y")} +
+                      arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
         return false;
     }
-    if (pOutput != nullptr) {
-        *pOutput = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString clipName(const QString& sDir, QSize size, const char* pSuffix) {
+    return QDir(sDir).filePath(
+        QStringLiteral("%1x%2%3").arg(size.width()).arg(size.height()).arg(pSuffix));
+}
+
+// For each size, "<w>x<h>.mp4" in `sDir`: an H.264 clip of `nFrames` pictures of a moving test
+// pattern; and "<w>x<h>.rgb": every picture of that clip as packed RGB, decoded and scaled by the
+// ffmpeg program. One run makes all the clips, one more decodes them all.
+bool makeClipsAndReferences(const QString& sDir, const std::vector<QSize>& sizes, int nFrames) {
+    QStringList encode;
+    QStringList decode;
+    for (const QSize& size : sizes) {
+        // Each source ends by itself: the program stops once every input has ended.
+        encode << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+               << QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=%3")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(nFrames / 25.0);
+        decode << QStringLiteral("-i") << clipName(sDir, size, ".mp4");
     }
-    return true;
-}
-
-// An H.264 clip of a moving test pattern.
-bool makeClip(const QString& sPath, QSize size, int nFrames) {
-    const QString sSource =
-        QStringLiteral("testsrc2=size=%1x%2:rate=25").arg(size.width()).arg(size.height());
-    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), sSource,
-                      QStringLiteral("-frames:v"), QString::number(nFrames), QStringLiteral("-c:v"),
-                      QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
-                      QStringLiteral("yuv420p"), QStringLiteral("-y"), sPath});
-}
-
-// Every picture of a clip as packed RGB, decoded and scaled by the ffmpeg program.
-QByteArray referencePictures(const QString& sPath) {
-    QByteArray output;
-    runFfmpeg({QStringLiteral("-i"), sPath, QStringLiteral("-sws_flags"),
-               QStringLiteral("bilinear"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
-               QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")},
-              &output);
-    return output;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const QString sMap = QStringLiteral("%1:v").arg(i);
+        encode << QStringLiteral("-map") << sMap << QStringLiteral("-frames:v")
+               << QString::number(nFrames) << QStringLiteral("-c:v") << QStringLiteral("libx264")
+               << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
+               << clipName(sDir, sizes[i], ".mp4");
+        decode << QStringLiteral("-map") << sMap << QStringLiteral("-sws_flags")
+               << QStringLiteral("bilinear") << QStringLiteral("-f") << QStringLiteral("rawvideo")
+               << QStringLiteral("-pix_fmt") << QStringLiteral("rgb24")
+               << clipName(sDir, sizes[i], ".rgb");
+    }
+    return runFfmpeg(encode) && runFfmpeg(decode);
 }
 
 // Largest difference of one channel between a picture and its packed RGB reference.
@@ -478,14 +493,15 @@ int largestDifference(const QImage& image, const uint8_t* pReference) {
 // Narrow pictures once made the scaler write past the rows of the picture it filled.
 TEST(PlaybackSizes, NarrowAndWideClipsPlayToTheEndWithEveryPicture) {
     QTemporaryDir dir;
-    const QSize sizes[] = {{2, 2}, {14, 14}, {30, 30}, {2, 320}, {4096, 16}};
+    const std::vector<QSize> sizes = {{2, 2}, {14, 14}, {30, 30}, {2, 320}, {4096, 16}};
     constexpr int kFrames = 6;
+    ASSERT_TRUE(makeClipsAndReferences(dir.path(), sizes, kFrames));
     for (const QSize& size : sizes) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
-        const QString sClip =
-            dir.filePath(QStringLiteral("%1x%2.mp4").arg(size.width()).arg(size.height()));
-        ASSERT_TRUE(makeClip(sClip, size, kFrames));
-        const QByteArray reference = referencePictures(sClip);
+        const QString sClip = clipName(dir.path(), size, ".mp4");
+        QFile referenceFile(clipName(dir.path(), size, ".rgb"));
+        ASSERT_TRUE(referenceFile.open(QIODevice::ReadOnly));
+        const QByteArray reference = referenceFile.readAll();
         const int nPictureBytes = size.width() * size.height() * 3;
         ASSERT_EQ(reference.size(), nPictureBytes * kFrames);
 
@@ -538,7 +554,7 @@ TEST(PlaybackSizes, FilesOfOtherKindsAreRefusedWithoutBlocking) {
     std::condition_variable done;
     bool bDone = false;
     bool bReleased = false;
-    std::thread watchdog([&] {
+    test_support::ScopedThread watchdog([&] {
         std::unique_lock<std::mutex> lock(mutex);
         while (!bDone) {
             if (done.wait_for(lock, std::chrono::seconds(20)) == std::cv_status::timeout &&
@@ -551,16 +567,20 @@ TEST(PlaybackSizes, FilesOfOtherKindsAreRefusedWithoutBlocking) {
             }
         }
     });
+    const auto finish = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            bDone = true;
+        }
+        done.notify_all();
+    };
+    watchdog.setUnblock(finish);
     for (const QString& sPath : {sConcat, sFifo, sImage, sFolder}) {
         VideoPlayerThread thread;
         EXPECT_FALSE(thread.OpenVideo(sPath)) << sPath.toStdString();
         EXPECT_FALSE(thread.InitPlayer());
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        bDone = true;
-    }
-    done.notify_all();
+    finish();
     watchdog.join();
     EXPECT_FALSE(bReleased);
 }

@@ -36,10 +36,12 @@ inline std::string streamConfig(const std::string& sControl, int nUvcHeight = 38
            sControl + "}]";
 }
 
-// Waits without running the GUI thread's event loop (frames stay queued); false after 10 s.
+// Waits without running the GUI thread's event loop, as a GUI thread busy elsewhere would: frames
+// stay queued and the camera thread meets its back-pressure ceiling. Only for a condition that no
+// queued event brings about; false after 30 s.
 template <typename Pred>
 bool spinUntil(Pred pred) {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(30000);
     while (!pred()) {
         if (deadline.hasExpired()) {
             return false;

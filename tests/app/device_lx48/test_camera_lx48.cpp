@@ -125,48 +125,29 @@ TEST_F(Lx48Test, IsothermalHighlightGreysTheDestinationImageOnly) {
 // Lets the bus send one frame at a time until the stream loop has read `nTarget` frames. The next
 // frame is given only once every frame given so far has been read: libuvc hands on only the latest
 // of two frames that complete close together, and a frame given before the previous one was read
-// would be read as well, past the target. A frame sent but not read within two seconds counts as
-// lost and the next one is given.
+// would be read as well, past the target. The bus sends nothing but what is given.
 class FrameFeeder {
 public:
     explicit FrameFeeder(const FrameBackPressure& counters) : m_counters(counters) {}
 
     bool feedReads(int nTarget) {
-        int nLastRead = m_counters.readCount();
-        QDeadlineTimer lost(QDeadlineTimer::Forever);
         return processUntil([&] {
             const int nRead = m_counters.readCount();
             if (nRead >= nTarget) {
                 return true;
             }
-            if (nRead != nLastRead) {
-                nLastRead = nRead;
-                lost = QDeadlineTimer(QDeadlineTimer::Forever);
-            }
-            if (usbsim_stream_frames_sent(1) < m_nGiven) {
+            if (nRead < m_nGiven) {
                 return false;  // the frame given last is still on its way
-            }
-            if (nRead + m_nLost < static_cast<int>(m_nGiven)) {
-                if (lost.isForever()) {
-                    lost = QDeadlineTimer(2000);
-                    return false;
-                }
-                if (!lost.hasExpired()) {
-                    return false;
-                }
-                ++m_nLost;
             }
             usbsim_stream_set_budget(1, 1);
             ++m_nGiven;
-            lost = QDeadlineTimer(QDeadlineTimer::Forever);
             return false;
         });
     }
 
 private:
     const FrameBackPressure& m_counters;
-    uint32_t m_nGiven = 0;
-    int m_nLost = 0;
+    int m_nGiven = 0;
 };
 
 TEST_F(Lx48Test, PendingPaletteGoesOutAtFrameFortyAndRangeAtFifty) {
@@ -259,20 +240,30 @@ TEST_F(Lx48Test, ShutterAndRangeSwitchWhileStreaming) {
     EXPECT_TRUE(pModule->transcript().empty());
 }
 
-TEST_F(Lx48Test, BackPressureStopsReadsAtHundredOneAndResumes) {
+// The ceiling counts the frames handed on and not yet taken, whatever the start-up dropped.
+TEST_F(Lx48Test, BackPressureHoldsReadsAtTheCeilingOfOutstandingFramesAndResumes) {
+    constexpr int kCeiling = FrameBackPressure::kMaxOutstanding;
+    constexpr int kStartUp = CameraLx48Thread::kDroppedFrames;
     usbsim_stream_set_interval_us(1, 1000);
     ASSERT_EQ(openDevice(), 0);
     const FrameBackPressure& counters = m_pDevice->frameCounters();
-    // The GUI thread takes nothing meanwhile: 40 dropped and 61 emitted frames wait.
-    ASSERT_TRUE(lx48test::spinUntil([&] { return counters.readCount() >= 101; }));
+    // The GUI thread takes nothing meanwhile: the 40 start-up frames are dropped, the next 101
+    // wait for it.
+    ASSERT_TRUE(lx48test::spinUntil([&] { return counters.readCount() >= kStartUp + kCeiling; }))
+        << "reads stopped at " << counters.readCount() << " with " << counters.outstanding()
+        << " frames outstanding";
+    // The bus goes on sending; none of it is read.
     const uint32_t nSent = usbsim_stream_frames_sent(1);
     ASSERT_TRUE(lx48test::spinUntil([&] { return usbsim_stream_frames_sent(1) >= nSent + 20; }));
-    EXPECT_EQ(counters.readCount(), 101);
+    EXPECT_EQ(counters.readCount(), kStartUp + kCeiling);
+    EXPECT_EQ(counters.outstanding(), kCeiling);
     EXPECT_EQ(counters.consumedCount(), 0);
 
-    ASSERT_TRUE(waitFrames(61));
-    ASSERT_TRUE(processUntil([&] { return counters.readCount() > 101; }));
-    ASSERT_TRUE(waitFrames(70));
+    // The page takes them; reading goes on.
+    ASSERT_TRUE(waitFrames(kCeiling));
+    ASSERT_TRUE(processUntil([&] { return counters.readCount() > kStartUp + kCeiling; }));
+    ASSERT_TRUE(waitFrames(kCeiling + 10));
+    EXPECT_LE(counters.outstanding(), kCeiling);
 }
 
 TEST_F(Lx48Test, CloseInTheMiddleOfTheStreamReleasesTheCamera) {
@@ -332,7 +323,7 @@ TEST_F(Lx48Test, CommandsSentAsTheCameraIsUnpluggedFailCleanly) {
         ASSERT_EQ(openDevice(), 0);
         // The stream is running (its command channel is open) once the first frame was read.
         const FrameBackPressure& counters = m_pDevice->frameCounters();
-        ASSERT_TRUE(lx48test::spinUntil([&] { return counters.readCount() >= 1; }));
+        ASSERT_TRUE(processUntil([&] { return counters.readCount() >= 1; }));
         QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
         ASSERT_EQ(usbsim_device_remove(1), 0);
         int nSucceeded = 0;
@@ -402,15 +393,28 @@ TEST_F(Lx48Test, CloseRightAfterAnUnplugDoesNotWaitOutTheFrameWait) {
     EXPECT_EQ(failed.count(), 0);
 }
 
+// Stalls the camera: it stays on the bus but sends nothing more. True once the camera thread
+// waits in its frame read. The wait runs the event loop: a camera thread held at its back-pressure
+// ceiling reaches the read only after the GUI thread has taken the queued frames.
+bool stallUntilTheFrameRead(const vexmor::test::StillWaitClock& clock) {
+    usbsim_stream_set_budget(1, 0);
+    return processUntil([&] { return clock.waiting() == 1; });
+}
+
+// The GUI thread is busy elsewhere for a while, as on a loaded machine: the camera thread fills
+// the frame queue up to its ceiling and waits there, in no SDK wait.
+bool fillTheFrameQueue(const QCameraLx48& device) {
+    return lx48test::spinUntil([&] { return !device.frameCounters().mayRead(); });
+}
+
 TEST_F(Lx48Test, CloseEndsAFrameReadThatWaitsOnAStalledCamera) {
     ASSERT_EQ(openDevice(), 0);
-    ASSERT_TRUE(waitFrames(2));
     QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
-    // The camera stays on the bus but sends nothing more, and no word wait passes time: only a
-    // wake ends the worker's frame read before its time-out.
+    ASSERT_TRUE(fillTheFrameQueue(*m_pDevice));
+    // No word wait passes time on this clock: only a wake ends the worker's frame read before its
+    // time-out.
     vexmor::test::StillWaitClock clock;
-    usbsim_stream_set_budget(1, 0);
-    ASSERT_TRUE(lx48test::spinUntil([&] { return clock.waiting() == 1; }));
+    ASSERT_TRUE(stallUntilTheFrameRead(clock));
     const uint64_t nStart = clock.monotonic_us();
     m_pDevice->CloseCamera();
     // The stream was released before the close returned, with no more than the stop's own
@@ -423,20 +427,23 @@ TEST_F(Lx48Test, CloseEndsAFrameReadThatWaitsOnAStalledCamera) {
 
 TEST_F(Lx48Test, AnOpenOverAStalledStreamEndsItsFrameReadAndStreamsAgain) {
     ASSERT_EQ(openDevice(), 0);
-    ASSERT_TRUE(waitFrames(2));
     QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
+    ASSERT_TRUE(fillTheFrameQueue(*m_pDevice));
     vexmor::test::StillWaitClock clock;
-    usbsim_stream_set_budget(1, 0);
-    ASSERT_TRUE(lx48test::spinUntil([&] { return clock.waiting() == 1; }));
+    ASSERT_TRUE(stallUntilTheFrameRead(clock));
     // The page opens the camera again without closing it: the stalled read gives way at once and
     // the old stream is released (a read left to its time-out would hold it for minutes of this
     // clock's give-ups).
-    const int nCount = m_page.count;
     const int nCloses = deviceCloses(1);
     ASSERT_EQ(m_pDevice->OpenCamera(), 0);
-    ASSERT_TRUE(lx48test::spinUntil([&] { return deviceCloses(1) > nCloses; }));
+    ASSERT_TRUE(processUntil([&] { return deviceCloses(1) > nCloses; }));
+    // What the old stream sent reaches the page now; the frames counted after it are the new
+    // stream's.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    const int nCount = m_page.count;
     usbsim_stream_set_budget(1, -1);
-    ASSERT_TRUE(processUntil([&] { return m_page.count >= nCount + 3; }, 4000));
+    ASSERT_TRUE(waitFrames(nCount + 3));
     EXPECT_EQ(failed.count(), 0);
 }
 

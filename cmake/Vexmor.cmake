@@ -15,14 +15,20 @@ function(vexmor_sdk_library name)
                                              CXX_VISIBILITY_PRESET default)
 endfunction()
 
-# vexmor_test(<name> SOURCES ... LIBS ...): one GoogleTest binary registered with ctest. Object
-# libraries named in LIBS contribute their objects directly (objects do not travel transitively).
+# vexmor_test(<name> SOURCES ... LIBS ... [CHILD_ENTRY <suite>]): one GoogleTest binary registered
+# with ctest. Object libraries named in LIBS contribute their objects directly (objects do not
+# travel transitively). CHILD_ENTRY names a suite that is no test of its own but the entry of the
+# binary started again as a child process by its tests: ctest does not list it.
 function(vexmor_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CHILD_ENTRY" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vexmor_test_support GTest::gtest
                                           GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    set(filter)
+    if(ARG_CHILD_ENTRY)
+        set(filter TEST_FILTER "-${ARG_CHILD_ENTRY}.*")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${filter}
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

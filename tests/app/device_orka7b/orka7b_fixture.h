@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "AppSettings.h"
@@ -23,6 +22,7 @@
 #include "camera_command_peer.h"
 #include "capture_stream.h"
 #include "fake_sysfs.h"
+#include "scoped_thread.h"
 #include "test_event_loop.h"
 
 // Ends the process when a step does not return in time: a hang fails loudly instead of stalling
@@ -37,21 +37,21 @@ public:
                   std::fprintf(stderr, "hang: %s did not return\n", pWhat);
                   std::_Exit(3);
               }
-          }) {}
-    ~HangGuard() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bDone = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
+          }) {
+        m_thread.setUnblock([this] {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_bDone = true;
+            }
+            m_done.notify_all();
+        });
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_bDone = false;
-    std::thread m_thread;
+    test_support::ScopedThread m_thread;  // last: joined before the members it uses go
 };
 
 // What the live page would see of a device.

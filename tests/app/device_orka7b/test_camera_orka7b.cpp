@@ -211,12 +211,14 @@ TEST_F(Orka7bTest, OnlyUnusablePicturesFailTheStreamOnceAfterThreeSeconds) {
                           {"256x386", "gray16le", "256 x 386, pixel format"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pSize) + " " + c.pFormat);
-        // Virtual time; every unusable picture reads the clock once.
+        // Virtual time; every unusable picture reads the clock once. A read is counted only once
+        // it has its time, so the test never moves the clock under a read it has seen counted.
         std::atomic<qint64> nNowMs{0};
         std::atomic<int> nClockReads{0};
         CameraOrka7bThread::SetClock([&] {
+            const qint64 nNow = nNowMs.load();
             ++nClockReads;
-            return nNowMs.load();
+            return nNow;
         });
         {
             std::lock_guard<std::mutex> lock(g_logMutex);
@@ -244,7 +246,8 @@ TEST_F(Orka7bTest, OnlyUnusablePicturesFailTheStreamOnceAfterThreeSeconds) {
         m_pProducer->allow(1);
         ASSERT_TRUE(waitThreadEnd());
         ASSERT_TRUE(processUntil([&] { return m_record.nFailures > 0; }));
-        processUntil([] { return false; }, 50);
+        // The thread has ended: whatever else it sent is queued already.
+        QCoreApplication::sendPostedEvents();
         qInstallMessageHandler(previous);
         EXPECT_EQ(m_record.nFailures, 1);
         EXPECT_EQ(m_record.nFrames, 0);
@@ -407,15 +410,13 @@ TEST_F(Orka7bTest, StreamFailureReachesTheDeviceOnTheGuiThread) {
     QCoreApplication::processEvents();
     EXPECT_EQ(nFailures, 1);
 
-    std::thread other([pThread] { emit pThread->signal_cameraFailed(); });
-    other.join();
+    test_support::ScopedThread([pThread] { emit pThread->signal_cameraFailed(); }).join();
     EXPECT_EQ(nFailures, 1);  // queued, not run on the emitting thread
     ASSERT_TRUE(processUntil([&] { return nFailures == 2; }));
 
     // A failure that arrives after the camera was closed is nobody's concern.
     device.CloseCamera();
-    std::thread late([pThread] { emit pThread->signal_cameraFailed(); });
-    late.join();
+    test_support::ScopedThread([pThread] { emit pThread->signal_cameraFailed(); }).join();
     QCoreApplication::processEvents();
     EXPECT_EQ(nFailures, 2);
 }

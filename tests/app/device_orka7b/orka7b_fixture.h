@@ -76,6 +76,13 @@ struct DeviceRecord {
 class Orka7bTest : public testing::Test {
 protected:
     static constexpr const char* kDescription = "RV227 Camera";
+    // The identity wait of the port search. Only a port that never answers waits it out; the
+    // camera's port answers at once, and a test with silent ports ahead of it unplugs each of them
+    // once the search has put its query to it. So this is a safety net on a busy machine, where a
+    // short wait could pass before the camera's answer arrives.
+    static constexpr int kIdentityWaitMs = 30000;
+    // Safety net of the waits for what a peer hears or its camera does.
+    static constexpr int kPeerWaitMs = 30000;
 
     void SetUp() override {
         const QString sUsb = m_sysfs.addUsbDevice(1, "2", 0x1D6B, 0x0102);
@@ -87,7 +94,7 @@ protected:
         CameraOrka7bThread::SetCaptureRoots(m_sysfs.sysRoot(), m_sysfs.devRoot());
         setInputSize("256x386", "yuyv422");
 
-        QSerialUser::SetIdentityWaitMs(250);
+        QSerialUser::SetIdentityWaitMs(kIdentityWaitMs);
         QSerialUser::SetPortLister([this] { return m_listPorts; });
         // A port remembered by an earlier test may be a new peer's by now.
         QSerialUser::getInstance()->ForgetPort();

@@ -74,10 +74,13 @@ TEST_F(Orka7bTest, PaletteSentOverTheSerialPortReturnsInTheFramesOnce) {
     ASSERT_EQ(device.OpenCamera(), 0);
     m_pProducer->allow(2);
     ASSERT_TRUE(waitFrames(2));
+    // The port search has found the camera's port.
+    ASSERT_TRUE(processUntil([] { return !QSerialUser::getInstance()->IsSearching(); }));
+    ASSERT_FALSE(QSerialUser::getInstance()->portName().isEmpty());
 
     ASSERT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Arctic, false));
-    ASSERT_TRUE(
-        m_state.wait_for([](const vexmor::sim::SceneSettings& s) { return s.palette == 5; }, 5000));
+    ASSERT_TRUE(m_state.wait_for([](const vexmor::sim::SceneSettings& s) { return s.palette == 5; },
+                                 kPeerWaitMs));
     m_pProducer->allow(4);
     ASSERT_TRUE(waitFrames(6));
     EXPECT_EQ(m_record.listColorize, std::vector<int>{PublicDefsData::Colorize_Arctic});
@@ -85,7 +88,7 @@ TEST_F(Orka7bTest, PaletteSentOverTheSerialPortReturnsInTheFramesOnce) {
     ASSERT_TRUE(device.SwitchTempRange(0, false));
     ASSERT_TRUE(device.OpenShutter());
     ASSERT_TRUE(m_state.wait_for(
-        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
+        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, kPeerWaitMs));
     m_pProducer->allow(2);
     ASSERT_TRUE(waitFrames(8));
     EXPECT_EQ(m_record.listRange, std::vector<int>{0});
@@ -432,7 +435,7 @@ TEST_F(Orka7bTest, WithoutASerialPortCommandsFail) {
     addCameraPeer();
     EXPECT_TRUE(device.SwitchTempRange(0, false));
     EXPECT_TRUE(m_state.wait_for(
-        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
+        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, kPeerWaitMs));
 }
 
 // Silent peers put ahead of the camera's port in the search order; they live as long as the test.

@@ -328,7 +328,7 @@ TEST_F(Lx48Test, CommandsSentAsTheCameraIsUnpluggedFailCleanly) {
         ASSERT_EQ(usbsim_device_remove(1), 0);
         int nSucceeded = 0;
         int nAfterTheLoss = 0;
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         while (nAfterTheLoss < kRoundsAfterTheLoss && !deadline.hasExpired()) {
             nSucceeded += m_pDevice->OpenShutter() ? 1 : 0;
             nSucceeded +=
@@ -349,7 +349,7 @@ TEST_F(Lx48Test, UnplugInTheMiddleOfTheStreamFailsOnceAndAReplugStreamsAgain) {
     ASSERT_TRUE(waitFrames(2));
     QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
     ASSERT_EQ(usbsim_device_remove(1), 0);
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(30000));
     // The worker released the stream before it reported the loss.
     EXPECT_TRUE(deviceClosed(1));
     EXPECT_FALSE(m_pDevice->OpenShutter());
@@ -468,7 +468,7 @@ TEST_F(Lx48Test, FailedStartsReleaseEverythingAndReportTheFailure) {
         c.arrange(this);
         ASSERT_EQ(openDevice(), 0);
         QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
-        ASSERT_TRUE(failed.wait(10000));
+        ASSERT_TRUE(failed.wait(30000));
         EXPECT_EQ(usbsim_stream_active(1), 0);
         EXPECT_FALSE(m_pDevice->OpenShutter());
         closeDevice();

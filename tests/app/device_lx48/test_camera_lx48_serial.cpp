@@ -125,7 +125,7 @@ TEST_F(Lx48Test, SerialPortGivenByNumber) {
     writeConfig(lx48test::streamConfig(uartControl(8)));
     ASSERT_EQ(openDevice(), 0);
     QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(30000));
     EXPECT_EQ(usbsim_stream_active(1), 0);
     closeDevice();
     EXPECT_EQ(m_page.count, nFrames);
@@ -143,7 +143,7 @@ TEST_F(Lx48Test, SearchWithoutAnsweringPortFailsAndClosingCancelsIt) {
         writeConfig(lx48test::streamConfig(uartControl(0)));
         ASSERT_EQ(openDevice(), 0);
         QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
-        ASSERT_TRUE(failed.wait(10000));
+        ASSERT_TRUE(failed.wait(30000));
         EXPECT_EQ(ports.m_nCalls.load(), 101);
         closeDevice();
     }

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "AppSettings.h"
@@ -23,6 +22,7 @@
 #include "camera_command_peer.h"
 #include "capture_stream.h"
 #include "fake_sysfs.h"
+#include "scoped_thread.h"
 #include "test_event_loop.h"
 
 // Ends the process when a step does not return in time: a hang fails loudly instead of stalling
@@ -37,21 +37,21 @@ public:
                   std::fprintf(stderr, "hang: %s did not return\n", pWhat);
                   std::_Exit(3);
               }
-          }) {}
-    ~HangGuard() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bDone = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
+          }) {
+        m_thread.setUnblock([this] {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_bDone = true;
+            }
+            m_done.notify_all();
+        });
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_bDone = false;
-    std::thread m_thread;
+    test_support::ScopedThread m_thread;  // last: joined before the members it uses go
 };
 
 // What the live page would see of a device.
@@ -76,6 +76,13 @@ struct DeviceRecord {
 class Orka7bTest : public testing::Test {
 protected:
     static constexpr const char* kDescription = "RV227 Camera";
+    // The identity wait of the port search. Only a port that never answers waits it out; the
+    // camera's port answers at once, and a test with silent ports ahead of it unplugs each of them
+    // once the search has put its query to it. So this is a safety net on a busy machine, where a
+    // short wait could pass before the camera's answer arrives.
+    static constexpr int kIdentityWaitMs = 30000;
+    // Safety net of the waits for what a peer hears or its camera does.
+    static constexpr int kPeerWaitMs = 30000;
 
     void SetUp() override {
         const QString sUsb = m_sysfs.addUsbDevice(1, "2", 0x1D6B, 0x0102);
@@ -87,7 +94,7 @@ protected:
         CameraOrka7bThread::SetCaptureRoots(m_sysfs.sysRoot(), m_sysfs.devRoot());
         setInputSize("256x386", "yuyv422");
 
-        QSerialUser::SetIdentityWaitMs(250);
+        QSerialUser::SetIdentityWaitMs(kIdentityWaitMs);
         QSerialUser::SetPortLister([this] { return m_listPorts; });
         // A port remembered by an earlier test may be a new peer's by now.
         QSerialUser::getInstance()->ForgetPort();

@@ -1,14 +1,14 @@
 // The first camera type end to end: its capture node found through sysfs, the simulated capture
 // stream through FFmpeg, its parameters, the back-pressure, the stops and its serial commands.
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <mutex>
+#include <utility>
 
-#include "AvDeviceLoader.h"
 #include "DeviceNotifier.h"
 #include "orka7b_fixture.h"
 
@@ -74,10 +74,13 @@ TEST_F(Orka7bTest, PaletteSentOverTheSerialPortReturnsInTheFramesOnce) {
     ASSERT_EQ(device.OpenCamera(), 0);
     m_pProducer->allow(2);
     ASSERT_TRUE(waitFrames(2));
+    // The port search has found the camera's port.
+    ASSERT_TRUE(processUntil([] { return !QSerialUser::getInstance()->IsSearching(); }));
+    ASSERT_FALSE(QSerialUser::getInstance()->portName().isEmpty());
 
     ASSERT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Arctic, false));
-    ASSERT_TRUE(
-        m_state.wait_for([](const vexmor::sim::SceneSettings& s) { return s.palette == 5; }, 5000));
+    ASSERT_TRUE(m_state.wait_for([](const vexmor::sim::SceneSettings& s) { return s.palette == 5; },
+                                 kPeerWaitMs));
     m_pProducer->allow(4);
     ASSERT_TRUE(waitFrames(6));
     EXPECT_EQ(m_record.listColorize, std::vector<int>{PublicDefsData::Colorize_Arctic});
@@ -85,7 +88,7 @@ TEST_F(Orka7bTest, PaletteSentOverTheSerialPortReturnsInTheFramesOnce) {
     ASSERT_TRUE(device.SwitchTempRange(0, false));
     ASSERT_TRUE(device.OpenShutter());
     ASSERT_TRUE(m_state.wait_for(
-        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
+        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, kPeerWaitMs));
     m_pProducer->allow(2);
     ASSERT_TRUE(waitFrames(8));
     EXPECT_EQ(m_record.listRange, std::vector<int>{0});
@@ -211,12 +214,14 @@ TEST_F(Orka7bTest, OnlyUnusablePicturesFailTheStreamOnceAfterThreeSeconds) {
                           {"256x386", "gray16le", "256 x 386, pixel format"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pSize) + " " + c.pFormat);
-        // Virtual time; every unusable picture reads the clock once.
+        // Virtual time; every unusable picture reads the clock once. A read is counted only once
+        // it has its time, so the test never moves the clock under a read it has seen counted.
         std::atomic<qint64> nNowMs{0};
         std::atomic<int> nClockReads{0};
         CameraOrka7bThread::SetClock([&] {
+            const qint64 nNow = nNowMs.load();
             ++nClockReads;
-            return nNowMs.load();
+            return nNow;
         });
         {
             std::lock_guard<std::mutex> lock(g_logMutex);
@@ -244,7 +249,8 @@ TEST_F(Orka7bTest, OnlyUnusablePicturesFailTheStreamOnceAfterThreeSeconds) {
         m_pProducer->allow(1);
         ASSERT_TRUE(waitThreadEnd());
         ASSERT_TRUE(processUntil([&] { return m_record.nFailures > 0; }));
-        processUntil([] { return false; }, 50);
+        // The thread has ended: whatever else it sent is queued already.
+        QCoreApplication::sendPostedEvents();
         qInstallMessageHandler(previous);
         EXPECT_EQ(m_record.nFailures, 1);
         EXPECT_EQ(m_record.nFrames, 0);
@@ -407,15 +413,13 @@ TEST_F(Orka7bTest, StreamFailureReachesTheDeviceOnTheGuiThread) {
     QCoreApplication::processEvents();
     EXPECT_EQ(nFailures, 1);
 
-    std::thread other([pThread] { emit pThread->signal_cameraFailed(); });
-    other.join();
+    test_support::ScopedThread([pThread] { emit pThread->signal_cameraFailed(); }).join();
     EXPECT_EQ(nFailures, 1);  // queued, not run on the emitting thread
     ASSERT_TRUE(processUntil([&] { return nFailures == 2; }));
 
     // A failure that arrives after the camera was closed is nobody's concern.
     device.CloseCamera();
-    std::thread late([pThread] { emit pThread->signal_cameraFailed(); });
-    late.join();
+    test_support::ScopedThread([pThread] { emit pThread->signal_cameraFailed(); }).join();
     QCoreApplication::processEvents();
     EXPECT_EQ(nFailures, 2);
 }
@@ -431,7 +435,7 @@ TEST_F(Orka7bTest, WithoutASerialPortCommandsFail) {
     addCameraPeer();
     EXPECT_TRUE(device.SwitchTempRange(0, false));
     EXPECT_TRUE(m_state.wait_for(
-        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
+        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, kPeerWaitMs));
 }
 
 // Silent peers put ahead of the camera's port in the search order; they live as long as the test.
@@ -446,86 +450,83 @@ std::vector<std::unique_ptr<simserial::CameraCommandPeer>> addSilentPeersAhead(
     return peers;
 }
 
-TEST_F(Orka7bTest, PortSearchBehindSilentPortsLeavesTheGuiThreadFree) {
-    // Each silent port holds the search for the whole identity wait.
-    QSerialUser::SetIdentityWaitMs(200);
-    addCameraPeer();
-    const auto silent = addSilentPeersAhead(2, m_state, &m_listPorts);
-    QCameraOrka7b& device = makeDevice();
-    // FFmpeg's device library, which the first set-up of the process loads, is loaded already:
-    // what is measured is the search.
-    ASSERT_TRUE(AvDeviceLoader::registerDevices());
-
-    // A heartbeat on the GUI thread; the real clock measures its gaps.
-    QElapsedTimer clock;
-    qint64 nLastBeat = 0;
-    qint64 nLongestGap = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(10);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 nNow = clock.elapsed();
-        nLongestGap = std::max(nLongestGap, nNow - nLastBeat);
-        nLastBeat = nNow;
-    });
-    heartbeat.start();
-    clock.start();
-    ASSERT_EQ(device.InitCamera(), 0);
-    // The search has reached the camera once both silent ports had their full wait.
-    ASSERT_TRUE(processUntil([&] { return !m_pPeer->received().empty(); }));
-    processUntil([] { return false; }, 20);
-    heartbeat.stop();
-    EXPECT_GE(clock.elapsed(), 400);
-    EXPECT_LE(nLongestGap, 100) << "the GUI thread stalled during the port search";
-    for (const auto& pPeer : silent) {
+// A silent port holds the search for the whole identity wait, which outlasts the test: the test
+// ends each hold by unplugging the port (its line hangs up, and the search goes on to the next
+// one). For each silent port in turn: waits until the search has put its query to it, runs
+// `whileHeld` (the search is held there meanwhile), then unplugs it.
+void unplugEachOnceQueried(std::vector<std::unique_ptr<simserial::CameraCommandPeer>>* pPeers,
+                           const std::function<void()>& whileHeld) {
+    for (std::unique_ptr<simserial::CameraCommandPeer>& pPeer : *pPeers) {
+        ASSERT_TRUE(processUntil([&] { return !pPeer->received().empty(); }));
+        whileHeld();
         EXPECT_EQ(pPeer->received(), simserial::CameraCommandPeer::frame(0x16, {}));
+        pPeer.reset();
     }
+}
+
+TEST_F(Orka7bTest, PortSearchBehindSilentPortsLeavesTheGuiThreadFree) {
+    addCameraPeer();
+    auto silent = addSilentPeersAhead(2, m_state, &m_listPorts);
+    QCameraOrka7b& device = makeDevice();
+    ASSERT_EQ(device.InitCamera(), 0);
+    // While the search waits on each silent port, the GUI thread runs what is queued to it: were
+    // the search on this thread, nothing would run until the port's wait had passed, long after the
+    // test ends the hold.
+    unplugEachOnceQueried(&silent, [&] {
+        bool bRan = false;
+        QTimer::singleShot(0, m_pContext.get(), [&bRan] { bRan = true; });
+        ASSERT_TRUE(processUntil([&] { return bRan; }));
+        EXPECT_TRUE(QSerialUser::getInstance()->IsSearching());
+        EXPECT_TRUE(m_pPeer->received().empty());
+    });
 
     // The search's answer serves the commands.
     ASSERT_TRUE(processUntil([] { return !QSerialUser::getInstance()->IsSearching(); }));
+    EXPECT_EQ(QSerialUser::getInstance()->portName().toStdString(), m_pPeer->path());
     ASSERT_TRUE(device.OpenShutter());
-    ASSERT_TRUE(m_pPeer->wait_received(6 + 6, 5000));
+    ASSERT_TRUE(m_pPeer->wait_received(6 + 6, kPeerWaitMs));
     EXPECT_EQ(m_state.shutters(), 1u);
 }
 
-TEST_F(Orka7bTest, CommandDuringThePortSearchWaitsForItsAnswerOrFails) {
-    struct Case {
-        const char* pName;
-        int nSilentAhead;
-        int nIdentityWaitMs;  // each silent port's wait, and the command's longest wait
-        bool bFirstCommand;   // the shutter asked for as soon as the search started
-    };
-    const Case cases[] = {
-        // The camera answers within the command's wait: the command goes out.
-        {"camera's port first", 0, 2000, true},
-        // The search is still on the silent ports: nothing is known yet.
-        {"two silent ports ahead", 2, 300, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pName);
-        QSerialUser::SetIdentityWaitMs(c.nIdentityWaitMs);
-        QSerialUser::getInstance()->ForgetPort();
-        simcapture::CameraState state;
-        simserial::CameraCommandPeer camera(simserial::CommandPeerKind::camera, state);
-        m_listPorts = QStringList{QString::fromStdString(camera.path())};
-        const auto silent = addSilentPeersAhead(c.nSilentAhead, state, &m_listPorts);
-        QCameraOrka7b& device = makeDevice();
-        ASSERT_EQ(device.InitCamera(), 0);
-        EXPECT_EQ(device.OpenShutter(), c.bFirstCommand);
-        if (!c.bFirstCommand) {
-            EXPECT_EQ(QSerialUser::getInstance()->lastError(), QString::fromUtf8("没有可用的串口"));
-            EXPECT_TRUE(camera.received().empty());
+// A command asked for while the search runs waits for its answer up to one identity wait.
+TEST_F(Orka7bTest, CommandDuringThePortSearchWaitsForItsAnswer) {
+    addCameraPeer();
+    QCameraOrka7b& device = makeDevice();
+    ASSERT_EQ(device.InitCamera(), 0);
+    // Asked for as soon as the search has started.
+    EXPECT_TRUE(device.OpenShutter());
+    EXPECT_EQ(QSerialUser::getInstance()->portName().toStdString(), m_pPeer->path());
+    ASSERT_TRUE(m_pPeer->wait_received(6 + 6, kPeerWaitMs));  // the identity query, the shutter
+    EXPECT_EQ(m_state.shutters(), 1u);
+}
+
+// A search held on silent ports has no answer within the command's wait: the command fails, as
+// no port is known yet; once the search has found the camera, commands reach it.
+TEST_F(Orka7bTest, CommandDuringAHeldPortSearchFailsAfterOneIdentityWait) {
+    addCameraPeer();
+    auto silent = addSilentPeersAhead(2, m_state, &m_listPorts);
+    QCameraOrka7b& device = makeDevice();
+    ASSERT_EQ(device.InitCamera(), 0);
+    bool bFirst = true;
+    unplugEachOnceQueried(&silent, [&] {
+        if (!std::exchange(bFirst, false)) {
+            return;
         }
-        // Once the search has answered, commands reach the camera.
-        ASSERT_TRUE(processUntil([&] { return !QSerialUser::getInstance()->IsSearching(); }));
-        EXPECT_EQ(QSerialUser::getInstance()->portName().toStdString(), camera.path());
-        ASSERT_TRUE(device.SwitchTempRange(0, false));
-        ASSERT_TRUE(state.wait_for(
-            [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, 5000));
-        EXPECT_EQ(state.shutters(), c.bFirstCommand ? 1u : 0u);
-        m_pDevice.reset();
-        QSerialUser::getInstance()->WaitSerialSearch(-1);
-    }
+        // The command waits one identity wait, and a short one passes while the port holds the
+        // search: the port's own wait began with the long one.
+        QSerialUser::SetIdentityWaitMs(300);
+        EXPECT_FALSE(device.OpenShutter());
+        QSerialUser::SetIdentityWaitMs(kIdentityWaitMs);
+        EXPECT_EQ(QSerialUser::getInstance()->lastError(), QString::fromUtf8("没有可用的串口"));
+        EXPECT_TRUE(QSerialUser::getInstance()->IsSearching());
+        EXPECT_TRUE(m_pPeer->received().empty());
+    });
+    ASSERT_TRUE(processUntil([&] { return !QSerialUser::getInstance()->IsSearching(); }));
+    EXPECT_EQ(QSerialUser::getInstance()->portName().toStdString(), m_pPeer->path());
+    ASSERT_TRUE(device.SwitchTempRange(0, false));
+    ASSERT_TRUE(m_state.wait_for(
+        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, kPeerWaitMs));
+    EXPECT_EQ(m_state.shutters(), 0u);
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // The serial command port against pseudo-terminal peers: the search, the command frames, the
 // failures and the port that moves.
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "QSerialUser.h"
 #include "camera_command_peer.h"
+#include "test_event_loop.h"
 
 using simserial::CameraCommandPeer;
 using simserial::CommandPeerKind;
@@ -19,11 +24,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kIdentityQuery = {0x55, 0xAA, 0x16, 0x00, 0x15, 0x5A};
 
-// Candidates come from the test; the identity wait is short, so a silent peer costs little.
+// Candidates come from the test. The identity wait is long: the camera's answer ends it, and on a
+// busy machine a short one could pass first. A test whose peers never answer sets a short one.
 class SerialUserTest : public testing::Test {
 protected:
+    static constexpr int kIdentityWaitMs = 30000;
+    static constexpr int kShortIdentityWaitMs = 250;
+    static constexpr int kPeerWaitMs = 30000;  // safety net of the waits for what a peer hears
+
     void SetUp() override {
-        QSerialUser::SetIdentityWaitMs(250);
+        QSerialUser::SetIdentityWaitMs(kIdentityWaitMs);
         QSerialUser::SetPortLister([this] { return m_listPorts; });
         ASSERT_TRUE(m_english.load(":/translation/Language_en"));
         QCoreApplication::installTranslator(&m_english);
@@ -39,6 +49,12 @@ protected:
         m_listPorts << QString::fromStdString(m_peers.back()->path());
         return *m_peers.back();
     }
+    // Unplugs a peer: its line hangs up under the host, and a wait on it ends.
+    void removePeer(const CameraCommandPeer* pPeer) {
+        m_peers.erase(std::remove_if(m_peers.begin(), m_peers.end(),
+                                     [pPeer](const auto& p) { return p.get() == pPeer; }),
+                      m_peers.end());
+    }
 
     simcapture::CameraState m_state;
     std::vector<std::unique_ptr<CameraCommandPeer>> m_peers;
@@ -47,14 +63,21 @@ protected:
 };
 
 TEST_F(SerialUserTest, SearchSkipsWrongPeersAndRemembersTheCamerasPath) {
-    CameraCommandPeer& silent = addPeer(CommandPeerKind::silent);
-    CameraCommandPeer& other = addPeer(CommandPeerKind::other_bytes);
+    std::vector<CameraCommandPeer*> wrong = {&addPeer(CommandPeerKind::silent),
+                                             &addPeer(CommandPeerKind::other_bytes)};
     CameraCommandPeer& camera = addPeer(CommandPeerKind::camera);
     QSerialUser user;
-    ASSERT_TRUE(user.FindSerialPort()) << user.lastError().toStdString();
-    EXPECT_EQ(user.portName().toStdString(), camera.path());
-    EXPECT_EQ(silent.received(), kIdentityQuery);
-    EXPECT_EQ(other.received(), kIdentityQuery);
+    user.StartSerialSearch();
+    // Neither wrong peer ever gives the identity, so each would hold the search for the whole
+    // identity wait: each is unplugged once it has heard the query, and the search goes on.
+    for (CameraCommandPeer* pPeer : wrong) {
+        ASSERT_TRUE(processUntil([&] { return !pPeer->received().empty(); }));
+        EXPECT_EQ(pPeer->received(), kIdentityQuery);
+        EXPECT_TRUE(camera.received().empty());
+        removePeer(pPeer);
+    }
+    ASSERT_TRUE(user.WaitSerialSearch(-1));
+    ASSERT_EQ(user.portName().toStdString(), camera.path()) << user.lastError().toStdString();
     EXPECT_EQ(camera.received(), kIdentityQuery);
 
     // The remembered port is taken again without a query.
@@ -82,6 +105,8 @@ TEST_F(SerialUserTest, SearchFailures) {
          {"/nonexistent/ttyACM0", "/dev/null/x"},
          "No serial port available"},
     };
+    // No peer ever gives the identity: each costs one identity wait.
+    QSerialUser::SetIdentityWaitMs(kShortIdentityWaitMs);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pName);
         m_peers.clear();
@@ -130,7 +155,7 @@ TEST_F(SerialUserTest, CommandFramesReachTheCamera) {
     EXPECT_FALSE(user.ChangeColorizeType(10));
     EXPECT_FALSE(user.ChangeColorizeType(-1));
 
-    ASSERT_TRUE(camera.wait_received(expected.size(), 5000));
+    ASSERT_TRUE(camera.wait_received(expected.size(), kPeerWaitMs));
     EXPECT_EQ(camera.received(), expected);
     // Palette 9 is the frame 55 AA 31 01 09 3A 5A, and the camera took the last values.
     EXPECT_EQ(m_state.settings().palette, 9u);
@@ -147,22 +172,38 @@ TEST_F(SerialUserTest, CommandsWithoutAPortFail) {
 }
 
 TEST_F(SerialUserTest, PortGoneAfterTheSearchIsSearchedAgain) {
-    addPeer(CommandPeerKind::camera);
+    // The camera's ports are links of this test's own to the peers' lines. The number of a line
+    // whose peer is gone may be given at once to another test process's new line: the remembered
+    // name must stop opening when the camera is pulled out, and must not reach someone else's line.
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QString sLinkPrefix = links.filePath(QFileInfo(links.path()).fileName());
+    const auto plugIn = [&](const QString& sLink) -> CameraCommandPeer& {
+        CameraCommandPeer& camera = addPeer(CommandPeerKind::camera);
+        EXPECT_TRUE(QFile::link(QString::fromStdString(camera.path()), sLink));
+        m_listPorts = QStringList{sLink};
+        return camera;
+    };
+    const QString sFirst = sLinkPrefix + "-first";
+    plugIn(sFirst);
     QSerialUser user;
     ASSERT_TRUE(user.FindSerialPort());
+    EXPECT_EQ(user.portName().toStdString(), sFirst.toStdString());
 
     // The camera is pulled out; plugged in again it has another port.
     m_peers.clear();
+    ASSERT_TRUE(QFile::remove(sFirst));
     m_listPorts.clear();
     EXPECT_FALSE(user.OpenShutter());
     EXPECT_EQ(user.lastError().toStdString(), "open serial fail");
     EXPECT_TRUE(user.portName().isEmpty());
 
-    CameraCommandPeer& moved = addPeer(CommandPeerKind::camera);
+    const QString sMoved = sLinkPrefix + "-moved";
+    CameraCommandPeer& moved = plugIn(sMoved);
     ASSERT_TRUE(user.FindSerialPort());
-    EXPECT_EQ(user.portName().toStdString(), moved.path());
+    EXPECT_EQ(user.portName().toStdString(), sMoved.toStdString());
     ASSERT_TRUE(user.SwitchTempRange(0));
-    ASSERT_TRUE(moved.wait_received(kIdentityQuery.size() + 7, 5000));
+    ASSERT_TRUE(moved.wait_received(kIdentityQuery.size() + 7, kPeerWaitMs));
     EXPECT_EQ(m_state.settings().temperature_range, 0u);
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <ostream>
 
+#include "scoped_thread.h"
 #include "usb_sim.h"
 
 inline void PrintTo(const QString& sText, std::ostream* pStream) {
@@ -36,12 +37,12 @@ private:
     QCoreApplication* m_pApp = nullptr;
 };
 
-// Runs the event loop until `fnDone` holds (false after five seconds).
+// Runs the event loop until `fnDone` holds (false after 30 seconds, a safety net against a hang).
 inline bool waitFor(const std::function<bool()>& fnDone) {
     QElapsedTimer timer;
     timer.start();
     while (!fnDone()) {
-        if (timer.elapsed() > 5000) {
+        if (timer.elapsed() > 30000) {
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -69,17 +70,15 @@ public:
                   std::this_thread::yield();
                   usbsim_device_remove(nDevice);
               }
-          }) {}
-    ~PlugStorm() {
-        m_bRunning = false;
-        m_thread.join();
+          }) {
+        m_thread.setUnblock([this] { m_bRunning = false; });
     }
     PlugStorm(const PlugStorm&) = delete;
     PlugStorm& operator=(const PlugStorm&) = delete;
 
 private:
     std::atomic<bool> m_bRunning{true};
-    std::thread m_thread;
+    test_support::ScopedThread m_thread;  // last: joined before the flag it reads goes
 };
 
 }  // namespace device_test

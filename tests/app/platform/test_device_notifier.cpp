@@ -30,6 +30,7 @@ struct Event {
     DeviceNotifier::InterfaceClass eClass;
     QString sName;
     bool bOnGuiThread;
+    int nRescansBefore;  // rescans the notifier had made when it reported the event
 };
 
 const QString kUsbGuid = QString::fromLatin1(DeviceNotifier::kGuidUsbDevice);
@@ -54,14 +55,17 @@ protected:
     }
 
     void record(DeviceNotifier* pNotifier) {
-        QObject::connect(pNotifier, &DeviceNotifier::deviceArrived,
-                         [this](DeviceNotifier::InterfaceClass eClass, const QString& sName) {
-                             m_listEvents.append({true, eClass, sName, onGuiThread()});
-                         });
-        QObject::connect(pNotifier, &DeviceNotifier::deviceRemoved,
-                         [this](DeviceNotifier::InterfaceClass eClass, const QString& sName) {
-                             m_listEvents.append({false, eClass, sName, onGuiThread()});
-                         });
+        QObject::connect(
+            pNotifier, &DeviceNotifier::deviceArrived,
+            [this, pNotifier](DeviceNotifier::InterfaceClass eClass, const QString& sName) {
+                m_listEvents.append({true, eClass, sName, onGuiThread(), pNotifier->rescanCount()});
+            });
+        QObject::connect(
+            pNotifier, &DeviceNotifier::deviceRemoved,
+            [this, pNotifier](DeviceNotifier::InterfaceClass eClass, const QString& sName) {
+                m_listEvents.append(
+                    {false, eClass, sName, onGuiThread(), pNotifier->rescanCount()});
+            });
     }
     static bool onGuiThread() { return QThread::currentThread() == qApp->thread(); }
 
@@ -349,9 +353,15 @@ TEST_F(DeviceNotifierTest, PlugStormEndsRightWithFewRescans) {
     EXPECT_EQ(setPresent.size(), 24);
     EXPECT_TRUE(
         setPresent.contains(DeviceNotifier::usbDeviceName(0x3474, 0x4321, 1, nLast, nLast)));
-    // Rescans are coalesced: a few per quiet spell, not one per event.
-    EXPECT_LE(m_pNotifier->rescanCount(), 10);
-    EXPECT_GE(m_pNotifier->rescanCount(), 5);
+    // Rescans are coalesced: one series of them once the events stop, not one per event; and
+    // however the events came in (all at once, or in bursts on a busy machine), never more than
+    // one series between two of them.
+    EXPECT_EQ(m_pNotifier->rescanCount() - m_listEvents.last().nRescansBefore, 5);
+    int nBefore = 0;
+    for (const Event& event : m_listEvents) {
+        EXPECT_LE(event.nRescansBefore - nBefore, 5);
+        nBefore = event.nRescansBefore;
+    }
 }
 
 TEST_F(DeviceNotifierTest, DestroyedDuringPlugStorm) {

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "SingleApplication.h"
+#include "show_watcher.h"
 
 namespace {
 
@@ -33,19 +34,6 @@ constexpr int kSafetyNetMs = 60000;
 
 const char* const kModeVar = "VEXMOR_INSTANCE_MODE";
 const char* const kServerVar = "VEXMOR_INSTANCE_SERVER";
-
-// Reports the window coming up, then ends the instance.
-class ShowWatcher : public QObject {
-public:
-    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
-        if (pEvent->type() == QEvent::Show) {
-            std::printf("activated\n");
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(pObject, pEvent);
-    }
-};
 
 // What main() does with the instance check: a second instance returns 0 at once. A first
 // instance reports "first" and runs its event loop with a hidden window.

@@ -17,24 +17,12 @@
 #include <memory>
 
 #include "SingleApplication.h"
+#include "show_watcher.h"
 
 namespace {
 
 const char* const kModeVar = "VEXMOR_RACER_MODE";
 const char* const kServerVar = "VEXMOR_RACER_SERVER";
-
-// Ends the first instance once a later start brought its window up.
-class ShowWatcher : public QObject {
-public:
-    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
-        if (pEvent->type() == QEvent::Show) {
-            std::printf("activated\n");
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(pObject, pEvent);
-    }
-};
 
 int runRacer(const QString& sServer) {
     std::printf("ready\n");

@@ -1,7 +1,7 @@
 // One instance per user: a second start ends with 0 and brings the first one's window up; a socket
 // left behind by a killed instance does not stop the next start from becoming the first.
 //
-// Each instance is this test binary started again in "instance" mode (see InstanceMode below).
+// Each instance is this test binary started again in "instance" mode (see main() below).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -60,13 +60,6 @@ int runInstance(const QString& sServer) {
     return nResult;
 }
 
-TEST(InstanceMode, Run) {
-    if (qEnvironmentVariableIsEmpty(kModeVar)) {
-        GTEST_SKIP() << "runs only as a started instance";
-    }
-    std::exit(runInstance(qEnvironmentVariable(kServerVar)));
-}
-
 class SingleInstanceTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -85,7 +78,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InstanceMode.Run"});
+        process.start(QCoreApplication::applicationFilePath(), QStringList());
         ASSERT_TRUE(process.waitForStarted(kSafetyNetMs));
     }
 
@@ -244,7 +237,7 @@ TEST_F(SingleInstanceTest, SomeoneElsesSocketDoesNotEndTheStart) {
     env.insert(kServerVar, "");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     instance.setProcessEnvironment(env);
-    instance.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InstanceMode.Run"});
+    instance.start(QCoreApplication::applicationFilePath(), QStringList());
     ASSERT_TRUE(instance.waitForStarted(kSafetyNetMs));
     EXPECT_TRUE(waitForLine(instance, "first"));
     EXPECT_TRUE(instance.readAllStandardError().contains("single-instance check skipped"));
@@ -253,3 +246,13 @@ TEST_F(SingleInstanceTest, SomeoneElsesSocketDoesNotEndTheStart) {
 }
 
 }  // namespace
+
+// Started by the tests as an instance (the mode variable set), the binary is that instance and
+// runs no test; otherwise it runs its tests.
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsEmpty(kModeVar)) {
+        return runInstance(qEnvironmentVariable(kServerVar));
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -248,8 +248,8 @@ TEST_F(Lx48Test, BackPressureHoldsReadsAtTheCeilingOfOutstandingFramesAndResumes
     ASSERT_EQ(openDevice(), 0);
     const FrameBackPressure& counters = m_pDevice->frameCounters();
     // The GUI thread takes nothing meanwhile: the 40 start-up frames are dropped, the next 101
-    // wait for it.
-    ASSERT_TRUE(lx48test::spinUntil([&] { return counters.readCount() >= kStartUp + kCeiling; }))
+    // wait for it. (A frame is counted read before it is handed on.)
+    ASSERT_TRUE(lx48test::spinUntil([&] { return counters.outstanding() >= kCeiling; }))
         << "reads stopped at " << counters.readCount() << " with " << counters.outstanding()
         << " frames outstanding";
     // The bus goes on sending; none of it is read.

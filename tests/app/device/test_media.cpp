@@ -459,14 +459,16 @@ bool makeClipsAndReferences(const QString& sDir, const std::vector<QSize>& sizes
                       .arg(size.width())
                       .arg(size.height())
                       .arg(nFrames / 25.0);
-        decode << QStringLiteral("-i") << clipName(sDir, size, ".mp4");
+        // One thread each: a decoder per clip with a thread per core only costs start-up time.
+        decode << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-i")
+               << clipName(sDir, size, ".mp4");
     }
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const QString sMap = QStringLiteral("%1:v").arg(i);
         encode << QStringLiteral("-map") << sMap << QStringLiteral("-frames:v")
                << QString::number(nFrames) << QStringLiteral("-c:v") << QStringLiteral("libx264")
-               << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
-               << clipName(sDir, sizes[i], ".mp4");
+               << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-pix_fmt")
+               << QStringLiteral("yuv420p") << clipName(sDir, sizes[i], ".mp4");
         decode << QStringLiteral("-map") << sMap << QStringLiteral("-sws_flags")
                << QStringLiteral("bilinear") << QStringLiteral("-f") << QStringLiteral("rawvideo")
                << QStringLiteral("-pix_fmt") << QStringLiteral("rgb24")

@@ -479,7 +479,9 @@ TEST_F(AppWindowTest, SimulatedCameraStreamsToTheLivePageAndComesBack) {
     // Plugged again: it streams again, temperatures and all.
     usbsim_device_config config;
     usbsim_device_config_default(&config);
-    ASSERT_GT(usbsim_device_add(&config), 0);
+    const int nDevice = usbsim_device_add(&config);
+    ASSERT_GT(nDevice, 0);
+    usbsim_stream_set_interval_us(nDevice, 4000);  // as the first one: the 40 go quickly
     ASSERT_TRUE(processUntil([&] { return pPage->isHaveDevice() && pPage->isStreaming(); }));
     statistics.clear();
     ASSERT_TRUE(processUntil([&] { return statistics.count() >= 2; }));

@@ -24,8 +24,10 @@ void check(bool bOk) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir* s_pDir = new QTemporaryDir();
     AppPaths::setRootDir(s_pDir->path());
+    // A fresh settings folder for each input: the copies that damaged inputs set aside
+    // (config.ini.unusable_N) would otherwise pile up until no free name is left.
+    QDir(s_pDir->path() + QStringLiteral("/config")).removeRecursively();
     QDir(s_pDir->path()).mkpath(QStringLiteral("config"));
-    QFile::remove(AppPaths::settingsFilePath());
     {
         QFile file(AppPaths::settingsFilePath());
         if (!file.open(QIODevice::WriteOnly)) {

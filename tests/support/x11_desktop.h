@@ -135,7 +135,7 @@ public:
     // pOverWidget, the keys and clicks before it have been handled too.
     bool flush(const QWidget* pOverWidget) {
         MotionProbe probe;
-        qApp->installEventFilter(&probe);
+        QCoreApplication::instance()->installEventFilter(&probe);
         // A point over the widget other than where the pointer is, so that the pointer moves.
         QPoint target = pOverWidget->mapToGlobal(QPoint(2, pOverWidget->height() / 2));
         if (pointer() == target) {
@@ -144,7 +144,7 @@ public:
         moveTo(target);
         target = pointer();  // where the server put it
         const bool bArrived = processUntil([&] { return probe.last == target; });
-        qApp->removeEventFilter(&probe);
+        QCoreApplication::instance()->removeEventFilter(&probe);
         QCoreApplication::processEvents();
         return bArrived;
     }

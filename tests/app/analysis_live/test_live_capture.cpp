@@ -34,9 +34,14 @@ TEST_F(LivePageTest, PhotoIsANewRadiometricFileWithTheSceneAndTheSwitchedRange) 
     EXPECT_EQ(g_nTempRange.load(), 0);
     EXPECT_EQ(cell().getTempRange(), 0);
 
-    // Temperatures of frames after the switch reach the cell.
-    const int nCount = page().getFrameCount();
-    ASSERT_TRUE(processUntil([&] { return page().getFrameCount() < nCount; }));
+    // Frames go on reaching the page after the switch. (Counted where the camera takes them: the
+    // page's own hand-over count can come round to the same value within one pass of the event
+    // loop.)
+    auto* pCamera = qobject_cast<QCameraLx48*>(page().getDevice());
+    ASSERT_NE(pCamera, nullptr);
+    const int nTaken = pCamera->frameCounters().consumedCount();
+    ASSERT_TRUE(
+        processUntil([&] { return pCamera->frameCounters().consumedCount() >= nTaken + 2; }));
 
     // The file the photo's name is wanted for is already there: it is never replaced.
     const QStringList premade =

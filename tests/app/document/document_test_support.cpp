@@ -134,7 +134,7 @@ bool waitUntil(const std::function<bool()>& pred, int nMs) {
 }
 
 QTimer* answerModal(const std::function<bool(QWidget*)>& answer) {
-    auto* pTimer = new QTimer(qApp);
+    auto* pTimer = new QTimer(QCoreApplication::instance());
     pTimer->setInterval(0);
     QObject::connect(pTimer, &QTimer::timeout, [pTimer, answer]() {
         QWidget* pWidget = QApplication::activeModalWidget();

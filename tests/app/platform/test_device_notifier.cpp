@@ -67,7 +67,7 @@ protected:
                     {false, eClass, sName, onGuiThread(), pNotifier->rescanCount()});
             });
     }
-    static bool onGuiThread() { return QThread::currentThread() == qApp->thread(); }
+    static bool onGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
     QList<Event> eventsOf(DeviceNotifier::InterfaceClass eClass) const {
         QList<Event> list;

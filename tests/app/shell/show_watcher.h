@@ -15,7 +15,7 @@ public:
         if (pEvent->type() == QEvent::Show) {
             std::printf("activated\n");
             std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
         }
         return QObject::eventFilter(pObject, pEvent);
     }

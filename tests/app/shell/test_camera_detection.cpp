@@ -80,7 +80,7 @@ public:
                                                   .arg(bIsInsert)
                                                   .arg(sName.isEmpty() ? "-" : sName)
                                                   .arg(eType);
-                             m_bAllOnGuiThread &= QThread::currentThread() == qApp->thread();
+                             m_bAllOnGuiThread &= QThread::currentThread() == QCoreApplication::instance()->thread();
                          });
         QObject::connect(
             m_pDetection.get(), &CameraDetection::signal_setOnlineTitleStatus,

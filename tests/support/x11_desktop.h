@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPoint>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
@@ -149,9 +151,54 @@ public:
         return bArrived;
     }
 
+    // Waits until the window manager has handled everything the application and this connection
+    // sent so far: windows unmapped a moment ago, with the focus moves that follow them, are then
+    // behind it. The window manager answers a frame-extents request for a window of ours in the
+    // order it reads its events, so once the answer is there, the earlier events are handled.
+    bool syncWindowManager() {
+        QGuiApplication::sync();  // the application's own requests are at the server
+        xcb_connection_t* c = m_conn.get();
+        const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
+        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) {
+            return false;
+        }
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, m_root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = w;
+        message.type = request;
+        // Sent again now and then while unanswered: a window manager that has just started may not
+        // listen for requests yet.
+        int nPolls = 0;
+        const bool bAnswered = processUntil([&] {
+            if (nPolls++ % 20 == 0) {
+                xcb_send_event(
+                    c, 0, m_root,
+                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                    reinterpret_cast<const char*>(&message));
+                xcb_flush(c);
+            }
+            auto prop = x11session::reply(xcb_get_property_reply(
+                c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+            return prop && xcb_get_property_value_length(prop.get()) > 0;
+        });
+        xcb_destroy_window(c, w);
+        xcb_flush(c);
+        return bAnswered;
+    }
+
     // Shows pWindow and waits until it is active and where the application believes it is, so that
-    // points computed from its widgets are where they are on the screen.
+    // points computed from its widgets are where they are on the screen. A window shown while the
+    // window manager still moves the focus away from one just closed could lose it again at once.
     bool showActive(QWidget* pWindow) {
+        if (!syncWindowManager()) {
+            ADD_FAILURE() << "the window manager did not answer";
+            return false;
+        }
         // A window placed by the window manager alone is not told where it went; one placed by
         // the program stays where the program put it.
         if (!pWindow->testAttribute(Qt::WA_Moved)) {
@@ -159,7 +206,12 @@ public:
         }
         pWindow->show();
         pWindow->activateWindow();
-        return processUntil([&] {
+        // A popup that closes itself on deactivation may be deleted during the waits.
+        const QPointer<QWidget> window(pWindow);
+        const bool bActive = processUntil([&] {
+            if (window.isNull()) {
+                return true;
+            }
             if (QApplication::activeWindow() != pWindow) {
                 return false;
             }
@@ -175,6 +227,13 @@ public:
                 m_conn.get(), xcb_translate_coordinates(m_conn.get(), w, m_root, 0, 0), nullptr));
             return r && QPoint(r->dst_x, r->dst_y) == pWindow->mapToGlobal(QPoint(0, 0));
         });
+        // The window manager can still be moving the focus for the window it has just mapped;
+        // once it is done, the window must still be the active one.
+        if (!bActive || window.isNull() || !syncWindowManager()) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        return !window.isNull() && QApplication::activeWindow() == pWindow;
     }
 
     // The pointer's position on the screen, as the server has it.
@@ -204,6 +263,14 @@ private:
         m_nPerKeycode = r->keysyms_per_keycode;
         const xcb_keysym_t* pSyms = xcb_get_keyboard_mapping_keysyms(r.get());
         m_keysyms.assign(pSyms, pSyms + xcb_get_keyboard_mapping_keysyms_length(r.get()));
+    }
+
+    xcb_atom_t atom(const char* pName) {
+        auto r = x11session::reply(xcb_intern_atom_reply(
+            m_conn.get(),
+            xcb_intern_atom(m_conn.get(), 0, static_cast<uint16_t>(std::strlen(pName)), pName),
+            nullptr));
+        return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     }
 
     xcb_keycode_t keycodeOf(uint32_t keysym) const {

@@ -170,15 +170,26 @@ TEST_F(SettingsOnX11, PaletteChosenByKeysEmitsWhatAClickEmits) {
     ASSERT_TRUE(processUntil([&] { return clicked.isNull(); }));
     EXPECT_EQ(byClick, QStringList({"8", QString::fromUtf8("微光")}));
 
-    // From iron red (row 7): Down, Down, Up, Return.
+    // From iron red (row 7): Down, Down, Up, Return. On a busy machine the window manager can
+    // take the focus from a window it has just focused and give it back a moment later; the
+    // chooser then closes as it does when the user turns to another window. That happens before
+    // a key is sent, and the chooser is opened again.
     QStringList byKeys;
-    QPointer<QColorizeDialog> keyed(new QColorizeDialog(nullptr));
-    keyed->initColorizeList(PublicDefsData::Colorize_IronRed);
-    recordPalette(keyed, &byKeys);
-    ASSERT_TRUE(showActive(keyed));
-    auto* pKeyedList = child<QListWidget>(keyed, "listWidgetColorize");
-    ASSERT_TRUE(processUntil([&] { return pKeyedList->hasFocus(); }));
-    ASSERT_TRUE(input().flush(keyed));
+    QPointer<QColorizeDialog> keyed;
+    for (int nTry = 0; nTry < 5 && keyed.isNull(); ++nTry) {
+        keyed = new QColorizeDialog(nullptr);
+        keyed->initColorizeList(PublicDefsData::Colorize_IronRed);
+        recordPalette(keyed, &byKeys);
+        auto* pList = child<QListWidget>(keyed, "listWidgetColorize");
+        if (!showActive(keyed) ||
+            !processUntil([&] { return keyed.isNull() || pList->hasFocus(); }) || keyed.isNull() ||
+            !input().flush(keyed) || keyed.isNull() || QApplication::activeWindow() != keyed) {
+            delete keyed;
+            settle();
+        }
+    }
+    ASSERT_FALSE(keyed.isNull()) << "the chooser never kept the focus";
+    ASSERT_TRUE(byKeys.isEmpty());
     for (uint32_t k :
          {x11desktop::kKeyDown, x11desktop::kKeyDown, x11desktop::kKeyUp, x11desktop::kKeyReturn}) {
         input().key(k);

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "AppPaths.h"
 #include "PublicDefsData.h"
@@ -153,6 +157,95 @@ std::unique_ptr<SettingsFile>& storeSlot() {
     return s_pStore;
 }
 
+// Writes settings files on a thread of its own, one at a time, the newest text replacing one that
+// has not started yet. Each result goes back to the GUI thread.
+class BackgroundWriter {
+public:
+    ~BackgroundWriter() { stop(); }
+
+    void post(SettingsFile::WriteJob job) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_thread.joinable()) {
+            m_bStop = false;
+            m_thread = std::thread([this] { run(); });
+        }
+        m_next = std::move(job);
+        m_bHasNext = true;
+        m_cv.notify_all();
+    }
+    // No write waiting or running, and every result taken.
+    bool idle() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_bHasNext && !m_bRunning && m_results.empty();
+    }
+    void waitUntilWritten() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [this] { return !m_bHasNext && !m_bRunning; });
+    }
+    std::vector<SettingsFile::WriteResult> takeResults() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::move(m_results);
+    }
+    // Ends the thread once what waits is written.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+            m_cv.notify_all();
+        }
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+private:
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::thread m_thread;
+    SettingsFile::WriteJob m_next;
+    bool m_bHasNext = false;
+    bool m_bRunning = false;
+    bool m_bStop = false;
+    std::vector<SettingsFile::WriteResult> m_results;
+};
+
+BackgroundWriter& writer() {
+    static BackgroundWriter s_writer;
+    return s_writer;
+}
+
+bool& backgroundWrites() {
+    static bool s_bOn = false;
+    return s_bOn;
+}
+
+void takeInResults();
+
+void BackgroundWriter::run() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_cv.wait(lock, [this] { return m_bHasNext || m_bStop; });
+        if (!m_bHasNext) {
+            return;
+        }
+        const SettingsFile::WriteJob job = std::move(m_next);
+        m_bHasNext = false;
+        m_bRunning = true;
+        lock.unlock();
+        SettingsFile::WriteResult result = SettingsFile::writeFile(job);
+        lock.lock();
+        m_results.push_back(std::move(result));
+        m_bRunning = false;
+        m_cv.notify_all();
+        if (QCoreApplication* pApp = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                pApp, [] { takeInResults(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
 struct Problems {
     std::function<void(SettingsProblem)> fnReceiver;
     QList<SettingsProblem> said;     // each at most once per run
@@ -222,11 +315,13 @@ SettingsFile& settings() {
     if (!pStore || pStore->fileName() != sPath) {
         // Another settings folder (tests move it): what was not written belongs to the old one.
         if (pStore) {
+            flushSettings();
             pStore->sync();
         }
         pStore = std::make_unique<SettingsFile>(sPath);
         checkRead(*pStore);
-    } else if (pStore->changedOnDisk()) {
+    } else if (writer().idle() && pStore->changedOnDisk()) {
+        // (While a write of ours is under way, the file on disk is ours.)
         // Replaced or edited by someone else since we read or wrote it: theirs is the base, our
         // unwritten changes go on top.
         pStore->reload();
@@ -236,12 +331,15 @@ SettingsFile& settings() {
 }
 
 void reloadSettings() {
+    flushSettings();
     storeSlot().reset();
 }
 
-bool saveSettings() {
-    SettingsFile& store = settings();
-    if (store.sync()) {
+namespace {
+
+// Logs and says what a write of `store` gave.
+bool wrote(const SettingsFile& store, bool bWritten) {
+    if (bWritten) {
         if (!problems().sLastWriteError.isEmpty()) {
             qInfo().noquote() << "settings written to" << store.fileName() << "again";
             problems().sLastWriteError.clear();
@@ -256,6 +354,40 @@ bool saveSettings() {
     }
     report(SettingsProblem::CannotWrite);
     return false;
+}
+
+void takeInResults() {
+    for (const SettingsFile::WriteResult& result : writer().takeResults()) {
+        SettingsFile* pStore = storeSlot().get();
+        if (pStore != nullptr && pStore->fileName() == result.sPath) {
+            wrote(*pStore, pStore->finishWrite(result));
+        }
+    }
+}
+
+}  // namespace
+
+bool saveSettings() {
+    SettingsFile& store = settings();
+    if (backgroundWrites() && store.status() == SettingsFile::NoError) {
+        if (store.hasUnsavedChanges()) {
+            writer().post(store.prepareWrite());
+        }
+        return true;
+    }
+    return wrote(store, store.sync());
+}
+
+void setBackgroundWrites(bool bOn) {
+    if (!bOn) {
+        flushSettings();
+    }
+    backgroundWrites() = bOn;
+}
+
+void flushSettings() {
+    writer().waitUntilWritten();
+    takeInResults();
 }
 
 void createDefaultSettings() {

@@ -81,7 +81,15 @@ SettingsFile& settings();
 // Forgets what was read: the next use reads the file again (start-up, and tests that wrote it).
 void reloadSettings();
 // Writes what changed; false when the file could not be written (the changes stay in memory).
+// With background writes on, the write happens on a thread of its own and saveSettings() only
+// takes the text; a write that fails there is logged and said like one that fails here.
 bool saveSettings();
+// Off by default (tests see each save on disk when it returns); the program turns it on at start so
+// that a save never holds the window while the disk is slow.
+void setBackgroundWrites(bool bOn);
+// Waits until every write asked for is done and takes in its result (before the program ends, and
+// in tests). GUI thread.
+void flushSettings();
 
 // What went wrong with the settings file, each said to the user once per run.
 enum class SettingsProblem {

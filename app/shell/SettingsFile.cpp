@@ -502,7 +502,7 @@ void SettingsFile::setValue(const QString& sKey, const QVariant& value) {
         return;
     }
     applyValue(sKey, raw);
-    m_pending << Change{sKey, raw, false};
+    m_pending << Change{sKey, raw, false, ++m_nLastSerial};
     m_bChanged = true;
 }
 
@@ -510,7 +510,7 @@ void SettingsFile::remove(const QString& sKey) {
     const int nBefore = m_index.size();
     applyRemove(sKey);
     if (m_index.size() != nBefore) {
-        m_pending << Change{sKey, QByteArray(), true};
+        m_pending << Change{sKey, QByteArray(), true, ++m_nLastSerial};
         m_bChanged = true;
     }
 }
@@ -536,6 +536,7 @@ void SettingsFile::parse(const QByteArray& text) {
     m_rawOfLossyText.clear();
     m_pending.clear();
     m_bChanged = false;
+    ++m_nGeneration;
     m_nDroppedLines = 0;
     QString sSection;  // "" outside a section and in [General]
     const char* p = text.constData();
@@ -633,13 +634,31 @@ bool SettingsFile::sync() {
         m_sWriteError = QStringLiteral("%1 is not a regular file").arg(m_sPath);
         return false;
     }
-    const QFileInfo info(m_sPath);
+    return finishWrite(writeFile(prepareWrite()));
+}
+
+SettingsFile::WriteJob SettingsFile::prepareWrite() const {
+    WriteJob job;
+    job.sPath = m_sPath;
+    job.text = serialize();
+    job.bSetAsideFirst = m_bSetAsideFirst;
+    job.nLastChange = m_pending.isEmpty() ? 0 : m_pending.constLast().nSerial;
+    job.nGeneration = m_nGeneration;
+    return job;
+}
+
+SettingsFile::WriteResult SettingsFile::writeFile(const WriteJob& job) {
+    WriteResult result;
+    result.sPath = job.sPath;
+    result.nLastChange = job.nLastChange;
+    result.nGeneration = job.nGeneration;
+    const QFileInfo info(job.sPath);
     const QString sDir = info.absolutePath();
     QDir().mkpath(sDir);
 
     mode_t nMode = 0644;
     struct stat existing {};
-    if (::lstat(QFile::encodeName(m_sPath).constData(), &existing) == 0 &&
+    if (::lstat(QFile::encodeName(job.sPath).constData(), &existing) == 0 &&
         S_ISREG(existing.st_mode)) {
         nMode = existing.st_mode & 0777;
         // A file we could not read keeps our own access to the one that replaces it.
@@ -657,11 +676,11 @@ bool SettingsFile::sync() {
         nError = nError != 0 ? nError : errno;
         sFailure = QStringLiteral("cannot create a file in %1: %2").arg(sDir, errnoText(nError));
     } else {
-        const QByteArray text = serialize();
-        nError = injectedFault(IoStep::Write, m_sPath);
+        nError = injectedFault(IoStep::Write, job.sPath);
         qint64 nDone = 0;
-        while (nError == 0 && nDone < text.size()) {
-            const ssize_t n = ::write(fd, text.constData() + nDone, size_t(text.size() - nDone));
+        while (nError == 0 && nDone < job.text.size()) {
+            const ssize_t n =
+                ::write(fd, job.text.constData() + nDone, size_t(job.text.size() - nDone));
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -678,40 +697,60 @@ bool SettingsFile::sync() {
             nError = errno;
         }
         if (nError != 0) {
-            sFailure = QStringLiteral("cannot write %1: %2").arg(m_sPath, errnoText(nError));
+            sFailure = QStringLiteral("cannot write %1: %2").arg(job.sPath, errnoText(nError));
         }
     }
-    if (sFailure.isEmpty() && m_bSetAsideFirst && stampOf(m_sPath).bExists) {
+    if (sFailure.isEmpty() && job.bSetAsideFirst && stampOf(job.sPath).bExists) {
         // What could not be read whole is kept, byte for byte, before it is replaced.
-        const QString sAside = setAside(m_sPath);
-        if (sAside.isEmpty()) {
-            sFailure = QStringLiteral("cannot move %1 aside before replacing it").arg(m_sPath);
+        result.sSetAside = setAside(job.sPath);
+        if (result.sSetAside.isEmpty()) {
+            sFailure = QStringLiteral("cannot move %1 aside before replacing it").arg(job.sPath);
         } else {
-            m_sSetAside = sAside;
-            m_bSetAsideFirst = false;
-            qWarning().noquote() << "settings file" << m_sPath << "could not be read whole;"
-                                 << "moved aside to" << sAside << "before it is written again";
+            qWarning().noquote() << "settings file" << job.sPath << "could not be read whole;"
+                                 << "moved aside to" << result.sSetAside
+                                 << "before it is written again";
         }
     }
     if (sFailure.isEmpty()) {
-        nError = injectedFault(IoStep::Rename, m_sPath);
+        nError = injectedFault(IoStep::Rename, job.sPath);
         if (nError != 0 ||
-            ::rename(tempName.constData(), QFile::encodeName(m_sPath).constData()) != 0) {
+            ::rename(tempName.constData(), QFile::encodeName(job.sPath).constData()) != 0) {
             nError = nError != 0 ? nError : errno;
-            sFailure = QStringLiteral("cannot replace %1: %2").arg(m_sPath, errnoText(nError));
+            sFailure = QStringLiteral("cannot replace %1: %2").arg(job.sPath, errnoText(nError));
         }
     }
     if (!sFailure.isEmpty()) {
         if (fd >= 0) {
             ::unlink(tempName.constData());
         }
-        m_sWriteError = sFailure;
+        result.sFailure = sFailure;
+        return result;
+    }
+    result.bWritten = true;
+    result.stamp = stampOf(job.sPath);
+    return result;
+}
+
+bool SettingsFile::finishWrite(const WriteResult& result) {
+    if (!result.sSetAside.isEmpty()) {
+        m_sSetAside = result.sSetAside;
+        m_bSetAsideFirst = false;
+    }
+    if (!result.bWritten) {
+        m_sWriteError = result.sFailure;
         return false;
     }
     m_sWriteError.clear();
-    m_pending.clear();
-    m_bChanged = false;
-    m_stamp = stampOf(m_sPath);
+    m_stamp = result.stamp;
+    if (result.nGeneration == m_nGeneration) {
+        // The changes written are the first ones waiting; later ones wait for the next write.
+        int nWritten = 0;
+        while (nWritten < m_pending.size() && m_pending[nWritten].nSerial <= result.nLastChange) {
+            ++nWritten;
+        }
+        m_pending.remove(0, nWritten);
+        m_bChanged = !m_pending.isEmpty();
+    }
     return true;
 }
 

@@ -89,6 +89,42 @@ public:
     // Writes the changes; false when the file could not be replaced (it is then unchanged).
     bool sync();
 
+    // A write in three steps, for a caller that does the middle one on another thread: the text
+    // to write (taken from this object), the write itself (touches no object), and what the
+    // result means for this object (taken in on the object's thread). Changes made between the
+    // first and the last step stay waiting for the next write.
+    // What identifies a file as the one read or written.
+    struct Stamp {
+        bool bExists = false;
+        quint64 nDev = 0, nIno = 0;
+        qint64 nSize = 0, nMtimeNs = 0, nCtimeNs = 0;
+        bool operator==(const Stamp& o) const {
+            return bExists == o.bExists && nDev == o.nDev && nIno == o.nIno && nSize == o.nSize &&
+                   nMtimeNs == o.nMtimeNs && nCtimeNs == o.nCtimeNs;
+        }
+    };
+    struct WriteJob {
+        QString sPath;
+        QByteArray text;
+        bool bSetAsideFirst = false;
+        quint64 nLastChange = 0;  // the last change the text holds
+        quint64 nGeneration = 0;
+    };
+    struct WriteResult {
+        QString sPath;
+        bool bWritten = false;
+        QString sFailure;   // why not, naming the step and the system's reason
+        QString sSetAside;  // where the unreadable file was moved, if it was
+        Stamp stamp;
+        quint64 nLastChange = 0;
+        quint64 nGeneration = 0;
+    };
+    // Only when there are changes and the file is usable (status() == NoError).
+    WriteJob prepareWrite() const;
+    static WriteResult writeFile(const WriteJob& job);
+    // True when the write succeeded.
+    bool finishWrite(const WriteResult& result);
+
     // The contents of a file, for tests and the fuzz target.
     void parse(const QByteArray& text);
     QByteArray serialize() const;
@@ -114,15 +150,7 @@ private:
         QString sKey;
         QByteArray raw;
         bool bRemove = false;
-    };
-    struct Stamp {
-        bool bExists = false;
-        quint64 nDev = 0, nIno = 0;
-        qint64 nSize = 0, nMtimeNs = 0, nCtimeNs = 0;
-        bool operator==(const Stamp& o) const {
-            return bExists == o.bExists && nDev == o.nDev && nIno == o.nIno && nSize == o.nSize &&
-                   nMtimeNs == o.nMtimeNs && nCtimeNs == o.nCtimeNs;
-        }
+        quint64 nSerial = 0;
     };
 
     void read();
@@ -151,4 +179,6 @@ private:
     QHash<QByteArray, QByteArray> m_rawOfLossyText;
     QVector<Change> m_pending;
     bool m_bChanged = false;
+    quint64 m_nGeneration = 0;  // a new one each time the waiting changes are taken anew
+    quint64 m_nLastSerial = 0;
 };

@@ -1,5 +1,6 @@
 #include <QDir>
 
+#include "AppSettings.h"
 #include "AppStartup.h"
 #include "AppWidget.h"
 #include "SingleApplication.h"
@@ -10,11 +11,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     AppStartup::initApplication();
+    AppSettings::setBackgroundWrites(true);
 
     auto* pAppWidget = new AppWidget();
     app.setMainWidget(pAppWidget);
     pAppWidget->show();
     const int nResult = SingleApplication::exec();
     delete pAppWidget;
+    AppSettings::flushSettings();
     return nResult;
 }

@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTranslator>
 #include <QWidget>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -56,6 +59,7 @@ protected:
     void TearDown() override {
         // The start installed a translation; the next test starts from the source texts.
         QCoreApplication::removeTranslator(&g_translator);
+        AppSettings::setBackgroundWrites(false);
         SettingsFile::setFaultHook({});
         AppSettings::setProblemReceiver({});
         AppSettings::reloadSettings();
@@ -296,6 +300,68 @@ TEST_F(SettingsDamageTest, UnwritableChangesStayInMemoryAndAreSaidOnce) {
     AppSettings::loadColorizeAndTempUnit();
     EXPECT_FLOAT_EQ(g_fDistance, 2.0f);
     EXPECT_EQ(g_nTempUnitType, 0);
+}
+
+// With background writes (as the program runs), a save takes the text and returns: the write, held
+// here at the system's write step, goes on on a thread of its own while the window goes on. Every
+// change made meanwhile reaches the file; a write that fails there is said as one that fails at
+// once, and its changes are written by the next save.
+TEST_F(SettingsDamageTest, BackgroundWritesNeverHoldTheSaveAndLoseNothing) {
+    write(kUserFile);
+    AppSettings::setBackgroundWrites(true);
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<bool> bOnCallerThread{false};
+    std::atomic<int> nRefusal{0};
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    SettingsFile::setFaultHook([&](SettingsFile::IoStep eStep, const QString&) {
+        if (eStep != SettingsFile::IoStep::Write) {
+            return 0;
+        }
+        bOnCallerThread = bOnCallerThread || QThread::currentThreadId() == caller;
+        entered.release();
+        release.acquire();
+        return nRefusal.load();
+    });
+    struct Release {  // a failed check never leaves the writer waiting
+        QSemaphore& r;
+        ~Release() { r.release(100); }
+    } guard{release};
+
+    AppSettings::saveTempUnit(1);  // returns with its write held
+    ASSERT_TRUE(entered.tryAcquire(1, 60000));
+    EXPECT_FALSE(bOnCallerThread);
+    AppSettings::saveDistance(2.0f);  // waits behind the held write
+    AppSettings::loadColorizeAndTempUnit();
+    EXPECT_EQ(g_nTempUnitType, 1);
+    EXPECT_EQ(read(path()), kUserFile);
+    release.release(2);
+    AppSettings::flushSettings();
+    QByteArray text = read(path());
+    EXPECT_TRUE(text.contains("tempunit=1\n")) << text.constData();
+    EXPECT_TRUE(text.contains("distance=2.0\n")) << text.constData();
+    EXPECT_TRUE(text.contains("1\\dir=/media/camera\n")) << text.constData();
+    EXPECT_FALSE(AppSettings::settings().hasUnsavedChanges());
+    EXPECT_TRUE(m_problems.isEmpty());
+
+    nRefusal = ENOSPC;
+    AppSettings::saveTempUnit(2);
+    release.release();
+    AppSettings::flushSettings();
+    EXPECT_EQ(read(path()), text);
+    EXPECT_EQ(m_problems, QList<Problem>{Problem::CannotWrite});
+    EXPECT_EQ(m_log.filter("No space left on device").size(), 1) << qPrintable(logged());
+    EXPECT_TRUE(AppSettings::settings().hasUnsavedChanges());
+
+    nRefusal = 0;
+    AppSettings::saveEmissivity(0.5f);
+    release.release();
+    AppSettings::flushSettings();
+    text = read(path());
+    EXPECT_TRUE(text.contains("tempunit=2\n")) << text.constData();
+    EXPECT_TRUE(text.contains("emissivity=0.50\n")) << text.constData();
+    EXPECT_FALSE(AppSettings::settings().hasUnsavedChanges());
+    AppSettings::setBackgroundWrites(false);
 }
 
 // The problem is said in the window once it shows, in the installed language, one box at a time.

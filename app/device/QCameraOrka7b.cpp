@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "AppSettings.h"
 #include "AvDeviceLoader.h"
@@ -24,6 +25,8 @@ QCameraOrka7b::QCameraOrka7b()
       m_fEmissivity(g_fEmissivity.load()),
       m_fAtmosphericTemp(g_fAtmosphericTemp.load()) {
     registerDeviceMetaTypes();
+    connect(QSerialUser::getInstance().data(), &QSerialUser::signal_serialSearchFinished, this,
+            &QCameraOrka7b::slot_serialSearchFinished);
 }
 
 QCameraOrka7b::~QCameraOrka7b() {
@@ -114,14 +117,18 @@ void QCameraOrka7b::CloseIsothermalRuler() {
     m_isothermalRuler.close();
 }
 
+bool QCameraOrka7b::serialSearchRunning() {
+    const QSharedPointer<QSerialUser> pSerial = QSerialUser::getInstance();
+    if (!m_bSerialFound && !pSerial->IsSearching() && pSerial->portName().isEmpty()) {
+        // Not found yet: search again.
+        pSerial->StartSerialSearch();
+    }
+    return pSerial->IsSearching();
+}
+
 template <typename Command>
 bool QCameraOrka7b::runSerialCommand(Command command) {
     const QSharedPointer<QSerialUser> pSerial = QSerialUser::getInstance();
-    if (!m_bSerialFound && !pSerial->IsSearching() && pSerial->portName().isEmpty()) {
-        // Not found yet: search again. The command waits for the answer (or fails when the search
-        // takes longer than a camera needs to answer; a later command then has its answer).
-        pSerial->StartSerialSearch();
-    }
     const bool bResult = command(pSerial.data());
     // A port that is gone (the camera was plugged in again) is forgotten: the next command
     // searches anew.
@@ -129,20 +136,60 @@ bool QCameraOrka7b::runSerialCommand(Command command) {
     return bResult;
 }
 
+// The search waits on every silent port, so a palette or range asked for meanwhile is kept and
+// sent when it ends (slot_serialSearchFinished) and the caller goes on at once. A shutter is a
+// moment's action: while the search runs it is refused at once, as no port is known yet.
+bool QCameraOrka7b::sendOrKeep(std::optional<int>& pending, int nValue,
+                               bool (QSerialUser::*pSend)(int)) {
+    if (serialSearchRunning()) {
+        pending = nValue;
+        return true;
+    }
+    pending.reset();  // this one is newer
+    return runSerialCommand([&](QSerialUser* pSerial) { return (pSerial->*pSend)(nValue); });
+}
+
+bool QCameraOrka7b::sendPending(std::optional<int>& pending, bool (QSerialUser::*pSend)(int)) {
+    const std::optional<int> nValue = std::exchange(pending, std::nullopt);
+    if (!nValue) {
+        return true;
+    }
+    if (runSerialCommand([&](QSerialUser* pSerial) { return (pSerial->*pSend)(*nValue); })) {
+        return true;
+    }
+    qDebug() << "command asked for during the port search not sent:"
+             << QSerialUser::getInstance()->lastError();
+    return false;
+}
+
 bool QCameraOrka7b::SetColorizeType(PublicDefsData::ColorizeType eTypeId, bool bIsPending) {
     Q_UNUSED(bIsPending)
-    return runSerialCommand(
-        [eTypeId](QSerialUser* pSerial) { return pSerial->ChangeColorizeType(eTypeId); });
+    return sendOrKeep(m_nPendingColorizeType, eTypeId, &QSerialUser::ChangeColorizeType);
 }
 
 bool QCameraOrka7b::OpenShutter() {
+    serialSearchRunning();
     return runSerialCommand([](QSerialUser* pSerial) { return pSerial->OpenShutter(); });
 }
 
 bool QCameraOrka7b::SwitchTempRange(int nTempRange, bool bIsPending) {
     Q_UNUSED(bIsPending)
-    return runSerialCommand(
-        [nTempRange](QSerialUser* pSerial) { return pSerial->SwitchTempRange(nTempRange); });
+    return sendOrKeep(m_nPendingTempRange, nTempRange, &QSerialUser::SwitchTempRange);
+}
+
+void QCameraOrka7b::slot_serialSearchFinished(bool bFound) {
+    if (QSerialUser::getInstance()->IsSearching()) {
+        return;  // a newer search answers for the commands
+    }
+    m_bSerialFound = bFound;
+    // Sent now, without a new search: one that did not find the camera would keep them waiting.
+    // What cannot be sent is taken back: the page is told what the camera still has.
+    if (!sendPending(m_nPendingTempRange, &QSerialUser::SwitchTempRange)) {
+        emit signal_setTempRange(m_nTempRange);
+    }
+    if (!sendPending(m_nPendingColorizeType, &QSerialUser::ChangeColorizeType)) {
+        emit signal_setColorizeType(static_cast<PublicDefsData::ColorizeType>(m_nColorizeType));
+    }
 }
 
 void QCameraOrka7b::compareParameters(const BasicParameter& param) {

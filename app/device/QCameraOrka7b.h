@@ -8,12 +8,15 @@
 #include <QMutex>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "CameraFrame.h"
 #include "CameraOrka7bThread.h"
 #include "DeviceBase.h"
 #include "FrameConverter.h"
 #include "FrameHandOver.h"
+
+class QSerialUser;
 
 class QCameraOrka7b : public DeviceBase {
     Q_OBJECT
@@ -53,14 +56,23 @@ public slots:
     void slot_cameraFrameReceived(QImage imageSrc, QImage imageDest, uint8_t* pTempData,
                                   BasicParameter* pParam);
     void slot_cameraFailed();
+    // Sends the palette and range asked for while the port search ran.
+    void slot_serialSearchFinished(bool bFound);
 
 private:
     void stopThread();
     void deleteThread();
     void compareParameters(const BasicParameter& param);
-    // Runs `command` on the serial port, searching for it first when it has not been found.
+    // True while the serial port search runs; starts a search first when the port has not been
+    // found and none runs.
+    bool serialSearchRunning();
+    // Runs `command` on the serial port.
     template <typename Command>
     bool runSerialCommand(Command command);
+    // Sends a value by `pSend`, or keeps it in `pending` while the port search runs (true then).
+    bool sendOrKeep(std::optional<int>& pending, int nValue, bool (QSerialUser::*pSend)(int));
+    // Sends what `pending` holds and clears it: false when there was a value and it failed.
+    bool sendPending(std::optional<int>& pending, bool (QSerialUser::*pSend)(int));
 
     CameraOrka7bThread* m_pCameraThread = nullptr;
     QString m_sCameraName;
@@ -68,6 +80,9 @@ private:
     bool m_bTakesFrames = false;  // frames arriving now are handed on
     QMutex m_mutex;
     bool m_bSerialFound = false;
+    // Asked for while the port search ran: sent when it ends, the newest of each.
+    std::optional<int> m_nPendingColorizeType;
+    std::optional<int> m_nPendingTempRange;
     FrameBackPressure m_counters;
     FrameConverter::IsothermalRuler m_isothermalRuler;
 

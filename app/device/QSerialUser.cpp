@@ -85,10 +85,6 @@ void QSerialUser::SetIdentityWaitMs(int nMs) {
     g_nIdentityWaitMs = nMs > 0 ? nMs : kIdentityWaitMs;
 }
 
-int QSerialUser::identityWaitMs() {
-    return g_nIdentityWaitMs.load();
-}
-
 QString QSerialUser::portName() const {
     QMutexLocker locker(&m_stateMutex);
     return m_sPortName;
@@ -173,6 +169,9 @@ void QSerialUser::StartSerialSearch() {
         }
     });
     m_pSearchThread->setObjectName(QStringLiteral("serial port search"));
+    // Queued to this object's thread, where the search counts as ended by then.
+    connect(m_pSearchThread, &QThread::finished, this,
+            [this] { emit signal_serialSearchFinished(!portName().isEmpty()); });
     m_pSearchThread->start();
 }
 
@@ -283,8 +282,8 @@ void QSerialUser::slot_ReadData() {
 }
 
 bool QSerialUser::OpenSerialPort() {
-    // A command waits for a running search's answer no longer than the camera takes to answer.
-    if (!WaitSerialSearch(identityWaitMs())) {
+    // The search may wait on silent ports for seconds: a command does not wait for its answer.
+    if (IsSearching()) {
         qDebug() << "serial port search still running: command not sent";
         setLastError(tr("没有可用的串口"));
         return false;

@@ -7,9 +7,10 @@
 //
 // The port search waits up to a second on every port that stays silent, so it runs on a search
 // thread of its own: the caller's thread goes on (the live picture and a recording with it) and
-// takes the answer when the search ends. A command asked for during a search waits for its answer
-// up to one identity wait; a search that has not answered by then fails the command with "no
-// serial port available", as no port is known yet.
+// takes the answer when the search ends (signal_serialSearchFinished). A command asked for while
+// a search runs is refused at once with "no serial port available", as no port is known yet: the
+// caller's thread never waits for the search. The device sends such a command when the search
+// ends.
 #pragma once
 
 #include <QByteArray>
@@ -51,8 +52,8 @@ public:
     bool IsSearching() const;
     // Identity query on the open port: 1 when the camera answered.
     int CheckSerial();
-    // Makes a new port object on the remembered name and opens it; a search still running is
-    // awaited first (up to one identity wait).
+    // Makes a new port object on the remembered name and opens it; refused at once while a search
+    // runs.
     bool OpenSerialPort();
     bool ChangeColorizeType(int nColorizeType);
     bool OpenShutter();
@@ -75,12 +76,15 @@ public:
     // Tests: waits for a running search and forgets the remembered port, as in a new process.
     void ForgetPort();
 
+signals:
+    // On this object's thread, once a search has ended: whether it found the camera's port.
+    void signal_serialSearchFinished(bool bFound);
+
 public slots:
     void slot_ReadData();
 
 private:
     static QStringList candidatePorts();
-    static int identityWaitMs();
     void makePort(const QString& sName);
     void deletePort();
     // The search itself, on this object's own port objects, in the calling thread.

@@ -38,9 +38,9 @@ void iruvc_log_register(int level, ir_log_callback callback);
 #define IRUVC_ERROR_FINAL_STATUS (-629)
 #define IRUVC_ERROR_READ_STATUS (-635)
 /* I2C-over-USB channel and flash download. */
-#define IRUVC_ERROR_CRC (-603)            /* a reply's data CRC-16 or a flash block's CRC-32 */
-#define IRUVC_ERROR_ACCESS_STATUS (-630)  /* bridge status error, or no done status in time */
-#define IRUVC_ERROR_DEVICE_STATUS (-631)  /* the module's device status is unknown */
+#define IRUVC_ERROR_CRC (-603)           /* a reply's data CRC-16 or a flash block's CRC-32 */
+#define IRUVC_ERROR_ACCESS_STATUS (-630) /* bridge status error, or no done status in time */
+#define IRUVC_ERROR_DEVICE_STATUS (-631) /* the module's device status is unknown */
 
 /* Capacity the callers give the camera list and the format query. */
 #define IRUVC_MAX_DEVICES 64
@@ -93,9 +93,12 @@ typedef struct iruvc_stop_param {
     uint32_t keep_interface; /* 0: release the streaming interface */
 } iruvc_stop_param;
 
-/* One per opened camera. The mutex is held by the command channel across a whole exchange and by
- * the close while it frees the device handle, so no exchange uses a freed one; the frame lock
- * keeps the stream's copy into the frame buffer apart from frame_get's copy out. */
+/* One per opened camera. The mutex is held by the command channels across a whole exchange (a
+ * single iruvc_control_cmd is one) and by the close while it takes the device handle away, so no
+ * exchange uses a freed one. The close frees the handle after letting the mutex go: it waits for
+ * the stream's callback thread, and a frame callback may be sending a command, which then fails
+ * (-600) instead of waiting for the close. The frame lock keeps the stream's copy into the frame
+ * buffer apart from frame_get's copy out. */
 typedef struct iruvc_handle {
     struct uvc_context* ctx;
     struct uvc_device* dev;
@@ -171,8 +174,7 @@ int iruvc_usb_command_channel_get(void* handle, uint32_t* channel);
 typedef usb_cmd_param i2c_usb_cmd_param;
 
 iruvc_handle* iruvc_i2c_usb_handle_create(ir_control_handle* handle);
-int iruvc_i2c_usb_handle_create_with_exist_instance(ir_control_handle* handle,
-                                                    iruvc_handle* iruvc);
+int iruvc_i2c_usb_handle_create_with_exist_instance(ir_control_handle* handle, iruvc_handle* iruvc);
 int iruvc_i2c_usb_handle_delete(iruvc_handle* handle);
 int iruvc_i2c_usb_device_open(void* handle, void* open_request);
 int iruvc_i2c_usb_device_init(void* handle, void* param);

@@ -185,16 +185,17 @@ void close_camera(iruvc_handle* handle, const char* function) {
     uvc_device_handle_t* devh = nullptr;
     {
         // The command channels hold this lock over each whole exchange and take the device handle
-        // inside it: an exchange on another thread ends before the handle goes, and one that comes
-        // after finds none and fails.
+        // inside it: an exchange on another thread ends before the handle is taken here, and one
+        // that comes after finds none and fails.
         ExchangeLock exchange(handle);
         devh = handle->devh;
-        if (devh != nullptr) {
-            uvc_close(devh);  // stops the device's streams first
-            handle->devh = nullptr;
-        }
+        handle->devh = nullptr;
     }
     if (devh != nullptr) {
+        // Outside the lock: the close stops the device's streams and waits for libuvc's callback
+        // thread, whose frame callback may be sending a command on this handle, and so waiting
+        // for the lock.
+        uvc_close(devh);
         handle->streaming = 0;
         IRUVC_DEBUG_AS(function, "uvc camera closed");
     }

@@ -67,7 +67,7 @@ uint32_t request_timeout(uint16_t timeout_ms) {
 int bridge_request(iruvc_handle* h, uint8_t type, uint8_t request, uint16_t index, uint8_t* data,
                    uint16_t length, uint32_t timeout_ms) {
     usb_control_param p{type, request, kBridgeValue, index, data, length, timeout_ms};
-    return iruvc_control_cmd(h, &p);
+    return iruvc::control_request(h, &p);
 }
 
 // Polls the bridge's access status until the module took the frame: bits 0 and 1 clear is done,

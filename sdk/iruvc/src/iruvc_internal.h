@@ -43,6 +43,11 @@ int channel_check(void* handle, void* param, const char* function);
 // Stores `value` as the channel; a null handle stores 0: "handle is empty", -600.
 int channel_get(void* handle, uint32_t* channel, uint32_t value, const char* function);
 
+// One control request on the handle's device, logged as iruvc_control_cmd's. The caller holds the
+// handle's exchange lock (see ExchangeLock): it is what keeps the device handle from being closed
+// under the request. -600 when the handle has been closed.
+int control_request(iruvc_handle* handle, usb_control_param* param);
+
 // Holds the handle's command mutex for one whole exchange of a command channel.
 class ExchangeLock {
 public:

@@ -30,7 +30,7 @@ using sdkframe::header_length;
 
 int request(iruvc_handle* h, uint8_t type, uint8_t req, uint8_t* data, uint16_t length) {
     usb_control_param p{type, req, 0, 0, data, length, kTimeoutMs};
-    return iruvc_control_cmd(h, &p);
+    return iruvc::control_request(h, &p);
 }
 
 // Argument checks shared by the three frame transfers; `direction` names the limit message.
@@ -67,15 +67,15 @@ using Exchange = iruvc::ExchangeLock;
 
 }  // namespace
 
-extern "C" {
+namespace iruvc {
 
-int iruvc_control_cmd(iruvc_handle* handle, usb_control_param* param) {
-    if (handle == nullptr || handle->devh == nullptr) {
-        IRUVC_ERROR("%s parameter is empty", "iruvc_handle->devh");
+int control_request(iruvc_handle* handle, usb_control_param* param) {
+    if (handle->devh == nullptr) {
+        IRUVC_ERROR_AS("iruvc_control_cmd", "%s parameter is empty", "iruvc_handle->devh");
         return IRUVC_ERROR_PARAM;
     }
     if (param == nullptr) {
-        IRUVC_ERROR("%s parameter is empty", "usb_control_param");
+        IRUVC_ERROR_AS("iruvc_control_cmd", "%s parameter is empty", "usb_control_param");
         return IRUVC_ERROR_PARAM;
     }
     uint8_t zero = 0;
@@ -92,10 +92,25 @@ int iruvc_control_cmd(iruvc_handle* handle, usb_control_param* param) {
                                           length, param->timeout);
     sdkclock::wait_1ms();
     if (r < 0) {
-        IRUVC_ERROR("iruvc_control_cmd filed (uvc_error_code:%d)", r);
+        IRUVC_ERROR_AS("iruvc_control_cmd", "iruvc_control_cmd filed (uvc_error_code:%d)", r);
         return IRUVC_ERROR_CONTROL;
     }
     return r == length ? 0 : IRUVC_ERROR_CONTROL;
+}
+
+}  // namespace iruvc
+
+extern "C" {
+
+int iruvc_control_cmd(iruvc_handle* handle, usb_control_param* param) {
+    if (handle == nullptr) {
+        IRUVC_ERROR("%s parameter is empty", "iruvc_handle->devh");
+        return IRUVC_ERROR_PARAM;
+    }
+    // A request on its own is an exchange too: a close on another thread cannot free the device
+    // handle under it.
+    Exchange exchange(handle);
+    return iruvc::control_request(handle, param);
 }
 
 iruvc_handle* iruvc_usb_handle_create(ir_control_handle* handle) {

@@ -8,11 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "AppSettings.h"
@@ -22,37 +18,9 @@
 #include "camera_command_peer.h"
 #include "capture_stream.h"
 #include "fake_sysfs.h"
+#include "hang_guard.h"
 #include "scoped_thread.h"
 #include "test_event_loop.h"
-
-// Ends the process when a step does not return in time: a hang fails loudly instead of stalling
-// the run.
-class HangGuard {
-public:
-    HangGuard(int nMs, const char* pWhat)
-        : m_thread([this, nMs, pWhat] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::milliseconds(nMs),
-                                   [this] { return m_bDone; })) {
-                  std::fprintf(stderr, "hang: %s did not return\n", pWhat);
-                  std::_Exit(3);
-              }
-          }) {
-        m_thread.setUnblock([this] {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_bDone = true;
-            }
-            m_done.notify_all();
-        });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_bDone = false;
-    test_support::ScopedThread m_thread;  // last: joined before the members it uses go
-};
 
 // What the live page would see of a device.
 struct DeviceRecord {

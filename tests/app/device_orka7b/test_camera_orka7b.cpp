@@ -1,6 +1,7 @@
 // The first camera type end to end: its capture node found through sysfs, the simulated capture
 // stream through FFmpeg, its parameters, the back-pressure, the stops and its serial commands.
 #include <QTimer>
+#include <time.h>
 
 #include <atomic>
 #include <cmath>
@@ -79,8 +80,8 @@ TEST_F(Orka7bTest, PaletteSentOverTheSerialPortReturnsInTheFramesOnce) {
     ASSERT_FALSE(QSerialUser::getInstance()->portName().isEmpty());
 
     ASSERT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Arctic, false));
-    ASSERT_TRUE(m_state.wait_for([](const vexmor::sim::SceneSettings& s) { return s.palette == 5; },
-                                 kPeerWaitMs));
+    // Sent from the search's answer, which reaches the device through the GUI thread's events.
+    ASSERT_TRUE(processUntil([&] { return m_state.settings().palette == 5; }));
     m_pProducer->allow(4);
     ASSERT_TRUE(waitFrames(6));
     EXPECT_EQ(m_record.listColorize, std::vector<int>{PublicDefsData::Colorize_Arctic});
@@ -424,18 +425,26 @@ TEST_F(Orka7bTest, StreamFailureReachesTheDeviceOnTheGuiThread) {
     EXPECT_EQ(nFailures, 2);
 }
 
+// Without the camera's port the search finds nothing: the shutter fails at once, and a palette and
+// range kept for the search's end are taken back then (the device reports what the camera still
+// has, so the page takes the choice back). No new search starts for them.
 TEST_F(Orka7bTest, WithoutASerialPortCommandsFail) {
     QCameraOrka7b& device = makeDevice();
     EXPECT_EQ(device.InitCamera(), 0);
-    EXPECT_FALSE(device.SetColorizeType(PublicDefsData::Colorize_Rainbow, false));
     EXPECT_FALSE(device.OpenShutter());
-    EXPECT_FALSE(device.SwitchTempRange(1, true));
+    EXPECT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Arctic, false));
+    EXPECT_TRUE(device.SwitchTempRange(0, false));
+    ASSERT_TRUE(processUntil([&] { return !m_record.listColorize.empty(); }));
+    const vexmor::sim::SceneSettings scene;
+    EXPECT_EQ(m_record.listColorize, std::vector<int>{static_cast<int>(scene.palette)});
+    EXPECT_EQ(m_record.listRange, std::vector<int>{static_cast<int>(scene.temperature_range)});
+    EXPECT_EQ(QSerialUser::getInstance()->lastError(), QString::fromUtf8("没有可用的串口"));
+    EXPECT_FALSE(QSerialUser::getInstance()->IsSearching());
 
     // The camera's port appears later: the next command finds it.
     addCameraPeer();
     EXPECT_TRUE(device.SwitchTempRange(0, false));
-    EXPECT_TRUE(m_state.wait_for(
-        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, kPeerWaitMs));
+    EXPECT_TRUE(processUntil([&] { return m_state.settings().temperature_range == 0; }));
 }
 
 // Silent peers put ahead of the camera's port in the search order; they live as long as the test.
@@ -488,45 +497,54 @@ TEST_F(Orka7bTest, PortSearchBehindSilentPortsLeavesTheGuiThreadFree) {
     EXPECT_EQ(m_state.shutters(), 1u);
 }
 
-// A command asked for while the search runs waits for its answer up to one identity wait.
-TEST_F(Orka7bTest, CommandDuringThePortSearchWaitsForItsAnswer) {
-    addCameraPeer();
-    QCameraOrka7b& device = makeDevice();
-    ASSERT_EQ(device.InitCamera(), 0);
-    // Asked for as soon as the search has started.
-    EXPECT_TRUE(device.OpenShutter());
-    EXPECT_EQ(QSerialUser::getInstance()->portName().toStdString(), m_pPeer->path());
-    ASSERT_TRUE(m_pPeer->wait_received(6 + 6, kPeerWaitMs));  // the identity query, the shutter
-    EXPECT_EQ(m_state.shutters(), 1u);
+// CPU time of the calling thread in milliseconds.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-// A search held on silent ports has no answer within the command's wait: the command fails, as
-// no port is known yet; once the search has found the camera, commands reach it.
-TEST_F(Orka7bTest, CommandDuringAHeldPortSearchFailsAfterOneIdentityWait) {
+// A palette chosen while the search is held on a silent port (the picture already streams) is
+// kept and reaches the camera when the search has found it; the choice returns at once, and the
+// shutter, a moment's action, is refused at once, as no port is known yet.
+TEST_F(Orka7bTest, PaletteChosenDuringAHeldPortSearchReachesTheCameraWhenTheSearchEnds) {
     addCameraPeer();
     auto silent = addSilentPeersAhead(2, m_state, &m_listPorts);
+    startProducer();
     QCameraOrka7b& device = makeDevice();
     ASSERT_EQ(device.InitCamera(), 0);
+    ASSERT_EQ(device.OpenCamera(), 0);
     bool bFirst = true;
     unplugEachOnceQueried(&silent, [&] {
         if (!std::exchange(bFirst, false)) {
             return;
         }
-        // The command waits one identity wait, and a short one passes while the port holds the
-        // search: the port's own wait began with the long one.
-        QSerialUser::SetIdentityWaitMs(300);
+        // The search can only go on once the test unplugs this port: whatever returns now did not
+        // wait for it.
+        const double fCpuBefore = threadCpuMs();
+        EXPECT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Rainbow, false));
+        EXPECT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Arctic, false));
         EXPECT_FALSE(device.OpenShutter());
-        QSerialUser::SetIdentityWaitMs(kIdentityWaitMs);
+        EXPECT_LT(threadCpuMs() - fCpuBefore, 100.0);
         EXPECT_EQ(QSerialUser::getInstance()->lastError(), QString::fromUtf8("没有可用的串口"));
+        EXPECT_TRUE(QSerialUser::getInstance()->IsSearching());
+        // The picture goes on meanwhile.
+        m_pProducer->allow(2);
+        EXPECT_TRUE(waitFrames(2));
         EXPECT_TRUE(QSerialUser::getInstance()->IsSearching());
         EXPECT_TRUE(m_pPeer->received().empty());
     });
-    ASSERT_TRUE(processUntil([&] { return !QSerialUser::getInstance()->IsSearching(); }));
+    ASSERT_TRUE(processUntil([] { return !QSerialUser::getInstance()->IsSearching(); }));
     EXPECT_EQ(QSerialUser::getInstance()->portName().toStdString(), m_pPeer->path());
-    ASSERT_TRUE(device.SwitchTempRange(0, false));
-    ASSERT_TRUE(m_state.wait_for(
-        [](const vexmor::sim::SceneSettings& s) { return s.temperature_range == 0; }, kPeerWaitMs));
+    // The newest palette only, after the identity query; no shutter.
+    // Sent from the search's answer, which reaches the device through the GUI thread's events.
+    ASSERT_TRUE(processUntil([&] { return m_state.settings().palette == 5; }));
+    EXPECT_EQ(m_pPeer->received().size(), 6u + 7u);
     EXPECT_EQ(m_state.shutters(), 0u);
+    // The camera's frames report it, once.
+    m_pProducer->allow(4);
+    ASSERT_TRUE(waitFrames(6));
+    EXPECT_EQ(m_record.listColorize, std::vector<int>{PublicDefsData::Colorize_Arctic});
 }
 
 }  // namespace

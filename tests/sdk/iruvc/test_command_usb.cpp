@@ -64,13 +64,7 @@ TEST_F(UsbSimTest, PaletteSetOverTheUsbChannel) {
     // The stream's parameter lines carry the palette the module now uses.
     usbsim_stream_set_interval_us(1, 0);
     char format[] = "YUY2";
-    iruvc_stream_param p{};
-    p.format = format;
-    p.width = 256;
-    p.height = 386;
-    p.frame_size = 0x30400;
-    p.fps = 25;
-    p.wait_count = 2000;
+    iruvc_stream_param p = vexmor::test::module_stream(format);
     ASSERT_EQ(video->start_stream(h, &p), 0);
     std::vector<uint8_t> frame(0x30400);
     ASSERT_TRUE(

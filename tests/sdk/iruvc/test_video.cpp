@@ -99,14 +99,7 @@ protected:
         return video_->open(handle_, &request);
     }
     iruvc_stream_param stream(uint32_t frame_size = kFrameBytes, uint32_t wait_count = 2000) {
-        iruvc_stream_param p{};
-        p.format = format_;
-        p.width = 256;
-        p.height = 386;
-        p.frame_size = frame_size;
-        p.fps = 25;
-        p.wait_count = wait_count;
-        return p;
+        return vexmor::test::module_stream(format_, frame_size, wait_count);
     }
 
     char format_[8] = "YUY2";

@@ -28,6 +28,20 @@ inline bool eventually(const std::function<bool()>& done) {
     return true;
 }
 
+// Stream parameters of the simulated module's video: 256 x 386 YUY2 at 25 fps. `format` must
+// outlive the stream start (the parameters point to it).
+inline iruvc_stream_param module_stream(char* format, uint32_t frame_size = 0x30400,
+                                        uint32_t wait_count = 2000) {
+    iruvc_stream_param p{};
+    p.format = format;
+    p.width = 256;
+    p.height = 386;
+    p.frame_size = frame_size;
+    p.fps = 25;
+    p.wait_count = wait_count;
+    return p;
+}
+
 // Lines the video layer logged while a LogCapture was alive.
 class LogCapture {
 public:

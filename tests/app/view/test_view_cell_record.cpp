@@ -260,6 +260,23 @@ TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
     EXPECT_FALSE(finishSpy.at(0).at(0).toBool());
     EXPECT_TRUE(recordings().isEmpty());
 
+    // The recorder's set-up failed after the click (it is reported later, from its own thread):
+    // the recording ends as a failed start does; a report that comes after the end changes
+    // nothing.
+    pMenu->slot_btnRecord_clicked();
+    ASSERT_TRUE(cell.isRecording());
+    emit cell.getVideoPlayer()->signal_recordFailed();
+    ASSERT_EQ(finishSpy.count(), 2);
+    EXPECT_FALSE(finishSpy.at(1).at(0).toBool());
+    EXPECT_FALSE(cell.isRecording());
+    EXPECT_EQ(cell.recordTimerId(), 0);
+    EXPECT_FALSE(g_recordingState.bIsRecording);
+    EXPECT_TRUE(g_recordingState.sFilePath.isEmpty());
+    EXPECT_FALSE(pMenu->isRecording());
+    EXPECT_TRUE(recordings().isEmpty());
+    emit cell.getVideoPlayer()->signal_recordFailed();
+    EXPECT_EQ(finishSpy.count(), 2);
+
     // A folder that cannot take a file (here "Photo" is a plain file, which even a superuser
     // cannot write into): false at once, flags cleared, the menu idle.
     {
@@ -268,8 +285,8 @@ TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     pMenu->slot_btnRecord_clicked();
-    ASSERT_EQ(finishSpy.count(), 2);
-    EXPECT_FALSE(finishSpy.at(1).at(0).toBool());
+    ASSERT_EQ(finishSpy.count(), 3);
+    EXPECT_FALSE(finishSpy.at(2).at(0).toBool());
     EXPECT_FALSE(cell.isRecording());
     EXPECT_EQ(cell.recordTimerId(), 0);
     EXPECT_FALSE(g_recordingState.bIsRecording);

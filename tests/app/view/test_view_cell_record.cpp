@@ -251,6 +251,18 @@ TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
     cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
     QSignalSpy finishSpy(&cell, &QVideoViewWidget::signal_recordFinish);
     QVideoMenuDialog* pMenu = cell.getVideoMenu();
+    // The recording ended as a failure (its report the last of `nReports`): flags cleared, the
+    // menu idle.
+    const auto expectEndedAsFailure = [&](int nReports) {
+        ASSERT_EQ(finishSpy.count(), nReports);
+        EXPECT_FALSE(finishSpy.at(nReports - 1).at(0).toBool());
+        EXPECT_FALSE(cell.isRecording());
+        EXPECT_EQ(cell.recordTimerId(), 0);
+        EXPECT_FALSE(g_recordingState.bIsRecording);
+        EXPECT_TRUE(g_recordingState.sFilePath.isEmpty());
+        EXPECT_FALSE(pMenu->isRecording());
+        EXPECT_TRUE(pMenu->findChild<QPushButton*>(QStringLiteral("btnRecord"))->isEnabled());
+    };
 
     // Stopped before its first frame: nothing to keep.
     cell.slot_record(true);
@@ -266,13 +278,7 @@ TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
     pMenu->slot_btnRecord_clicked();
     ASSERT_TRUE(cell.isRecording());
     emit cell.getVideoPlayer()->signal_recordFailed();
-    ASSERT_EQ(finishSpy.count(), 2);
-    EXPECT_FALSE(finishSpy.at(1).at(0).toBool());
-    EXPECT_FALSE(cell.isRecording());
-    EXPECT_EQ(cell.recordTimerId(), 0);
-    EXPECT_FALSE(g_recordingState.bIsRecording);
-    EXPECT_TRUE(g_recordingState.sFilePath.isEmpty());
-    EXPECT_FALSE(pMenu->isRecording());
+    expectEndedAsFailure(2);
     EXPECT_TRUE(recordings().isEmpty());
     emit cell.getVideoPlayer()->signal_recordFailed();
     EXPECT_EQ(finishSpy.count(), 2);
@@ -285,14 +291,7 @@ TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     pMenu->slot_btnRecord_clicked();
-    ASSERT_EQ(finishSpy.count(), 3);
-    EXPECT_FALSE(finishSpy.at(2).at(0).toBool());
-    EXPECT_FALSE(cell.isRecording());
-    EXPECT_EQ(cell.recordTimerId(), 0);
-    EXPECT_FALSE(g_recordingState.bIsRecording);
-    EXPECT_TRUE(g_recordingState.sFilePath.isEmpty());
-    EXPECT_FALSE(pMenu->isRecording());
-    EXPECT_TRUE(pMenu->findChild<QPushButton*>(QStringLiteral("btnRecord"))->isEnabled());
+    expectEndedAsFailure(3);
 }
 
 TEST(RecorderThreadFile, AFailedOrEmptyRecordingLeavesNoFile) {

@@ -1,14 +1,18 @@
 // How long the GUI thread went without coming back to its event loop, in the thread's own CPU
-// time: a 5 ms timer on the GUI thread, and between two of its ticks the thread did nothing but
-// one piece of work, so the longest gap is the longest stall. CPU time, so a busy machine that
-// takes the processor away does not count as a stall of the program; the wall-clock gap is kept
-// to be printed. A test calls the code it judges from the GUI thread, between its waits that keep
+// time: every event the GUI thread delivers (and a 5 ms timer's, so an idle thread has some) marks
+// a beat, and between two beats the thread did nothing but one piece of work, so the longest gap
+// is the longest stall. A backlog of short pieces (frames queued while a busy machine kept the
+// thread waiting) is many beats, not one stall. CPU time, so a busy machine that takes the
+// processor away does not count as a stall of the program; the wall-clock gap is kept to be
+// printed. A test calls the code it judges from the GUI thread, between its waits that keep
 // processing events, so the heartbeat counts those calls too.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -21,9 +25,10 @@ inline double threadCpuMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
-class GuiHeartbeat {
+class GuiHeartbeat : public QObject {
 public:
     GuiHeartbeat() {
+        QCoreApplication::instance()->installEventFilter(this);
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this]() { beat(); });
         m_fLastCpuMs = threadCpuMs();
@@ -32,8 +37,8 @@ public:
     }
     // What the test is doing, named in the report of the longest stall.
     void setPhase(const char* pPhase) { m_pPhase = pPhase; }
-    // Counts the time since the last tick as one stall now (the last piece of work before a
-    // judgement need not wait for the next tick).
+    // Counts the time since the last beat as one piece of work now (the last piece before a
+    // judgement need not wait for the next event).
     void beat() {
         const double fNow = threadCpuMs();
         if (fNow - m_fLastCpuMs > m_fLongestCpuMs) {
@@ -43,13 +48,9 @@ public:
         m_fLastCpuMs = fNow;
         m_nLongestWallMs = std::max(m_nLongestWallMs, m_sinceTick.restart());
     }
-    // Starts the measure again: what came before is not judged.
-    void reset() {
-        m_fLastCpuMs = threadCpuMs();
-        m_fLongestCpuMs = 0;
-        m_nLongestWallMs = 0;
-        m_sinceTick.restart();
-        m_pLongestPhase = "";
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        beat();
+        return QObject::eventFilter(pWatched, pEvent);
     }
     const char* longestPhase() const { return m_pLongestPhase; }
     double longestCpuMs() const { return m_fLongestCpuMs; }

@@ -21,6 +21,7 @@
 
 #include "AppPaths.h"
 #include "AppSettings.h"
+#include "FfmpegLibraries.h"
 #include "OfflineCsvExport.h"
 #include "PublicDefsData.h"
 #include "QCameraGraphicsView.h"
@@ -220,6 +221,10 @@ void QOfflineAnalysisWidget::showToast(const QString& sText, QWidget* pOver, int
 }
 
 void QOfflineAnalysisWidget::setPageActive(bool bIsActive) {
+    if (bIsActive) {
+        // Playing a video needs FFmpeg: loaded now, away from the GUI thread, not at the opening.
+        ffmpeg::loadInBackground();
+    }
     if (m_bIsShowPhoto) {
         widgetIsothermalRulerByOffine->setRulerVisible(bIsActive, false);
     } else {

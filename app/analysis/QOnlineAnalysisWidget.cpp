@@ -23,6 +23,7 @@
 #include "CameraFrame.h"
 #include "CorrectTemp.h"
 #include "DeviceBase.h"
+#include "FfmpegLibraries.h"
 #include "QCameraGraphicsView.h"
 #include "QCameraLx48.h"
 #include "QColorizeDialog.h"
@@ -213,6 +214,10 @@ void QOnlineAnalysisWidget::rebuildTempValueTitles() {
 
 void QOnlineAnalysisWidget::setPageActive(bool bIsActive) {
     m_bIsPageActive = bIsActive;
+    if (bIsActive) {
+        // A recording needs FFmpeg: loaded now, away from the GUI thread, not at the click.
+        ffmpeg::loadInBackground();
+    }
     widgetIsothermalRuler->setRulerVisible(bIsActive, false);
     if (!m_bIsHaveDevice) {
         m_pVideoViewWidget->showVideoMenu(false);

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "AppSettings.h"
-#include "AvDeviceLoader.h"
 #include "DeviceMetaTypes.h"
 #include "QSerialUser.h"
 
@@ -53,10 +52,9 @@ void QCameraOrka7b::deleteThread() {
 }
 
 int QCameraOrka7b::InitCamera() {
-    // Without FFmpeg's device support there is no v4l2 input to stream from: the open fails.
-    if (!AvDeviceLoader::registerDevices()) {
-        return -1;
-    }
+    // FFmpeg and its device support are loaded by the stream thread when it opens the camera,
+    // never here on the GUI thread (they take a few hundred milliseconds of the processor); without
+    // them the stream cannot start and reports its failure as any other stream that cannot start.
     // The port search waits on every silent port: it runs on its own thread, and the first
     // command takes its answer.
     QSerialUser::getInstance()->StartSerialSearch();

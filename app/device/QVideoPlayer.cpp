@@ -92,6 +92,8 @@ bool QVideoPlayer::StartRecord(QString sFilePath) {
     m_pRecorder = new RecorderThread();
     connect(this, &QVideoPlayer::signal_encodeFrame, m_pRecorder,
             &RecorderThread::slot_encodeFrame);
+    connect(m_pRecorder, &RecorderThread::signal_recordFailed, this,
+            &QVideoPlayer::signal_recordFailed);
     return m_pRecorder->StartRecord(sFilePath);
 }
 

@@ -27,7 +27,9 @@ public:
     void SetVideoSpeed(int nSpeed);
     void StopPlay();
 
-    // False when the output cannot be set up (the reason is logged); frames are then ignored.
+    // Starts a recording whose set-up runs on the recorder's thread. False at once only when
+    // FFmpeg is known not to load; a set-up that fails later is reported by
+    // signal_recordFailed(). Frames are ignored after either.
     bool StartRecord(QString sFilePath);
     bool StopRecord();
 
@@ -39,6 +41,8 @@ signals:
     void signal_sendVideoFrameData(QPixmap pixMap, int nCurrentTime);
     void signal_sendPlayFinish();
     void signal_encodeFrame(QImage image);
+    // The running recording's set-up failed; StopRecord() finishes it (and reports false).
+    void signal_recordFailed();
 
 public slots:
     void slot_encodeFrame(QImage image);

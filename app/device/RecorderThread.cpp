@@ -43,7 +43,6 @@ RecorderThread::RecorderThread() : QThread(nullptr) {}
 
 RecorderThread::~RecorderThread() {
     StopRecord();
-    quit();
     wait();
     freeAll();
 }
@@ -52,25 +51,61 @@ bool RecorderThread::StartRecord(const QString& sFilePath) {
     if (m_bIsRecording.load()) {
         StopRecord();
     }
-    m_sFilePath = sFilePath;
-    m_bFailWritesForTest = false;
-    if (!openOutput(sFilePath.toUtf8())) {
-        discardOutput();
-        freeAll();
+    wait();  // a recording whose set-up failed may still be ending
+    // The recording counts from here, the click: the set-up takes its time on the recorder's
+    // thread, and the first picture stands for the slots before it.
+    m_nStartClockMs = nowMs();
+    m_nStartTime = QDateTime::currentMSecsSinceEpoch();
+    ++m_nGeneration;
+    if (ffmpeg::loadFailed()) {
+        qDebug() << "Could not load FFmpeg";
         return false;
     }
+    m_sFilePath = sFilePath;
+    m_bFailWritesForTest = false;
     m_nFrameIndex = 0;
     m_bHasPicture = false;
     m_nHeldSlot = 0;
     m_bWriteFailed = false;
+    m_bResult = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_waiting.clear();
+        m_bStopAsked = false;
+        m_nStopSlot = 0;
+    }
     m_bIsRecording = true;
-    m_nStartTime = QDateTime::currentMSecsSinceEpoch();
-    m_nStartClockMs = nowMs();
     start();
     return true;
 }
 
+void RecorderThread::run() {
+    const unsigned nGeneration = m_nGeneration;
+    if (openOutput(m_sFilePath.toUtf8())) {
+        encodeUntilStopped();
+        return;
+    }
+    discardOutput();
+    freeAll();
+    m_bResult = false;
+    // Reported on the recorder's own thread of ownership, unless that recording was stopped (or
+    // another one started) meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this, nGeneration] {
+            if (nGeneration == m_nGeneration && m_bIsRecording.load()) {
+                emit signal_recordFailed();
+            }
+        },
+        Qt::QueuedConnection);
+    // Pictures handed over until the stop are nobody's.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait(lock, [this] { return m_bStopAsked; });
+    m_waiting.clear();
+}
+
 bool RecorderThread::openOutput(const QByteArray& path) {
+    // Loaded here unless a page had it loaded ahead (or its load is still under way: this waits).
     if (!ffmpeg::load()) {
         qDebug() << "Could not load FFmpeg";
         return false;
@@ -152,11 +187,6 @@ bool RecorderThread::openOutput(const QByteArray& path) {
     return true;
 }
 
-void RecorderThread::run() {
-    // Nothing to do here but idle until the recording stops.
-    exec();
-}
-
 void RecorderThread::slot_encodeFrame(QImage image) {
     if (!m_bIsRecording.load()) {
         return;
@@ -169,10 +199,44 @@ void RecorderThread::slot_encodeFrame(QImage image) {
         qDebug() << "Unsupported image size" << image.size();
         return;
     }
-    const int64_t nSlot = currentSlot();
-    if (m_bHasPicture && nSlot > m_nHeldSlot) {
+    // The picture's place is the moment it arrives here, whenever the recorder's thread takes it.
+    Picture picture{std::move(image), currentSlot()};
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_waiting.size() >= static_cast<size_t>(kMaxWaitingPictures)) {
+            return;  // the picture before it shows in its slots
+        }
+        m_waiting.push_back(std::move(picture));
+    }
+    m_wake.notify_one();
+}
+
+void RecorderThread::encodeUntilStopped() {
+    for (;;) {
+        std::deque<Picture> pictures;
+        bool bStop = false;
+        int64_t nStopSlot = 0;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return !m_waiting.empty() || m_bStopAsked; });
+            pictures.swap(m_waiting);
+            bStop = m_bStopAsked;
+            nStopSlot = m_nStopSlot;
+        }
+        for (const Picture& picture : pictures) {
+            takePicture(picture);
+        }
+        if (bStop) {
+            m_bResult = finishOutput(nStopSlot);
+            return;
+        }
+    }
+}
+
+void RecorderThread::takePicture(const Picture& picture) {
+    if (m_bHasPicture && picture.nSlot > m_nHeldSlot) {
         // The held picture showed until now: it fills its slot and any the clock skipped.
-        if (!encodeHeldUntil(nSlot)) {
+        if (!encodeHeldUntil(picture.nSlot)) {
             m_bWriteFailed = true;
         }
     }
@@ -182,12 +246,12 @@ void RecorderThread::slot_encodeFrame(QImage image) {
         qDebug() << "Could not make the picture writable";
         return;
     }
-    const uint8_t* const pSrc[1] = {image.constBits()};
-    const int nSrcStride[1] = {static_cast<int>(image.bytesPerLine())};
-    ffmpeg::sws_scale(m_pSwsContext, pSrc, nSrcStride, 0, image.height(), m_pFrame->data,
+    const uint8_t* const pSrc[1] = {picture.image.constBits()};
+    const int nSrcStride[1] = {static_cast<int>(picture.image.bytesPerLine())};
+    ffmpeg::sws_scale(m_pSwsContext, pSrc, nSrcStride, 0, picture.image.height(), m_pFrame->data,
                       m_pFrame->linesize);
     // The first picture also stands for the moments before it, from the start on.
-    m_nHeldSlot = std::max(nSlot, m_nFrameIndex);
+    m_nHeldSlot = std::max(picture.nSlot, m_nFrameIndex.load());
     m_bHasPicture = true;
 }
 
@@ -201,8 +265,9 @@ int64_t RecorderThread::currentSlot() const {
 
 bool RecorderThread::encodeHeldUntil(int64_t nEndSlot) {
     bool bResult = true;
-    while (m_nFrameIndex < nEndSlot) {
-        m_pFrame->pts = m_nFrameIndex++;
+    for (int64_t nIndex = m_nFrameIndex.load(); nIndex < nEndSlot; ++nIndex) {
+        m_pFrame->pts = nIndex;
+        m_nFrameIndex = nIndex + 1;
         if (!encode(m_pFrame)) {
             bResult = false;
         }
@@ -211,7 +276,7 @@ bool RecorderThread::encodeHeldUntil(int64_t nEndSlot) {
 }
 
 bool RecorderThread::encode(AVFrame* pFrame) {
-    if (m_bFailWritesForTest) {
+    if (m_bFailWritesForTest.load()) {
         return false;
     }
     int nRet = ffmpeg::avcodec_send_frame(m_pCodecContext, pFrame);
@@ -248,8 +313,19 @@ bool RecorderThread::StopRecord() {
     if (!m_bIsRecording.exchange(false)) {
         return true;
     }
-    quit();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopAsked = true;
+        m_nStopSlot = currentSlot();
+    }
+    m_wake.notify_one();
+    // What was handed over is encoded and the file finished before this returns: the caller
+    // reports the outcome, and the file may be touched once it has.
     wait();
+    return m_bResult;
+}
+
+bool RecorderThread::finishOutput(int64_t nStopSlot) {
     if (!m_bHasPicture) {
         // Nothing was recorded: a file with no video stream would only be a broken entry.
         qDebug() << "Recording ended before its first frame" << m_sFilePath;
@@ -258,7 +334,7 @@ bool RecorderThread::StopRecord() {
         return false;
     }
     // The last picture shows until the stop.
-    bool bResult = encodeHeldUntil(std::max(currentSlot(), m_nHeldSlot) + 1) && !m_bWriteFailed;
+    bool bResult = encodeHeldUntil(std::max(nStopSlot, m_nHeldSlot) + 1) && !m_bWriteFailed;
     m_bHasPicture = false;
     // The encoder still holds the last frames (look-ahead and B-frames): drain it first, or the
     // end of the recording is lost.

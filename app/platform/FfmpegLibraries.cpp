@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace ffmpeg {
 
@@ -33,6 +34,7 @@ Library g_libraries[] = {
 enum LibraryIndex { avutil, avcodec, avformat, swscale };
 
 std::atomic<bool> g_bLoaded{false};
+std::atomic<bool> g_bFinished{false};  // a load() has finished, well or not
 
 const char* const kWhatFails = "- videos cannot be played, recorded or read";
 
@@ -109,12 +111,44 @@ void setLibraryFileForTest(const char* pLibrary, const QString& sFile) {
 
 bool load() {
     static std::once_flag s_once;
-    std::call_once(s_once, [] { g_bLoaded.store(loadAll(), std::memory_order_release); });
+    std::call_once(s_once, [] {
+        g_bLoaded.store(loadAll(), std::memory_order_release);
+        g_bFinished.store(true, std::memory_order_release);
+    });
     return g_bLoaded.load(std::memory_order_acquire);
 }
 
 bool loaded() {
     return g_bLoaded.load(std::memory_order_acquire);
+}
+
+bool loadFailed() {
+    return g_bFinished.load(std::memory_order_acquire) &&
+           !g_bLoaded.load(std::memory_order_acquire);
+}
+
+namespace {
+
+// The thread of the load in the background; the program's end waits for it (a library load
+// cannot be cut short, and it is over within a second).
+class BackgroundLoad {
+public:
+    BackgroundLoad() : m_thread([] { load(); }) {}
+    ~BackgroundLoad() { m_thread.join(); }
+    BackgroundLoad(const BackgroundLoad&) = delete;
+    BackgroundLoad& operator=(const BackgroundLoad&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
+}  // namespace
+
+void loadInBackground() {
+    if (g_bFinished.load(std::memory_order_acquire)) {
+        return;
+    }
+    static BackgroundLoad s_load;
 }
 
 }  // namespace ffmpeg

@@ -86,6 +86,16 @@ bool load();
 // True once a load() has succeeded: a freeing path that may run before any load asks this first.
 bool loaded();
 
+// True once a load() has finished and failed (false while none has finished).
+bool loadFailed();
+
+// Starts a load() on a thread of its own and returns at once: a page that will soon need FFmpeg
+// calls it when it opens, so that the libraries (a few hundred milliseconds of the processor) are
+// in place before a click needs them, and the GUI thread never waits for them. A load() that
+// comes while this one runs waits for its result. Only the first call starts anything; the
+// thread is joined when the program ends. Any thread may call it.
+void loadInBackground();
+
 // Tests: the file to load in place of the library `pLibrary` ("avutil", "avcodec", "avformat" or
 // "swscale"); it takes effect only if set before the first load().
 void setLibraryFileForTest(const char* pLibrary, const QString& sFile);

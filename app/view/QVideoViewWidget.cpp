@@ -383,6 +383,8 @@ void QVideoViewWidget::init() {
     connect(btnPlay, &QPushButton::clicked, this, &QVideoViewWidget::slot_btnPlay_clicked);
     connect(this, &QVideoViewWidget::signal_encodeFrame, m_pVideoPlayer,
             &QVideoPlayer::slot_encodeFrame);
+    connect(m_pVideoPlayer, &QVideoPlayer::signal_recordFailed, this,
+            &QVideoViewWidget::recordSetUpFailed);
 
     labelTimeCurrent->setText(QStringLiteral("00:00:00"));
     labelTimeTotal->setText(QStringLiteral("00:00:00"));
@@ -1422,22 +1424,39 @@ void QVideoViewWidget::startRecord() {
     }
     if (sPath.isEmpty() || !m_pVideoPlayer->StartRecord(sPath)) {
         qDebug() << "StartRecord failed:" << sWanted;
-        if (!sPath.isEmpty() && QFileInfo(sPath).size() == 0) {
-            QFile::remove(sPath);
-        }
-        g_recordingState.sFilePath.clear();
-        g_recordingState.bIsRecording = false;
-        m_bIsRecording = false;
-        if (m_pVideoMenuDialog != nullptr) {
-            m_pVideoMenuDialog->resetRecordStatus();
-        }
-        emit signal_recordFinish(false);
+        abandonRecord(sPath);
         return;
     }
     m_sRecordFilePath = sPath;
     m_nRecordTime = 0;
     m_bIsRecording = true;
     m_nRecordTimerId = startTimer(kRecordIntervalMs, Qt::CoarseTimer);
+}
+
+void QVideoViewWidget::recordSetUpFailed() {
+    if (!m_bIsRecording) {
+        return;
+    }
+    qDebug() << "StartRecord failed:" << m_sRecordFilePath;
+    if (m_nRecordTimerId != 0) {
+        killTimer(m_nRecordTimerId);
+        m_nRecordTimerId = 0;
+    }
+    m_pVideoPlayer->StopRecord();  // false: nothing is kept
+    abandonRecord(m_sRecordFilePath);
+}
+
+void QVideoViewWidget::abandonRecord(const QString& sPath) {
+    if (!sPath.isEmpty() && QFileInfo(sPath).size() == 0) {
+        QFile::remove(sPath);
+    }
+    g_recordingState.sFilePath.clear();
+    g_recordingState.bIsRecording = false;
+    m_bIsRecording = false;
+    if (m_pVideoMenuDialog != nullptr) {
+        m_pVideoMenuDialog->resetRecordStatus();
+    }
+    emit signal_recordFinish(false);
 }
 
 void QVideoViewWidget::stopRecord() {

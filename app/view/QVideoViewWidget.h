@@ -209,6 +209,11 @@ private:
     void discardTempValueRequests();
     void startRecord();
     void stopRecord();
+    // The recorder's set-up failed after the click: the recording ends as a failed start does.
+    void recordSetUpFailed();
+    // A recording that could not start: its claimed file goes unless something was written into
+    // it, the flags are cleared, the menu is idle again and the failure is reported.
+    void abandonRecord(const QString& sPath);
     void setPhotoCorrectTemp(std::unique_ptr<CorrectTemp> pCorrectTemp);
     QImage scaledSrcImage() const;
     void showEmptyCell();

@@ -23,9 +23,11 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../bench_cpu.h"
@@ -81,6 +83,12 @@ double recordOnce(int nFrames) {
         return -1;
     }
     for (int i = 0; i < nFrames; ++i) {
+        // The recorder's thread encodes what is handed over; at most its bound of pictures may
+        // wait for it (more would be dropped, as behind a live cell), so the hand-over keeps
+        // within it. Sleeping costs no CPU.
+        while (i - recorder.FrameIndex() >= RecorderThread::kMaxWaitingPictures) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         nNowMs += RecorderThread::kFrameMs;
         recorder.slot_encodeFrame(images[static_cast<std::size_t>(i)]);
     }

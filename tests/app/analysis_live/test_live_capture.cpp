@@ -1,16 +1,19 @@
 // The capture menu's commands on the live page over the simulated module: photos, recordings,
 // range switches, and the isotherm bounds kept for photos.
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <chrono>
 #include <functional>
 
 #include "CorrectTemp.h"
 #include "QCameraLx48.h"
 #include "QVideoPlayer.h"
 #include "ThermalPhotoFile.h"
+#include "gui_heartbeat.h"
 #include "live_page_fixture.h"
 #include "recorder_clock.h"
 #include "view_cell_support.h"
@@ -241,6 +244,46 @@ TEST_F(LivePageTest, RecordingEndedByTheLossOfTheCameraHoldsEveryEncodedFrame) {
     ASSERT_TRUE(processUntil([&] { return timeSpy.count() > 0; }));
     // Every tick's picture, the last ones included, at 25 a second.
     EXPECT_EQ(timeSpy.at(0).at(0).value<int64_t>(), 25 * 40000);
+}
+
+// The first recording of the process, on the real clock and the cell's own 40 ms timer: FFmpeg's
+// libraries and the encoder are made ready away from the GUI thread, and the video counts from the
+// click, the first picture standing for the moments before it.
+TEST_F(LivePageTest, FirstRecordingLastsFromTheClickAndNeverStallsTheWindow) {
+    const auto nowMs = [] {
+        return std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    ASSERT_TRUE(announceAndStream());
+    QSignalSpy finishSpy(&cell(), &QVideoViewWidget::signal_recordFinish);
+    auto* pRecordButton = menu().findChild<QPushButton*>(QStringLiteral("btnRecord"));
+    ASSERT_NE(pRecordButton, nullptr);
+
+    GuiHeartbeat heartbeat;
+    heartbeat.setPhase("start click");
+    const double fClickMs = nowMs();
+    menu().slot_btnRecord_clicked();
+    heartbeat.beat();
+    ASSERT_TRUE(cell().isRecording());
+    const QString sPath = g_recordingState.sFilePath;
+    // The cell lets the recording be stopped two seconds into it.
+    heartbeat.setPhase("recording");
+    ASSERT_TRUE(processUntil([&] { return pRecordButton->isEnabled(); }, 60000));
+    heartbeat.setPhase("stop click");
+    const double fStopMs = nowMs();
+    menu().slot_btnRecord_clicked();
+    heartbeat.beat();
+    ASSERT_EQ(finishSpy.count(), 1);
+    ASSERT_TRUE(finishSpy.at(0).at(0).toBool());
+
+    expectNoStallOver(heartbeat, 100.0);
+    QVideoPlayer player(true);
+    QSignalSpy timeSpy(&player, &QVideoPlayer::signal_sendVideoTime);
+    ASSERT_TRUE(player.OpenVideo(sPath));
+    ASSERT_EQ(timeSpy.count(), 1);
+    const double fFileMs = timeSpy.at(0).at(0).value<int64_t>() / 1000.0;
+    EXPECT_NEAR(fFileMs, fStopMs - fClickMs, RecorderThread::kFrameMs);
 }
 
 TEST_F(LivePageTest, DestroyingThePageFinishesItsRecording) {

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cmath>
 #include <condition_variable>
@@ -202,9 +203,10 @@ TEST(Recording, FramesReadBackAsH264At25FramesASecond) {
             player.slot_encodeFrame(QImage(320, 240, QImage::Format_RGB32));
         }
     }
-    // The last picture waits in the recorder until the stop tells how long it showed.
-    EXPECT_EQ(player.Recorder()->FrameIndex(), nFrames - 1);
     EXPECT_TRUE(player.StopRecord());
+    // Every slot was encoded once, the last picture's included (it waited in the recorder until
+    // the stop told how long it showed).
+    EXPECT_EQ(player.Recorder()->FrameIndex(), nFrames);
     EXPECT_FALSE(player.Recorder()->IsRecording());
     EXPECT_TRUE(player.StopRecord());  // nothing left to finish
 
@@ -216,18 +218,27 @@ TEST(Recording, FramesReadBackAsH264At25FramesASecond) {
     EXPECT_NEAR(facts.duration, nFrames / 25.0, 1e-6);
 }
 
+// The set-up runs on the recorder's thread: its failure arrives as a signal, frames handed over
+// then reach no file, and the stop reports false and leaves nothing behind.
 TEST(Recording, FailedSetUpIsReportedAndLaterFramesAreIgnored) {
     RecorderClock clock;
     QVideoPlayer player(false);
     EXPECT_TRUE(player.StopRecord());  // no recorder yet
-    EXPECT_FALSE(player.StartRecord(QStringLiteral("/nonexistent-dir-of-vexmor/a.mp4")));
-    player.slot_encodeFrame(syntheticPicture(0));
-    EXPECT_EQ(player.Recorder()->FrameIndex(), 0);
-    EXPECT_TRUE(player.StopRecord());
-
     QTemporaryDir dir;
-    EXPECT_FALSE(player.StartRecord(dir.filePath("a.not-a-container")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("a.not-a-container")));
+    const QString paths[] = {QStringLiteral("/nonexistent-dir-of-vexmor/a.mp4"),
+                             dir.filePath("a.not-a-container")};
+    for (const QString& sPath : paths) {
+        SCOPED_TRACE(sPath.toStdString());
+        QSignalSpy failedSpy(&player, &QVideoPlayer::signal_recordFailed);
+        ASSERT_TRUE(player.StartRecord(sPath));
+        ASSERT_TRUE(failedSpy.wait(30000));
+        clock.advance(RecorderThread::kFrameMs);
+        player.slot_encodeFrame(syntheticPicture(0));
+        EXPECT_FALSE(player.StopRecord());
+        EXPECT_EQ(player.Recorder()->FrameIndex(), 0);
+        EXPECT_FALSE(QFile::exists(sPath));
+        EXPECT_EQ(failedSpy.count(), 1);
+    }
 
     // A new recording after a failed one works.
     ASSERT_TRUE(player.StartRecord(dir.filePath("b.mp4")));

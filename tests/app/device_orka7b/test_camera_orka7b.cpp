@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "DeviceNotifier.h"
+#include "gui_heartbeat.h"
 #include "orka7b_fixture.h"
 
 namespace {
@@ -47,6 +48,23 @@ TEST_F(Orka7bTest, StreamsTheSceneAsTurnedImagesAndItsTemperatures) {
     EXPECT_EQ(m_record.lastDest, expected.imageDest);
     // The camera reports what the settings hold: nothing changed.
     EXPECT_EQ(m_record.parameterSignals(), 0);
+}
+
+// The first open in the process loads FFmpeg and its device support: that happens on the stream's
+// own thread, and the GUI thread (which makes and opens the camera) never stalls for it.
+TEST_F(Orka7bTest, FirstOpenLeavesTheGuiThreadFree) {
+    startProducer();
+    GuiHeartbeat heartbeat;
+    heartbeat.setPhase("open");
+    QCameraOrka7b& device = makeDevice();
+    ASSERT_EQ(device.InitCamera(), 0);
+    ASSERT_EQ(device.OpenCamera(), 0);
+    heartbeat.setPhase("first frames");
+    m_pProducer->allow(2);
+    ASSERT_TRUE(waitFrames(2));
+    heartbeat.beat();
+    EXPECT_EQ(m_record.nFailures, 0);
+    expectNoStallOver(heartbeat, 100.0);
 }
 
 TEST_F(Orka7bTest, IsothermalHighlightGreysTheDestinationImage) {

@@ -16,6 +16,7 @@
 
 #include "TipMessageBox.h"
 #include "document_page_fixture.h"
+#include "gui_heartbeat.h"
 
 namespace {
 
@@ -24,49 +25,6 @@ testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtTest
 using namespace DocumentTest;
 
 constexpr int kFiles = 10000;
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
-}
-
-// A 5 ms timer on the GUI thread. Between two of its ticks the thread did nothing but one piece of
-// work: the longest gap is the longest stall. It is taken in the thread's CPU time, so a busy
-// machine that takes the processor away does not count as a stall of the program; the wall-clock
-// gap is kept to be printed.
-class Heartbeat {
-public:
-    Heartbeat() {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-            const double fNow = threadCpuMs();
-            if (fNow - m_fLastCpuMs > m_fLongestCpuMs) {
-                m_fLongestCpuMs = fNow - m_fLastCpuMs;
-                m_pLongestPhase = m_pPhase;
-            }
-            m_fLastCpuMs = fNow;
-            m_nLongestWallMs = std::max(m_nLongestWallMs, m_sinceTick.restart());
-        });
-        m_fLastCpuMs = threadCpuMs();
-        m_sinceTick.start();
-        m_timer.start();
-    }
-    // What the test is doing, named in the report of the longest stall.
-    void setPhase(const char* pPhase) { m_pPhase = pPhase; }
-    const char* longestPhase() const { return m_pLongestPhase; }
-    double longestCpuMs() const { return m_fLongestCpuMs; }
-    qint64 longestWallMs() const { return m_nLongestWallMs; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    double m_fLastCpuMs = 0;
-    double m_fLongestCpuMs = 0;
-    qint64 m_nLongestWallMs = 0;
-    const char* m_pPhase = "";
-    const char* m_pLongestPhase = "";
-};
 
 // Debug lines of the thumbnail makers (files here are not real videos) are not wanted 10 000 times.
 void quietDebug(QtMsgType type, const QMessageLogContext&, const QString& sText) {
@@ -116,7 +74,7 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     // Two files chosen before scrolling: one pressed, one double-clicked.
     pressTile(1);
     QTest::mouseDClick(tile(2), Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
-    Heartbeat heartbeat;
+    GuiHeartbeat heartbeat;
     heartbeat.setPhase("scroll");
 
     // Wheel down until every row is there and the view stands at the end.

@@ -63,6 +63,9 @@ TEST(FfmpegLibraries, WithoutFfmpegEveryUserFailsCleanly) {
             bool bAllFailed = true;
             {
                 RecorderThread recorder;
+                // The load is tried on the recorder's thread; the stop reports its failure.
+                bAllFailed &= recorder.StartRecord(sRecording) && !recorder.StopRecord();
+                // Once FFmpeg is known not to load, a recording is refused at once.
                 bAllFailed &= !recorder.StartRecord(sRecording);
                 VideoPlayerThread player;
                 bAllFailed &= !player.OpenVideo(sVideo);

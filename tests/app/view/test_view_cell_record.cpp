@@ -21,6 +21,7 @@
 #include "QVideoPlayer.h"
 #include "QVideoViewWidget.h"
 #include "RecorderThread.h"
+#include "gui_heartbeat.h"
 #include "recorder_clock.h"
 #include "view_cell_support.h"
 #include "view_test_support.h"
@@ -156,6 +157,61 @@ TEST_F(Recording, AStalledGuiThreadNeitherShortensNorBreaksTheVideo) {
     EXPECT_EQ(nLast, nRecordedMs / 1000);
 }
 
+// After a long stall of the GUI thread (a minute between two ticks of the virtual clock) the held
+// picture fills every missed slot, so the file keeps its length and its 25 pictures a second, and
+// no tick, the one after the stall included, costs the GUI thread a burst of encoding.
+TEST_F(Recording, ALongStallIsCaughtUpWithoutABurstOnTheGuiThread) {
+    RecorderClock clock;
+    QVideoViewWidget cell(0, false, true);
+    cell.getStackedWidgetCameraView()->setCurrentIndex(1);
+    cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
+    QSignalSpy finishSpy(&cell, &QVideoViewWidget::signal_recordFinish);
+    cell.slot_record(true);
+    ASSERT_TRUE(cell.isRecording());
+    const QString sPath = g_recordingState.sFilePath;
+    const int64_t nStart = clock.now();
+    double fLongestTickMs = 0;
+    int nLongestTick = 0;
+    for (int k = 1; k <= 50; ++k) {
+        clock.advance(k == 25 ? 60000 : RecorderThread::kFrameMs);
+        const double fBefore = threadCpuMs();
+        tick(cell);
+        const double fTickMs = threadCpuMs() - fBefore;
+        if (fTickMs > fLongestTickMs) {
+            fLongestTickMs = fTickMs;
+            nLongestTick = k;
+        }
+    }
+    clock.advance(RecorderThread::kFrameMs / 2);
+    const int64_t nRecordedMs = clock.now() - nStart;
+    cell.slot_record(false);
+    ASSERT_EQ(finishSpy.count(), 1);
+    ASSERT_TRUE(finishSpy.at(0).at(0).toBool());
+#if !defined(__SANITIZE_ADDRESS__)
+    // Instrumented builds run several times slower; the cost is measured there but not judged.
+    EXPECT_LE(fLongestTickMs, 100.0) << "tick " << nLongestTick;
+#endif
+
+    QVideoPlayer player(true);
+    QSignalSpy timeSpy(&player, &QVideoPlayer::signal_sendVideoTime);
+    ASSERT_TRUE(player.OpenVideo(sPath));
+    ASSERT_EQ(timeSpy.count(), 1);
+    const int64_t nDurationUs = timeSpy.at(0).at(0).value<int64_t>();
+    EXPECT_NEAR(double(nDurationUs), double(nRecordedMs) * 1000, 40000);
+    // Every slot holds a picture: the player counts 25 a second to the end.
+    player.PlayerThread()->SetBaseFrameIntervalMs(0);
+    int nPictures = 0;  // counted, not kept: they are hundreds
+    QObject::connect(&player, &QVideoPlayer::signal_sendVideoFrameData, &player,
+                     [&nPictures] { ++nPictures; });
+    QSignalSpy playFinishSpy(&player, &QVideoPlayer::signal_sendPlayFinish);
+    ASSERT_TRUE(player.InitPlayer(1));
+    player.StartPlay();
+    ASSERT_TRUE(processEventsUntil([&] { return playFinishSpy.count() == 1; }));
+    player.PlayerThread()->wait();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(nPictures, nDurationUs / 40000);
+}
+
 TEST_F(Recording, ANewRecordingNeverReplacesAFile) {
     QVideoViewWidget cell(0, false, true);
     cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
@@ -195,6 +251,18 @@ TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
     cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
     QSignalSpy finishSpy(&cell, &QVideoViewWidget::signal_recordFinish);
     QVideoMenuDialog* pMenu = cell.getVideoMenu();
+    // The recording ended as a failure (its report the last of `nReports`): flags cleared, the
+    // menu idle.
+    const auto expectEndedAsFailure = [&](int nReports) {
+        ASSERT_EQ(finishSpy.count(), nReports);
+        EXPECT_FALSE(finishSpy.at(nReports - 1).at(0).toBool());
+        EXPECT_FALSE(cell.isRecording());
+        EXPECT_EQ(cell.recordTimerId(), 0);
+        EXPECT_FALSE(g_recordingState.bIsRecording);
+        EXPECT_TRUE(g_recordingState.sFilePath.isEmpty());
+        EXPECT_FALSE(pMenu->isRecording());
+        EXPECT_TRUE(pMenu->findChild<QPushButton*>(QStringLiteral("btnRecord"))->isEnabled());
+    };
 
     // Stopped before its first frame: nothing to keep.
     cell.slot_record(true);
@@ -204,6 +272,17 @@ TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
     EXPECT_FALSE(finishSpy.at(0).at(0).toBool());
     EXPECT_TRUE(recordings().isEmpty());
 
+    // The recorder's set-up failed after the click (it is reported later, from its own thread):
+    // the recording ends as a failed start does; a report that comes after the end changes
+    // nothing.
+    pMenu->slot_btnRecord_clicked();
+    ASSERT_TRUE(cell.isRecording());
+    emit cell.getVideoPlayer()->signal_recordFailed();
+    expectEndedAsFailure(2);
+    EXPECT_TRUE(recordings().isEmpty());
+    emit cell.getVideoPlayer()->signal_recordFailed();
+    EXPECT_EQ(finishSpy.count(), 2);
+
     // A folder that cannot take a file (here "Photo" is a plain file, which even a superuser
     // cannot write into): false at once, flags cleared, the menu idle.
     {
@@ -212,14 +291,7 @@ TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     pMenu->slot_btnRecord_clicked();
-    ASSERT_EQ(finishSpy.count(), 2);
-    EXPECT_FALSE(finishSpy.at(1).at(0).toBool());
-    EXPECT_FALSE(cell.isRecording());
-    EXPECT_EQ(cell.recordTimerId(), 0);
-    EXPECT_FALSE(g_recordingState.bIsRecording);
-    EXPECT_TRUE(g_recordingState.sFilePath.isEmpty());
-    EXPECT_FALSE(pMenu->isRecording());
-    EXPECT_TRUE(pMenu->findChild<QPushButton*>(QStringLiteral("btnRecord"))->isEnabled());
+    expectEndedAsFailure(3);
 }
 
 TEST(RecorderThreadFile, AFailedOrEmptyRecordingLeavesNoFile) {

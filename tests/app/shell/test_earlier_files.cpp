@@ -103,8 +103,9 @@ TEST_F(EarlierFilesTest, FirstStartCopiesTheSettingsAndListsTheOldPhotoFolder) {
         auto* pFolders = page.findChild<QListWidget*>(QStringLiteral("listWidgetDirectory"));
         ASSERT_NE(pFolders, nullptr);
         ASSERT_EQ(pFolders->count(), 3);
-        EXPECT_EQ(pFolders->item(0)->text(), "Photo");
-        EXPECT_EQ(pFolders->item(2)->text(), "Photo");
+        // Both rows are "Photo" folders: each says where it is.
+        EXPECT_EQ(pFolders->item(0)->text(), "Photo (" + path("home/Pictures/Vexmor") + ")");
+        EXPECT_EQ(pFolders->item(2)->text(), "Photo (" + path("opt/vexmor") + ")");
         EXPECT_EQ(pFolders->item(2)->toolTip(), oldPhotoDir());
     }
     // Nothing beside the old executable changed: every old file is there, byte for byte.

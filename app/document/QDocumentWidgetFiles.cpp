@@ -325,8 +325,15 @@ void QDocumentWidget::on_btnReName_clicked() {
         showToast(sRecordingRefused, ToastTip::TipType_Fail);
         return;
     }
-    if (sNewBaseName == source.sBaseName) {
-        return;  // the name the file has: nothing to rename
+    // A name is taken while a listed file has it as its base name, whatever its suffix, this
+    // file included: the records as they are now, after every rename and delete so far. Names
+    // that other programs gave files meanwhile are caught by the rename itself.
+    const bool bTaken = std::any_of(
+        m_mapDocumentItem.cbegin(), m_mapDocumentItem.cend(),
+        [&sNewBaseName](const DocumentItemInfo& info) { return info.sBaseName == sNewBaseName; });
+    if (bTaken) {
+        showToast(tr("这个名称已被使用"), ToastTip::TipType_Fail);
+        return;
     }
 
     const QString sNewName = source.sSuffix.isEmpty()

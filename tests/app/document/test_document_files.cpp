@@ -185,17 +185,18 @@ TEST_F(DocumentFilesTest, RenameKeepsTheSuffixOnDiskAndInTheTile) {
 TEST_F(DocumentFilesTest, TakenAndForbiddenNamesAreRefusedAndNothingIsReplaced) {
     const QByteArray photo = radiometricPhoto();
     ASSERT_TRUE(writeFile(photoDir() + "/a.png", photo));
-    ASSERT_TRUE(writeFile(photoDir() + "/b.png", photo));
+    ASSERT_TRUE(writeFile(photoDir() + "/b.mp4", "video b"));
     // A name on disk that the listing does not show (symbolic links are not listed).
     ASSERT_TRUE(writeFile(scratch("elsewhere.png"), "keep me"));
     ASSERT_TRUE(QFile::link(scratch("elsewhere.png"), photoDir() + "/hidden.png"));
     clickFolder(0);
-    ASSERT_EQ(tileNames(), QStringList({"a.png", "b.png"}));
+    ASSERT_EQ(tileNames(), QStringList({"a.png", "b.mp4"}));
     QSignalSpy renamed(page(), &QDocumentWidget::signal_resetAnalysisFileByReName);
     pressTile(0);
 
-    // Taken: a listed name, a name only on disk, and one that appears while the box is open.
-    for (const char* name : {"b", "hidden"}) {
+    // Taken: a listed base name (whatever its suffix), its own name, a name only on disk, and
+    // one that appears while the box is open.
+    for (const char* name : {"b", "a", "hidden"}) {
         SCOPED_TRACE(name);
         typeInRenameBox(name);
         click("btnReName");
@@ -231,7 +232,6 @@ TEST_F(DocumentFilesTest, TakenAndForbiddenNamesAreRefusedAndNothingIsReplaced) 
     EXPECT_EQ(readAll(photoDir() + "/a.png"), photo);
     EXPECT_FALSE(QFileInfo::exists(scratch("x.png")));
     EXPECT_EQ(QDir(photoDir()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 4);
-    EXPECT_EQ(readAll(photoDir() + "/b.png"), photo);
 }
 
 TEST_F(DocumentFilesTest, TheRecordedFileIsRefusedAlsoThroughALinkedFolder) {
@@ -411,20 +411,20 @@ TEST_F(DocumentFilesTest, ALongNameIsKeptWholeAndAFileSwappedForAFolderIsRefused
     ASSERT_EQ(tileNames(), QStringList({sLong, "swapped.mp4"}));
     QSignalSpy renamed(page(), &QDocumentWidget::signal_resetAnalysisFileByReName);
 
-    // Offered whole; OK without editing renames nothing and says nothing (the name is its own).
+    // Offered whole; OK without editing renames nothing (the name is its own, so it is taken).
     pressTile(0);
     QString sOffered;
-    hideToast();
     answerBox([&sOffered](TipMessageBox* pBox) {
         sOffered = pBox->getRenameText();
         QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
     });
     click("btnReName");
     EXPECT_EQ(sOffered, sLongBase);
-    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(toastText(), "这个名称已被使用");
     EXPECT_EQ(readAll(photoDir() + "/" + sLong), "long");
 
     // Typed at its end, the long name grows: that name is not in use, so the file takes it.
+    hideToast();
     answerBox([](TipMessageBox* pBox) {
         auto* pEdit = pBox->findChild<QLineEdit*>("lineEditRename");
         pEdit->end(false);
@@ -480,28 +480,61 @@ TEST_F(DocumentFilesTest, ALongNameIsKeptWholeAndAFileSwappedForAFolderIsRefused
     EXPECT_EQ(renamed.count(), 2);
 }
 
-TEST_F(DocumentFilesTest, ANameThatIsNotInUseIsNeverCalledTaken) {
+TEST_F(DocumentFilesTest, ANameIsTakenOnlyWhileAListedFileHasIt) {
     const QByteArray photo = radiometricPhoto();
     ASSERT_TRUE(writeFile(photoDir() + "/a.png", photo));
     ASSERT_TRUE(writeFile(photoDir() + "/b.mp4", "video b"));
+    ASSERT_TRUE(writeFile(photoDir() + "/c.mp4", "video c"));
+    ASSERT_TRUE(writeFile(photoDir() + "/d.mp4", "video d"));
     clickFolder(0);
+    ASSERT_EQ(tileNames(), QStringList({"a.png", "b.mp4", "c.mp4", "d.mp4"}));
     QSignalSpy renamed(page(), &QDocumentWidget::signal_resetAnalysisFileByReName);
-    pressTile(0);
+    int nSelected = -1;
+    auto rename = [this, &nSelected](int nRow, const QString& sName) {
+        if (nSelected != nRow) {
+            if (nSelected >= 0) {
+                pressTile(nSelected);  // pressing a selected tile clears it
+            }
+            pressTile(nRow);
+            nSelected = nRow;
+        }
+        hideToast();
+        typeInRenameBox(sName);
+        click("btnReName");
+    };
 
-    // The file's own name: nothing to do. Another file's base name with another suffix: "b.png"
-    // is free, so the photo takes it beside "b.mp4".
-    hideToast();
-    typeInRenameBox("a");
-    click("btnReName");
-    EXPECT_EQ(toastText(), "");
+    // Files that differ only in their suffix block each other.
+    rename(0, "b");
+    EXPECT_EQ(toastText(), "这个名称已被使用");
     EXPECT_EQ(renamed.count(), 0);
-    typeInRenameBox("b");
-    click("btnReName");
+
+    // a -> x frees "a": b takes it, and the name b had is free again for c.
+    rename(0, "x");
+    rename(1, "a");
     EXPECT_EQ(toastText(), "");
-    ASSERT_EQ(renamed.count(), 1);
-    EXPECT_EQ(readAll(photoDir() + "/b.png"), photo);
-    EXPECT_EQ(readAll(photoDir() + "/b.mp4"), "video b");
-    EXPECT_EQ(tileNames(), QStringList({"b.png", "b.mp4"}));
+    rename(2, "b");
+    EXPECT_EQ(toastText(), "");
+    ASSERT_EQ(renamed.count(), 3);
+    EXPECT_EQ(tileNames(), QStringList({"x.png", "a.mp4", "b.mp4", "d.mp4"}));
+    EXPECT_EQ(readAll(photoDir() + "/x.png"), photo);
+    EXPECT_EQ(readAll(photoDir() + "/a.mp4"), "video b");
+    EXPECT_EQ(readAll(photoDir() + "/b.mp4"), "video c");
+    // ... while the names the files have now are taken.
+    rename(3, "x");
+    EXPECT_EQ(toastText(), "这个名称已被使用");
+
+    // A deleted file's name is free.
+    pressTile(3);
+    pressTile(0);
+    nSelected = -1;
+    confirmDelete();
+    click("btnDeleteFile");
+    ASSERT_EQ(tileNames(), QStringList({"a.mp4", "b.mp4", "d.mp4"}));
+    rename(2, "x");
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(readAll(photoDir() + "/x.mp4"), "video d");
+    EXPECT_EQ(tileNames(), QStringList({"a.mp4", "b.mp4", "x.mp4"}));
+    EXPECT_EQ(renamed.count(), 4);
 }
 
 TEST_F(DocumentFilesTest, ANameRenamedOntoShowsItsOwnFilesPicture) {

@@ -672,6 +672,12 @@ bool QDocumentWidget::loadDocument(QString sDirPath) {
     return true;
 }
 
+void QDocumentWidget::relistIfListing() {
+    if (m_bIsListing) {
+        loadDocument(m_sCurDirPath);
+    }
+}
+
 void QDocumentWidget::applyListing(quint64 nGeneration, QMap<int, DocumentItemInfo> records,
                                    int nUnshownNames) {
     if (nGeneration != m_nListingGeneration || !m_bIsListing) {

@@ -108,6 +108,9 @@ private:
 
     // Listing and tiles.
     bool loadDocument(QString sDirPath);
+    // Called after this page renamed or deleted files: a listing in flight may have read the
+    // folder before, and would bring back the old names. It is started again.
+    void relistIfListing();
     void clearListing();
     void applyListing(quint64 nGeneration, QMap<int, DocumentItemInfo> records, int nUnshownNames);
     void appendRows(int nEnd);

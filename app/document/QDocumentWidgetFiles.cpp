@@ -247,6 +247,9 @@ void QDocumentWidget::applyDeleted(const QStringList& listDeleted, bool bOk,
     m_bIsDeleting = false;
     // The records of the deleted files go, wherever the listing has put them meanwhile; the rest
     // keep their selection and are numbered again 0 .. n-1.
+    if (!listDeleted.isEmpty()) {
+        relistIfListing();
+    }
     const QSet<QString> setDeleted(listDeleted.cbegin(), listDeleted.cend());
     bool bAnyGone = false;
     for (auto it = m_mapDocumentItem.cbegin(); it != m_mapDocumentItem.cend(); ++it) {
@@ -362,6 +365,7 @@ void QDocumentWidget::on_btnReName_clicked() {
     // What was made for either name shows a file that no longer has it.
     forgetThumbnail(source.sFilePath);
     forgetThumbnail(sNewPath);
+    relistIfListing();
     const int nIndex = findRecordByPath(source.sFilePath);
     if (nIndex < 0) {
         return;  // the listing was rebuilt meanwhile; it no longer lists the old name

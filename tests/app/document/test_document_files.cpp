@@ -5,12 +5,16 @@
 
 #include "qt_test_app.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -93,6 +97,53 @@ private:
     mode_t m_mode = 0;
     bool m_bImmutable = false;
     bool m_bRefuses = false;
+};
+
+// Sees the files of a folder being read: waits until each of some names was opened and closed
+// again without a write (the listing's check of a picture).
+class FolderReads {
+public:
+    explicit FolderReads(const QString& sDir)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          m_bWatching(m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(sDir).constData(),
+                                                       IN_CLOSE_NOWRITE) >= 0) {}
+    ~FolderReads() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    FolderReads(const FolderReads&) = delete;
+    FolderReads& operator=(const FolderReads&) = delete;
+
+    // Blocks (no events are processed) until every one of `names` was read; false after a
+    // safety net of 30 s.
+    bool waitRead(QSet<QString> names) {
+        if (!m_bWatching) {
+            return false;
+        }
+        QElapsedTimer safetyNet;
+        safetyNet.start();
+        alignas(inotify_event) char buffer[4096];
+        while (!names.isEmpty() && !safetyNet.hasExpired(30000)) {
+            pollfd pfd{m_fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 1000) <= 0) {
+                continue;
+            }
+            const ssize_t nRead = ::read(m_fd, buffer, sizeof buffer);
+            for (ssize_t nAt = 0; nAt < nRead;) {
+                const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + nAt);
+                if (pEvent->len > 0) {
+                    names.remove(QFile::decodeName(pEvent->name));
+                }
+                nAt += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+            }
+        }
+        return names.isEmpty();
+    }
+
+private:
+    int m_fd;
+    bool m_bWatching;
 };
 
 class DocumentFilesTest : public DocumentPageTest {
@@ -535,6 +586,59 @@ TEST_F(DocumentFilesTest, ANameIsTakenOnlyWhileAListedFileHasIt) {
     EXPECT_EQ(readAll(photoDir() + "/x.mp4"), "video d");
     EXPECT_EQ(tileNames(), QStringList({"a.mp4", "b.mp4", "x.mp4"}));
     EXPECT_EQ(renamed.count(), 4);
+}
+
+TEST_F(DocumentFilesTest, AListingThatReadTheFolderBeforeARenameOrDeleteIsNotKept) {
+    // The folder is listed again (a photo was saved) while the box is open; that listing has read
+    // the folder before the file is renamed or deleted, and would bring the old name back.
+    ASSERT_TRUE(writeFile(photoDir() + "/a.png", radiometricPhoto(QColor(220, 20, 20))));
+    ASSERT_TRUE(writeFile(photoDir() + "/b.png", radiometricPhoto(QColor(20, 20, 220))));
+    clickFolder(0);
+    waitThumbnails();
+    auto relistedMeanwhile = [this](const QSet<QString>& pictures,
+                                    const std::function<void(TipMessageBox*)>& answer) {
+        answerBox([this, pictures, answer](TipMessageBox* pBox) {
+            FolderReads reads(photoDir());
+            page()->slot_refreshDocument(photoDir());
+            ASSERT_TRUE(reads.waitRead(pictures));
+            answer(pBox);
+        });
+    };
+
+    pressTile(0);
+    relistedMeanwhile({"a.png", "b.png"}, [](TipMessageBox* pBox) {
+        pBox->setRenameText("x");
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
+    });
+    click("btnReName");
+    waitListed();
+    EXPECT_EQ(tileNames(), QStringList({"b.png", "x.png"}));
+    // "a" is free: b takes it.
+    pressTile(0);
+    hideToast();
+    typeInRenameBox("a");
+    click("btnReName");
+    EXPECT_EQ(toastText(), "");
+    EXPECT_TRUE(QFileInfo::exists(photoDir() + "/a.png"));
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/b.png"));
+    waitListed();
+    ASSERT_EQ(tileNames(), QStringList({"a.png", "x.png"}));
+
+    // The same for a delete: the deleted file does not come back, and its name is free.
+    waitThumbnails();  // a.png is still selected
+    relistedMeanwhile({"a.png", "x.png"}, [](TipMessageBox* pBox) {
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesDeleteFile"), Qt::LeftButton);
+    });
+    click("btnDeleteFile");
+    waitListed();
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/a.png"));
+    EXPECT_EQ(tileNames(), QStringList({"x.png"}));
+    pressTile(0);
+    hideToast();
+    typeInRenameBox("a");
+    click("btnReName");
+    EXPECT_EQ(toastText(), "");
+    EXPECT_TRUE(QFileInfo::exists(photoDir() + "/a.png"));
 }
 
 TEST_F(DocumentFilesTest, ANameRenamedOntoShowsItsOwnFilesPicture) {

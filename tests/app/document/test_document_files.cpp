@@ -613,13 +613,16 @@ TEST_F(DocumentFilesTest, AListingThatReadTheFolderBeforeARenameOrDeleteIsNotKep
     click("btnReName");
     waitListed();
     EXPECT_EQ(tileNames(), QStringList({"b.png", "x.png"}));
-    // "a" is free: b takes it.
-    pressTile(0);
-    hideToast();
-    typeInRenameBox("a");
-    click("btnReName");
-    EXPECT_EQ(toastText(), "");
-    EXPECT_TRUE(QFileInfo::exists(photoDir() + "/a.png"));
+    // "a" is free: the first tile's file takes it.
+    auto renameFirstToA = [this]() {
+        pressTile(0);
+        hideToast();
+        typeInRenameBox("a");
+        click("btnReName");
+        EXPECT_EQ(toastText(), "");
+        EXPECT_TRUE(QFileInfo::exists(photoDir() + "/a.png"));
+    };
+    renameFirstToA();
     EXPECT_FALSE(QFileInfo::exists(photoDir() + "/b.png"));
     waitListed();
     ASSERT_EQ(tileNames(), QStringList({"a.png", "x.png"}));
@@ -633,12 +636,8 @@ TEST_F(DocumentFilesTest, AListingThatReadTheFolderBeforeARenameOrDeleteIsNotKep
     waitListed();
     EXPECT_FALSE(QFileInfo::exists(photoDir() + "/a.png"));
     EXPECT_EQ(tileNames(), QStringList({"x.png"}));
-    pressTile(0);
-    hideToast();
-    typeInRenameBox("a");
-    click("btnReName");
-    EXPECT_EQ(toastText(), "");
-    EXPECT_TRUE(QFileInfo::exists(photoDir() + "/a.png"));
+    renameFirstToA();
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/x.png"));
 }
 
 TEST_F(DocumentFilesTest, ANameRenamedOntoShowsItsOwnFilesPicture) {

@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPair>
+#include <QRunnable>
 #include <QVector>
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <QRunnable>
 
 #include "PublicDefsData.h"
 
@@ -93,10 +95,51 @@ QDir::SortFlags sortFlags(QDir::SortFlag eKey, bool bIsAscending) {
     return flags;
 }
 
+int countUnshownNames(const QString& sDirPath, const std::atomic<bool>& cancel) {
+    DIR* pDir = ::opendir(QFile::encodeName(sDirPath).constData());
+    if (pDir == nullptr) {
+        return 0;
+    }
+    int nUnshown = 0;
+    while (const dirent* pEntry = ::readdir(pDir)) {
+        if (cancel.load()) {
+            break;
+        }
+        const char* pName = pEntry->d_name;
+        const char* pByte = pName;
+        while (*pByte != 0 && (static_cast<unsigned char>(*pByte) & 0x80) == 0) {
+            ++pByte;
+        }
+        if (*pByte == 0) {
+            continue;  // plain ASCII always has a text
+        }
+        const QByteArray raw(pName);
+        if (QFile::encodeName(QFile::decodeName(raw)) == raw) {
+            continue;  // listed by QDir
+        }
+        // The kinds are told by ASCII parts of the name, which Latin-1 keeps byte for byte.
+        if (fileKind(QString::fromLatin1(raw)) == FileKind::Other) {
+            continue;
+        }
+        bool bIsRegular = pEntry->d_type == DT_REG;
+        if (pEntry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            bIsRegular = ::fstatat(::dirfd(pDir), pName, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISREG(st.st_mode);
+        }
+        nUnshown += bIsRegular ? 1 : 0;
+    }
+    ::closedir(pDir);
+    return nUnshown;
+}
+
 bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
                    const RadiometricTest& isRadiometric, const std::atomic<bool>& cancel,
-                   QMap<int, DocumentItemInfo>* pRecords) {
+                   QMap<int, DocumentItemInfo>* pRecords, int* pUnshownNames) {
     pRecords->clear();
+    if (pUnshownNames != nullptr) {
+        *pUnshownNames = countUnshownNames(sDirPath, cancel);
+    }
     QDir dir(sDirPath);
     dir.setFilter(QDir::Files | QDir::NoSymLinks | QDir::Hidden);
     const QFileInfoList entries = sortedEntries(dir, flags);

@@ -52,10 +52,15 @@ using RadiometricTest = std::function<bool(const QString&)>;
 // Lists the files of `sDirPath` (hidden ones too, no symbolic links) in `flags` order. Records are
 // keyed 0, 1, 2 ... in listing order. Pictures that would get one of the first kFirstTiles tiles
 // are tested with `isRadiometric` and left out when they fail; later ones are tested when their
-// tile is made. Returns false (records empty) when `cancel` became true.
+// tile is made. Returns false (records empty) when `cancel` became true. `pUnshownNames`, when
+// given, receives the number of countUnshownNames().
 bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
                    const RadiometricTest& isRadiometric, const std::atomic<bool>& cancel,
-                   QMap<int, DocumentItemInfo>* pRecords);
+                   QMap<int, DocumentItemInfo>* pRecords, int* pUnshownNames = nullptr);
+
+// Pictures and videos in `sDirPath` that cannot be listed because their names are not valid in
+// the file-name encoding (UTF-8): no text names them, so they are counted instead.
+int countUnshownNames(const QString& sDirPath, const std::atomic<bool>& cancel);
 
 }  // namespace DocumentListing
 

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -393,15 +394,14 @@ void QDocumentWidget::initDirectory() {
         QDir().mkpath(sPhotoDir);
     }
     auto addRow = [this](const QString& sPath) {
-        auto* pItem = new QListWidgetItem(QDir(sPath).dirName(), m_pListWidgetDirectory);
-        pItem->setToolTip(sPath);
-        m_vecDirectory.append(qMakePair(pItem, sPath));
+        m_vecDirectory.append(qMakePair(new QListWidgetItem(m_pListWidgetDirectory), sPath));
     };
     addRow(sPhotoDir);
     for (const QString& sPath : AppSettings::readDocumentPaths()) {
         qDebug() << sPath;
         addRow(sPath);  // folders that are gone are listed all the same
     }
+    updateDirectoryTexts();
     m_nSortFlag = DocumentListing::sortFlagOf(g_eFileSortType.load(), m_nSortFlag);
     m_bIsAscending = g_eFileSortOrderType.load() != PublicDefsData::FileSortOrder_Descending;
     m_nCurSortFlag = m_nSortFlag;
@@ -428,12 +428,7 @@ void QDocumentWidget::updateLanguageText() {
         setDocumentPathText(tr("路径：%1").arg(m_sCurDirPath));
     }
     m_nSelectedCount = m_vecSelectedIndex.size();
-    if (m_nSelectedCount > 0) {
-        m_pLabelDocumentCount->setText(
-            tr("%1个项目 选中%2个项目").arg(m_nDocumentCount).arg(m_nSelectedCount));
-    } else {
-        m_pLabelDocumentCount->setText(tr("%1个项目").arg(m_nDocumentCount));
-    }
+    updateCountText();
     m_pDeleteDirAction->setText(tr("删除"));
 }
 
@@ -531,13 +526,45 @@ void QDocumentWidget::importDirectory(const QString& sDirPath) {
             return;
         }
     }
-    const QString sName = QDir(sDirPath).dirName();
     qDebug() << "文件夹路径:" << sDirPath;
-    qDebug() << "文件夹名称:" << sName;
-    auto* pItem = new QListWidgetItem(sName, m_pListWidgetDirectory);
-    pItem->setToolTip(sDirPath);
-    m_vecDirectory.append(qMakePair(pItem, sDirPath));
+    qDebug() << "文件夹名称:" << QDir(sDirPath).dirName();
+    m_vecDirectory.append(qMakePair(new QListWidgetItem(m_pListWidgetDirectory), sDirPath));
+    updateDirectoryTexts();
     writeDirectories();
+}
+
+namespace {
+
+// Where a folder is, for a reader: its parent folder, the home folder written "~".
+QString folderLocation(const QString& sDirPath) {
+    const QString sParent = QFileInfo(QDir::cleanPath(sDirPath)).path();
+    const QString sHome = QDir::cleanPath(QDir::homePath());
+    if (sParent == sHome) {
+        return QStringLiteral("~");
+    }
+    if (sHome != QLatin1String("/") && sParent.startsWith(sHome + QLatin1Char('/'))) {
+        return QLatin1Char('~') + sParent.mid(sHome.size());
+    }
+    return sParent;
+}
+
+}  // namespace
+
+void QDocumentWidget::updateDirectoryTexts() {
+    // A row shows its folder's name; rows that share a name (the photo folder and one carried
+    // over from an earlier version or pictures folder, two cameras' "DCIM") also show where each
+    // one is. The whole path is the tool tip.
+    QHash<QString, int> nameCounts;
+    for (const auto& entry : qAsConst(m_vecDirectory)) {
+        ++nameCounts[QDir(entry.second).dirName()];
+    }
+    for (const auto& entry : qAsConst(m_vecDirectory)) {
+        const QString sName = QDir(entry.second).dirName();
+        entry.first->setText(nameCounts.value(sName) > 1 ? QStringLiteral("%1 (%2)").arg(
+                                                               sName, folderLocation(entry.second))
+                                                         : sName);
+        entry.first->setToolTip(entry.second);
+    }
 }
 
 void QDocumentWidget::writeDirectories() {
@@ -573,6 +600,7 @@ void QDocumentWidget::slot_deleteDirPath() {
     }
     m_vecDirectory.remove(nRow);
     delete m_pListWidgetDirectory->takeItem(nRow);
+    updateDirectoryTexts();
     writeDirectories();
     if (QListWidgetItem* pCurrent = m_pListWidgetDirectory->currentItem()) {
         on_listWidgetDirectory_itemClicked(pCurrent);
@@ -589,12 +617,14 @@ void QDocumentWidget::clearListing() {
     m_nLoadedCount = 0;
     m_nDocumentCount = 0;
     m_nSelectedCount = 0;
+    m_nUnshownNames = 0;
     m_bIsSelectAll = false;
     m_mapDocumentItem.clear();
     m_vecSelectedIndex.clear();
     m_pListWidgetDocument->clear();
     m_thumbnailCache.clear();
     m_setThumbnailPending.clear();
+    m_hashThumbnailForgotten.clear();
     m_nWindowFirst = 0;
     m_nWindowLast = -1;
     updateSelectionStatus();
@@ -624,28 +654,37 @@ bool QDocumentWidget::loadDocument(QString sDirPath) {
     const QDir::SortFlags flags = DocumentListing::sortFlags(m_nSortFlag, m_bIsAscending);
     m_pWorkers->start([this, nGeneration, sDirPath, flags](const std::atomic<bool>& cancel) {
         QMap<int, DocumentItemInfo> records;
+        int nUnshown = 0;
         const bool bDone = DocumentListing::listDocuments(
             sDirPath, flags,
             [](const QString& sPath) { return ThermalPhotoFile::isRadiometricPhoto(sPath); },
-            cancel, &records);
+            cancel, &records, &nUnshown);
         if (!bDone) {
             return;
         }
         QMetaObject::invokeMethod(
             this,
-            [this, nGeneration, records = std::move(records)]() mutable {
-                applyListing(nGeneration, std::move(records));
+            [this, nGeneration, nUnshown, records = std::move(records)]() mutable {
+                applyListing(nGeneration, std::move(records), nUnshown);
             },
             Qt::QueuedConnection);
     });
     return true;
 }
 
-void QDocumentWidget::applyListing(quint64 nGeneration, QMap<int, DocumentItemInfo> records) {
+void QDocumentWidget::relistIfListing() {
+    if (m_bIsListing) {
+        loadDocument(m_sCurDirPath);
+    }
+}
+
+void QDocumentWidget::applyListing(quint64 nGeneration, QMap<int, DocumentItemInfo> records,
+                                   int nUnshownNames) {
     if (nGeneration != m_nListingGeneration || !m_bIsListing) {
         return;  // an older listing
     }
     m_mapDocumentItem = std::move(records);
+    m_nUnshownNames = nUnshownNames;
     m_nDocumentCount = m_mapDocumentItem.size();
     m_vecSelectedIndex.clear();  // whatever was pressed while the folder was read
     m_bIsSelectAll = false;
@@ -885,11 +924,12 @@ void QDocumentWidget::requestThumbnail(const DocumentItemInfo& info) {
     }
     m_setThumbnailPending.insert(info.sFilePath);
     const quint64 nGeneration = m_nListingGeneration;
+    const quint64 nRequest = ++m_nThumbnailRequest;
     const int nIndex = info.nIndex;
     const QString sPath = info.sFilePath;
     const bool bIsVideo = info.bIsVideo;
     const bool bTest = !bIsVideo && !info.bIsTempDataTested;
-    m_pWorkers->start([this, nGeneration, nIndex, sPath, bIsVideo,
+    m_pWorkers->start([this, nGeneration, nRequest, nIndex, sPath, bIsVideo,
                        bTest](const std::atomic<bool>& cancel) {
         const bool bIsHaveTempData = bTest && ThermalPhotoFile::isRadiometricPhoto(sPath);
         QImage image = QDocumentItemWidget::makeThumbnail(sPath, bIsVideo, &cancel);
@@ -898,15 +938,27 @@ void QDocumentWidget::requestThumbnail(const DocumentItemInfo& info) {
         }
         QMetaObject::invokeMethod(
             this,
-            [=]() { applyThumbnail(nGeneration, nIndex, sPath, image, bTest, bIsHaveTempData); },
+            [=]() {
+                applyThumbnail(nGeneration, nRequest, nIndex, sPath, image, bTest, bIsHaveTempData);
+            },
             Qt::QueuedConnection);
     });
 }
 
-void QDocumentWidget::applyThumbnail(quint64 nGeneration, int nIndex, QString sFilePath,
-                                     QImage image, bool bTested, bool bIsHaveTempData) {
+void QDocumentWidget::forgetThumbnail(const QString& sFilePath) {
+    m_thumbnailCache.remove(sFilePath);
+    m_setThumbnailPending.remove(sFilePath);
+    m_hashThumbnailForgotten.insert(sFilePath, m_nThumbnailRequest);
+}
+
+void QDocumentWidget::applyThumbnail(quint64 nGeneration, quint64 nRequest, int nIndex,
+                                     QString sFilePath, QImage image, bool bTested,
+                                     bool bIsHaveTempData) {
     if (nGeneration != m_nListingGeneration) {
         return;  // an older listing
+    }
+    if (nRequest <= m_hashThumbnailForgotten.value(sFilePath, 0)) {
+        return;  // asked before the name passed to another file
     }
     m_setThumbnailPending.remove(sFilePath);
     const int nCost = qMax(1, static_cast<int>(image.sizeInBytes() / 1024));
@@ -957,11 +1009,17 @@ void QDocumentWidget::updateCountText() {
             tr("正在删除%1/%2个项目").arg(m_nDeleteDone).arg(m_nDeleteTotal));
     } else if (m_bIsListing) {
         m_pLabelDocumentCount->setText(tr("正在加载..."));
-    } else if (m_nSelectedCount > 0) {
-        m_pLabelDocumentCount->setText(
-            tr("%1个项目 选中%2个项目").arg(m_nDocumentCount).arg(m_nSelectedCount));
     } else {
-        m_pLabelDocumentCount->setText(tr("%1个项目").arg(m_nDocumentCount));
+        QString sText =
+            m_nSelectedCount > 0
+                ? tr("%1个项目 选中%2个项目").arg(m_nDocumentCount).arg(m_nSelectedCount)
+                : tr("%1个项目").arg(m_nDocumentCount);
+        if (m_nUnshownNames > 0) {
+            // Files whose names have no text cannot be listed; the user learns they are there.
+            sText += QStringLiteral("    ") +
+                     tr("另有%1个文件因文件名无法识别而未显示").arg(m_nUnshownNames);
+        }
+        m_pLabelDocumentCount->setText(sText);
     }
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <QCache>
+#include <QHash>
 #include <QDir>
 #include <QImage>
 #include <QMap>
@@ -107,8 +108,11 @@ private:
 
     // Listing and tiles.
     bool loadDocument(QString sDirPath);
+    // Called after this page renamed or deleted files: a listing in flight may have read the
+    // folder before, and would bring back the old names. It is started again.
+    void relistIfListing();
     void clearListing();
-    void applyListing(quint64 nGeneration, QMap<int, DocumentItemInfo> records);
+    void applyListing(quint64 nGeneration, QMap<int, DocumentItemInfo> records, int nUnshownNames);
     void appendRows(int nEnd);
     void rebuildRows(int nRows);
     void loadMoreDocument();
@@ -124,8 +128,10 @@ private:
 
     // Thumbnails.
     void requestThumbnail(const DocumentItemInfo& info);
-    void applyThumbnail(quint64 nGeneration, int nIndex, QString sFilePath, QImage image,
-                        bool bTested, bool bIsHaveTempData);
+    void applyThumbnail(quint64 nGeneration, quint64 nRequest, int nIndex, QString sFilePath,
+                        QImage image, bool bTested, bool bIsHaveTempData);
+    // Drops what is cached or asked for `sFilePath`: the name now shows another file.
+    void forgetThumbnail(const QString& sFilePath);
 
     // Selection, count label and buttons.
     void updateSelectionStatus();
@@ -134,6 +140,7 @@ private:
 
     // Folders.
     void importDirectory(const QString& sDirPath);
+    void updateDirectoryTexts();
     void writeDirectories();
     void dirContextMenu(const QPoint& globalPos);
 
@@ -180,6 +187,7 @@ private:
     bool m_bIsSelectAll = false;
     int m_nDocumentCount = 0;
     int m_nSelectedCount = 0;
+    int m_nUnshownNames = 0;  // files of the folder whose names cannot be shown (not UTF-8)
     ToastTip* m_pToastTip = nullptr;
     QDir::SortFlag m_nSortFlag = QDir::Name;
     bool m_bIsAscending = true;
@@ -202,7 +210,11 @@ private:
     QTimer* m_pTileTimer = nullptr;
     QCache<QString, QImage> m_thumbnailCache;
     QSet<QString> m_setThumbnailPending;  // paths asked of a worker in this listing
-    int m_nWindowFirst = 0;               // records with a tile: [first, last]
+    quint64 m_nThumbnailRequest = 0;      // number of the last thumbnail asked for
+    // Path -> number of the last request made before the path was renamed away or onto: answers
+    // to those requests show another file.
+    QHash<QString, quint64> m_hashThumbnailForgotten;
+    int m_nWindowFirst = 0;  // records with a tile: [first, last]
     int m_nWindowLast = -1;
     QVector<QDocumentItemWidget*> m_vecFreeTiles;  // made, hidden, ready for another record
     int m_nTileWidgetCount = 0;

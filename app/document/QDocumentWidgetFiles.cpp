@@ -26,7 +26,7 @@
 
 namespace {
 
-enum class RenameResult { Renamed, Taken, BadName, Failed };
+enum class RenameResult { Renamed, Taken, Failed };
 
 // True while `sPath` names a regular file itself (not a folder, link or device put in its place).
 bool isRegularFile(const QString& sPath) {
@@ -35,8 +35,8 @@ bool isRegularFile(const QString& sPath) {
 }
 
 // Renames `sFrom` to `sTo` without ever replacing what stands at `sTo` (also a name that a
-// case-insensitive file system takes for the same one).
-RenameResult renameNoReplace(const QString& sFrom, const QString& sTo, QString* pError) {
+// case-insensitive file system takes for the same one). A refusal leaves its errno in `pError`.
+RenameResult renameNoReplace(const QString& sFrom, const QString& sTo, int* pError) {
     const QByteArray from = QFile::encodeName(sFrom);
     const QByteArray to = QFile::encodeName(sTo);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
@@ -57,11 +57,32 @@ RenameResult renameNoReplace(const QString& sFrom, const QString& sTo, QString* 
     if (nError == EEXIST || nError == ENOTEMPTY) {
         return RenameResult::Taken;
     }
-    if (nError == ENAMETOOLONG) {
-        return RenameResult::BadName;
-    }
-    *pError = QString::fromLocal8Bit(strerror(nError));
+    *pError = nError;
     return RenameResult::Failed;
+}
+
+// Why the system refused to remove or rename a file, as the user is told it.
+QString refusalReason(int nError) {
+    switch (nError) {
+        case ENOENT:
+        case ENOTDIR:
+            return QDocumentWidget::tr("文件路径不存在，请刷新列表");
+        case EACCES:
+        case EPERM:
+            return QDocumentWidget::tr("没有更改该文件的权限");
+        case EROFS:
+            return QDocumentWidget::tr("文件所在的磁盘是只读的");
+        case EBUSY:
+        case ETXTBSY:
+            return QDocumentWidget::tr("文件正被其他程序使用");
+        case EISDIR:
+            return QDocumentWidget::tr("文件已被移动或更改，请刷新列表");
+        case ENAMETOOLONG:
+            return QDocumentWidget::tr("文件名太长");
+        default:
+            return QDocumentWidget::tr("系统拒绝了此操作：%1")
+                .arg(QString::fromLocal8Bit(strerror(nError)));
+    }
 }
 
 // A name the page gives a file: no separator, no NUL or other control character, not "." or "..".
@@ -133,17 +154,20 @@ void deleteFiles(const QStringList& listPaths, const std::atomic<bool>& cancel,
         if (cancel.load()) {
             break;
         }
+        // Only the listed regular file is removed, never what was put in its place.
+        const QByteArray path = QFile::encodeName(sPath);
         struct stat st {};
-        if (::lstat(QFile::encodeName(sPath).constData(), &st) != 0) {
-            qDebug() << "File does not exist.";
-            sReason = QDocumentWidget::tr("文件路径不存在，请刷新列表");
-            bOk = false;
-            break;
+        int nError = 0;
+        if (::lstat(path.constData(), &st) != 0) {
+            nError = errno;
+        } else if (!S_ISREG(st.st_mode)) {
+            nError = EISDIR;
+        } else if (::unlink(path.constData()) != 0) {
+            nError = errno;
         }
-        QFile file(sPath);
-        if (!file.remove()) {
-            qDebug() << "删除文件失败，原因：" << file.errorString();
-            sReason = QDocumentWidget::tr("文件正在离线分析，请将文件移出离线分析后再删除");
+        if (nError != 0) {
+            qDebug() << "删除文件失败，原因：" << strerror(nError);
+            sReason = refusalReason(nError);
             bOk = false;
             break;
         }
@@ -223,6 +247,9 @@ void QDocumentWidget::applyDeleted(const QStringList& listDeleted, bool bOk,
     m_bIsDeleting = false;
     // The records of the deleted files go, wherever the listing has put them meanwhile; the rest
     // keep their selection and are numbered again 0 .. n-1.
+    if (!listDeleted.isEmpty()) {
+        relistIfListing();
+    }
     const QSet<QString> setDeleted(listDeleted.cbegin(), listDeleted.cend());
     bool bAnyGone = false;
     for (auto it = m_mapDocumentItem.cbegin(); it != m_mapDocumentItem.cend(); ++it) {
@@ -301,11 +328,15 @@ void QDocumentWidget::on_btnReName_clicked() {
         showToast(sRecordingRefused, ToastTip::TipType_Fail);
         return;
     }
-    for (const DocumentItemInfo& info : qAsConst(m_mapDocumentItem)) {
-        if (info.sBaseName == sNewBaseName) {
-            showToast(tr("这个名称已被使用"), ToastTip::TipType_Fail);
-            return;
-        }
+    // A name is taken while a listed file has it as its base name, whatever its suffix, this
+    // file included: the records as they are now, after every rename and delete so far. Names
+    // that other programs gave files meanwhile are caught by the rename itself.
+    const bool bTaken = std::any_of(
+        m_mapDocumentItem.cbegin(), m_mapDocumentItem.cend(),
+        [&sNewBaseName](const DocumentItemInfo& info) { return info.sBaseName == sNewBaseName; });
+    if (bTaken) {
+        showToast(tr("这个名称已被使用"), ToastTip::TipType_Fail);
+        return;
     }
 
     const QString sNewName = source.sSuffix.isEmpty()
@@ -317,22 +348,24 @@ void QDocumentWidget::on_btnReName_clicked() {
         showToast(sChangedRefused, ToastTip::TipType_Fail);
         return;
     }
-    QString sError;
-    switch (renameNoReplace(source.sFilePath, sNewPath, &sError)) {
+    int nError = 0;
+    switch (renameNoReplace(source.sFilePath, sNewPath, &nError)) {
         case RenameResult::Taken:
             showToast(tr("这个名称已被使用"), ToastTip::TipType_Fail);
             return;
-        case RenameResult::BadName:
-            showToast(sBadNameRefused, ToastTip::TipType_Fail);
-            return;
         case RenameResult::Failed:
-            qDebug() << "文件重命名失败：" << sError;
+            qDebug() << "文件重命名失败：" << strerror(nError);
+            showToast(tr("重命名失败，%1").arg(refusalReason(nError)), ToastTip::TipType_Fail);
             return;
         case RenameResult::Renamed:
             break;
     }
     qDebug() << "文件重命名成功：" << source.sFilePath << " -> " << sNewPath;
     emit signal_resetAnalysisFileByReName(sNewPath, sNewName, source.sFilePath, source.sFileName);
+    // What was made for either name shows a file that no longer has it.
+    forgetThumbnail(source.sFilePath);
+    forgetThumbnail(sNewPath);
+    relistIfListing();
     const int nIndex = findRecordByPath(source.sFilePath);
     if (nIndex < 0) {
         return;  // the listing was rebuilt meanwhile; it no longer lists the old name
@@ -343,5 +376,8 @@ void QDocumentWidget::on_btnReName_clicked() {
     record.sFilePath = sNewPath;
     if (record.pDocumentItemWidget != nullptr) {
         record.pDocumentItemWidget->resetDocumentName(sNewName);
+        if (!record.pDocumentItemWidget->hasThumbnail()) {
+            requestThumbnail(record);  // its answer under the old name was dropped
+        }
     }
 }

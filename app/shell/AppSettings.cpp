@@ -54,6 +54,7 @@ const char* const kAlternativeServerAddress = "http://update-alt.vexmor.invalid:
 namespace {
 
 const char* const kDocumentPath = "documentpath";
+const char* const kPhotoFolder = "software/photofolder";
 const char* const kDocumentSize = "documentpath/size";
 const char* const kTranslationPrefix = ":/translation/";
 
@@ -599,6 +600,18 @@ void writeDocumentPaths(const QStringList& listDirs) {
     }
     store.setValue(QLatin1String(kDocumentSize), listDirs.size());
     saveSettings();
+}
+
+QString readPhotoFolder() {
+    return settings().value(QLatin1String(kPhotoFolder)).toString();
+}
+
+void writePhotoFolder(const QString& sDir) {
+    SettingsFile& store = settings();
+    if (store.value(QLatin1String(kPhotoFolder)).toString() != sDir) {
+        store.setValue(QLatin1String(kPhotoFolder), sDir);
+        saveSettings();
+    }
 }
 
 MeasureParam currentMeasureParam() {

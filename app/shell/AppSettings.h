@@ -143,6 +143,9 @@ void saveEmissivityCustom(float fEmissivityCustom);  // text "%.2f"
 // The document library's extra folders ("documentpath" array, key "dir").
 QStringList readDocumentPaths();
 void writeDocumentPaths(const QStringList& listDirs);
+// The photo folder in use at the last start ("software/photofolder"; empty before the first).
+QString readPhotoFolder();
+void writePhotoFolder(const QString& sDir);
 
 // The measurement values as one record.
 MeasureParam currentMeasureParam();

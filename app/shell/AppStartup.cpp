@@ -91,6 +91,7 @@ void initApplication() {
     QApplication::setDoubleClickInterval(kDoubleClickIntervalMs);
     EarlierFiles::carryOver();
     AppSettings::createOrCompleteSettings();
+    EarlierFiles::keepEarlierPhotoFolder();
     registerApplicationFonts();
     AppSettings::loadFileSortSettings();
     AppSettings::loadLanguage();

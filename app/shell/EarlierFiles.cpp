@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "AppPaths.h"
 #include "AppSettings.h"
@@ -69,6 +70,36 @@ CarryOver carryOver() {
         qInfo() << "earlier photo folder added to the library:" << sOldPhoto;
     }
     return result;
+}
+
+bool keepEarlierPhotoFolder() {
+    const QString sNow = AppPaths::photoDir();
+    const QString sBefore = AppSettings::readPhotoFolder();
+    bool bAdded = false;
+    if (!sBefore.isEmpty() && !samePlace(sBefore, sNow)) {
+        const QStringList listStored = AppSettings::readDocumentPaths();
+        // The folder in use now is the library's first row: a stored copy of it (the pictures
+        // folder moved back to where it was) would show twice.
+        QStringList listDirs;
+        for (const QString& sDir : listStored) {
+            if (!samePlace(sDir, sNow)) {
+                listDirs << sDir;
+            }
+        }
+        const bool bListed =
+            std::any_of(listDirs.cbegin(), listDirs.cend(),
+                        [&sBefore](const QString& sDir) { return samePlace(sDir, sBefore); });
+        if (!bListed && QFileInfo(sBefore).isDir() && holdsFiles(sBefore)) {
+            listDirs << sBefore;
+            bAdded = true;
+            qInfo() << "photo folder of the last start added to the library:" << sBefore;
+        }
+        if (listDirs != listStored) {
+            AppSettings::writeDocumentPaths(listDirs);
+        }
+    }
+    AppSettings::writePhotoFolder(sNow);
+    return bAdded;
 }
 
 }  // namespace EarlierFiles

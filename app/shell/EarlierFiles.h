@@ -17,4 +17,11 @@ struct CarryOver {
 // Runs before the settings file is created or completed.
 CarryOver carryOver();
 
+// The photo folder follows the user's pictures folder, which can move (~/Pictures becomes
+// ~/Bilder when the desktop's language changes). When the photo folder of the last start is not
+// the one in use now and still holds files, it joins the library's folders, so its photos stay
+// listed; its files are never moved. Then the folder in use now is remembered. Returns true when
+// a folder was added. Runs after the settings file is created or completed.
+bool keepEarlierPhotoFolder();
+
 }  // namespace EarlierFiles

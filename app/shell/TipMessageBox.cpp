@@ -212,8 +212,10 @@ void TipMessageBox::setMessageInfo(QString sTitle, QString sMessage) {
 }
 
 void TipMessageBox::setRenameText(QString sFileName) {
-    // A longer name than may be typed is offered whole, never cut.
-    m_pLineEditRename->setMaxLength(qMax(kRenameMaxLength, sFileName.size()));
+    // A longer name than may be typed is offered whole, never cut, and can still be lengthened.
+    m_pLineEditRename->setMaxLength(sFileName.size() > kRenameMaxLength
+                                        ? qMax(kRenameLongMaxLength, sFileName.size())
+                                        : kRenameMaxLength);
     m_pLineEditRename->setText(sFileName);
 }
 

@@ -20,8 +20,11 @@ public:
         MessageType_Rename = 5,
     };
 
-    // Longest file name the rename page takes.
+    // Longest file name the rename page takes, and how long a name that was offered longer than
+    // that may grow (the longest name a Linux file system keeps, 255 bytes, is checked when the
+    // file is renamed).
     static constexpr int kRenameMaxLength = 50;
+    static constexpr int kRenameLongMaxLength = 255;
 
     explicit TipMessageBox(QWidget* parent = nullptr);
 

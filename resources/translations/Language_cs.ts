@@ -258,10 +258,6 @@
         <translation>soubor se právě nahrává; před smazáním zastavte nahrávání</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>soubor je otevřen v offline analýze; před smazáním jej z ní odeberte</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Smazáno</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Načítání...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>Dalších %1 souborů není zobrazeno: jejich názvy nelze přečíst</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>Nemáte oprávnění tento soubor změnit</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>Soubor je na disku jen pro čtení</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>Soubor používá jiný program</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>Soubor byl přesunut nebo změněn, obnovte seznam</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>Název souboru je příliš dlouhý</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>Systém operaci odmítl: %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>Přejmenování se nezdařilo: %1</translation>
     </message>
 </context>
 <context>

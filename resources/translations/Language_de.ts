@@ -258,10 +258,6 @@
         <translation>die Datei wird gerade aufgenommen; beenden Sie die Aufnahme vor dem Löschen</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>die Datei ist in der Offline-Analyse geöffnet; entfernen Sie sie dort vor dem Löschen</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Gelöscht</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Wird geladen...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>%1 weitere Dateien werden nicht angezeigt: ihre Namen sind nicht lesbar</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>Keine Berechtigung, diese Datei zu ändern</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>Die Datei liegt auf einem schreibgeschützten Datenträger</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>Die Datei wird von einem anderen Programm verwendet</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>Die Datei wurde verschoben oder geändert, bitte aktualisieren Sie die Liste</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>Der Dateiname ist zu lang</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>Das System hat abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>Umbenennen fehlgeschlagen: %1</translation>
     </message>
 </context>
 <context>

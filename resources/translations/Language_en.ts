@@ -258,10 +258,6 @@
         <translation>the file is being recorded; stop the recording before deleting it</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>the file is open in offline analysis; remove it from offline analysis before deleting it</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Deleted</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>%1 more files are not shown: their names cannot be read</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>You do not have permission to change this file</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>The file is on a read-only disk</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>The file is in use by another program</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>The file was moved or changed, please refresh the list</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>The file name is too long</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>The system refused: %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>Rename failed: %1</translation>
     </message>
 </context>
 <context>

@@ -258,10 +258,6 @@
         <translation>el archivo se está grabando; detenga la grabación antes de eliminarlo</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>el archivo está en el análisis sin conexión; quítelo de allí antes de eliminarlo</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Eliminado</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Cargando...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>%1 archivos más no se muestran: sus nombres no se pueden leer</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>No tiene permiso para modificar este archivo</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>El archivo está en un disco de solo lectura</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>Otro programa está usando el archivo</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>El archivo se movió o cambió; actualice la lista</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>El nombre del archivo es demasiado largo</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>El sistema lo rechazó: %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>No se pudo cambiar el nombre: %1</translation>
     </message>
 </context>
 <context>

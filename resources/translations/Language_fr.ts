@@ -258,10 +258,6 @@
         <translation>le fichier est en cours d'enregistrement ; arrêtez l'enregistrement avant de le supprimer</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>le fichier est ouvert dans l'analyse hors ligne ; retirez-le avant de le supprimer</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Supprimé</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Chargement...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>%1 autres fichiers ne sont pas affichés : leurs noms sont illisibles</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>Vous n'avez pas l'autorisation de modifier ce fichier</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>Le fichier se trouve sur un disque en lecture seule</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>Le fichier est utilisé par un autre programme</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>Le fichier a été déplacé ou modifié, veuillez actualiser la liste</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>Le nom du fichier est trop long</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>Le système a refusé : %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>Échec du renommage : %1</translation>
     </message>
 </context>
 <context>

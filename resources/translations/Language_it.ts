@@ -258,10 +258,6 @@
         <translation>il file è in registrazione; interrompere la registrazione prima di eliminarlo</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>il file è aperto nell'analisi offline; rimuoverlo da lì prima di eliminarlo</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Eliminato</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Caricamento...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>Altri %1 file non sono mostrati: i loro nomi non sono leggibili</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>Non si dispone dell'autorizzazione per modificare questo file</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>Il file si trova su un disco di sola lettura</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>Il file è in uso da parte di un altro programma</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>Il file è stato spostato o modificato, aggiornare l'elenco</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>Il nome del file è troppo lungo</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>Il sistema ha rifiutato: %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>Rinomina non riuscita: %1</translation>
     </message>
 </context>
 <context>

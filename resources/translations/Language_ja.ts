@@ -258,10 +258,6 @@
         <translation>録画中のためファイルは使用中です。録画を停止してから削除してください</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>ファイルはオフライン分析で使用中です。オフライン分析から外してから削除してください</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>削除しました</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>読み込み中...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>ファイル名を読み取れないため、ほかに%1個のファイルが表示されていません</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>このファイルを変更する権限がありません</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>ファイルのあるディスクは読み取り専用です</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>ファイルは別のプログラムで使用中です</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>ファイルが移動または変更されました。一覧を更新してください</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>ファイル名が長すぎます</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>システムが操作を拒否しました：%1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>名前の変更に失敗しました：%1</translation>
     </message>
 </context>
 <context>

@@ -258,10 +258,6 @@
         <translation>het bestand wordt opgenomen; stop de opname voordat u het verwijdert</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>het bestand is geopend in de offline-analyse; haal het daar weg voordat u het verwijdert</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Verwijderd</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Laden...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>Nog %1 bestanden worden niet getoond: hun namen zijn niet leesbaar</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>Geen toestemming om dit bestand te wijzigen</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>Het bestand staat op een alleen-lezen schijf</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>Het bestand wordt door een ander programma gebruikt</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>Het bestand is verplaatst of gewijzigd, vernieuw de lijst</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>De bestandsnaam is te lang</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>Het systeem weigerde: %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>Naam wijzigen mislukt: %1</translation>
     </message>
 </context>
 <context>

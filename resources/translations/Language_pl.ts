@@ -258,10 +258,6 @@
         <translation>plik jest nagrywany; zatrzymaj nagrywanie przed usunięciem</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>plik jest otwarty w analizie offline; usuń go z analizy przed usunięciem</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Usunięto</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Wczytywanie...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>Nie pokazano plików: %1 — ich nazw nie da się odczytać</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>Brak uprawnień do zmiany tego pliku</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>Plik znajduje się na dysku tylko do odczytu</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>Plik jest używany przez inny program</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>Plik został przeniesiony lub zmieniony, odśwież listę</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>Nazwa pliku jest za długa</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>System odmówił: %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>Nie udało się zmienić nazwy: %1</translation>
     </message>
 </context>
 <context>

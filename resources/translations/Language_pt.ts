@@ -258,10 +258,6 @@
         <translation>o arquivo está sendo gravado; pare a gravação antes de excluí-lo</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>o arquivo está na análise offline; remova-o de lá antes de excluí-lo</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Excluído</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Carregando...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>Mais %1 arquivos não são mostrados: seus nomes não podem ser lidos</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>Sem permissão para alterar este arquivo</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>O arquivo está em um disco somente leitura</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>O arquivo está em uso por outro programa</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>O arquivo foi movido ou alterado; atualize a lista</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>O nome do arquivo é muito longo</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>O sistema recusou: %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>Falha ao renomear: %1</translation>
     </message>
 </context>
 <context>

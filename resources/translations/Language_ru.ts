@@ -258,10 +258,6 @@
         <translation>идёт запись, файл занят; остановите запись перед удалением</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>файл открыт в офлайн-анализе; уберите его из анализа перед удалением</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Удалено</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Загрузка...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>Не показано файлов: %1 — их имена не удаётся прочитать</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>Нет прав на изменение этого файла</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>Файл находится на диске только для чтения</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>Файл используется другой программой</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>Файл был перемещён или изменён, обновите список</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>Слишком длинное имя файла</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>Система отказала: %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>Не удалось переименовать: %1</translation>
     </message>
 </context>
 <context>

@@ -258,10 +258,6 @@
         <translation>файл записується; зупиніть запис перед видаленням</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>файл відкрито в офлайн-аналізі; приберіть його звідти перед видаленням</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>Видалено</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>Завантаження...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>Не показано файлів: %1 — їхні імена не вдається прочитати</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>Немає прав на зміну цього файлу</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>Файл розміщено на диску лише для читання</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>Файл використовується іншою програмою</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>Файл було переміщено або змінено, оновіть список</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>Ім'я файлу задовге</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>Система відмовила: %1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>Не вдалося перейменувати: %1</translation>
     </message>
 </context>
 <context>

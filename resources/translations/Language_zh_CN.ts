@@ -258,10 +258,6 @@
         <translation>正在录像中，文件被占用，请停止录像后再删除</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>文件正在离线分析，请将文件移出离线分析后再删除</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>删除成功</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>正在加载...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>另有%1个文件因文件名无法识别而未显示</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>没有更改该文件的权限</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>文件所在的磁盘是只读的</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>文件正被其他程序使用</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>文件已被移动或更改，请刷新列表</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>文件名太长</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>系统拒绝了此操作：%1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>重命名失败，%1</translation>
     </message>
 </context>
 <context>

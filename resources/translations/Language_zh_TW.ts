@@ -258,10 +258,6 @@
         <translation>正在錄影中，檔案被佔用，請停止錄影後再刪除</translation>
     </message>
     <message>
-        <source>文件正在离线分析，请将文件移出离线分析后再删除</source>
-        <translation>檔案正在離線分析，請將檔案移出離線分析後再刪除</translation>
-    </message>
-    <message>
         <source>删除成功</source>
         <translation>刪除成功</translation>
     </message>
@@ -288,6 +284,38 @@
     <message>
         <source>正在加载...</source>
         <translation>正在載入...</translation>
+    </message>
+    <message>
+        <source>另有%1个文件因文件名无法识别而未显示</source>
+        <translation>另有%1個檔案因檔案名稱無法辨識而未顯示</translation>
+    </message>
+    <message>
+        <source>没有更改该文件的权限</source>
+        <translation>沒有變更該檔案的權限</translation>
+    </message>
+    <message>
+        <source>文件所在的磁盘是只读的</source>
+        <translation>檔案所在的磁碟為唯讀</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>檔案正被其他程式使用</translation>
+    </message>
+    <message>
+        <source>文件已被移动或更改，请刷新列表</source>
+        <translation>檔案已被移動或變更，請重新整理清單</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>檔案名稱太長</translation>
+    </message>
+    <message>
+        <source>系统拒绝了此操作：%1</source>
+        <translation>系統拒絕了此操作：%1</translation>
+    </message>
+    <message>
+        <source>重命名失败，%1</source>
+        <translation>重新命名失敗，%1</translation>
     </message>
 </context>
 <context>

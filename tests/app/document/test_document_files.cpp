@@ -5,9 +5,18 @@
 
 #include "qt_test_app.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "TipMessageBox.h"
 #include "document_page_fixture.h"
@@ -23,8 +32,134 @@ QByteArray readAll(const QString& sPath) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Makes the system refuse every change to the entries of a folder while it lives: the folder's
+// write bits are taken away, and where they do not refuse (root) the folder is made immutable.
+// refuses() tells whether either worked; it is checked by trying to create a file there.
+class RefusingFolder {
+public:
+    explicit RefusingFolder(const QString& sDir) : m_dir(QFile::encodeName(sDir)) {
+        struct stat st {};
+        if (::stat(m_dir.constData(), &st) != 0) {
+            return;
+        }
+        m_mode = st.st_mode & 07777;
+        ::chmod(m_dir.constData(), 0555);
+        if (!probeRefused()) {
+            const int fd = ::open(m_dir.constData(), O_RDONLY | O_DIRECTORY);
+            int nFlags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &nFlags) == 0) {
+                nFlags |= FS_IMMUTABLE_FL;
+                m_bImmutable = ::ioctl(fd, FS_IOC_SETFLAGS, &nFlags) == 0;
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        m_bRefuses = probeRefused();
+    }
+    ~RefusingFolder() { release(); }
+    RefusingFolder(const RefusingFolder&) = delete;
+    RefusingFolder& operator=(const RefusingFolder&) = delete;
+
+    bool refuses() const { return m_bRefuses; }
+    void release() {
+        if (m_bImmutable) {
+            const int fd = ::open(m_dir.constData(), O_RDONLY | O_DIRECTORY);
+            int nFlags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &nFlags) == 0) {
+                nFlags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &nFlags);
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            m_bImmutable = false;
+        }
+        if (m_mode != 0) {
+            ::chmod(m_dir.constData(), m_mode);
+            m_mode = 0;
+        }
+    }
+
+private:
+    bool probeRefused() const {
+        const QByteArray probe = m_dir + "/.refusal-probe";
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) {
+            return errno == EACCES || errno == EPERM;
+        }
+        ::close(fd);
+        ::unlink(probe.constData());
+        return false;
+    }
+
+    QByteArray m_dir;
+    mode_t m_mode = 0;
+    bool m_bImmutable = false;
+    bool m_bRefuses = false;
+};
+
+// Sees the files of a folder being read: waits until each of some names was opened and closed
+// again without a write (the listing's check of a picture).
+class FolderReads {
+public:
+    explicit FolderReads(const QString& sDir)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          m_bWatching(m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(sDir).constData(),
+                                                       IN_CLOSE_NOWRITE) >= 0) {}
+    ~FolderReads() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    FolderReads(const FolderReads&) = delete;
+    FolderReads& operator=(const FolderReads&) = delete;
+
+    // Blocks (no events are processed) until every one of `names` was read; false after a
+    // safety net of 30 s.
+    bool waitRead(QSet<QString> names) {
+        if (!m_bWatching) {
+            return false;
+        }
+        QElapsedTimer safetyNet;
+        safetyNet.start();
+        alignas(inotify_event) char buffer[4096];
+        while (!names.isEmpty() && !safetyNet.hasExpired(30000)) {
+            pollfd pfd{m_fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 1000) <= 0) {
+                continue;
+            }
+            const ssize_t nRead = ::read(m_fd, buffer, sizeof buffer);
+            for (ssize_t nAt = 0; nAt < nRead;) {
+                const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + nAt);
+                if (pEvent->len > 0) {
+                    names.remove(QFile::decodeName(pEvent->name));
+                }
+                nAt += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+            }
+        }
+        return names.isEmpty();
+    }
+
+private:
+    int m_fd;
+    bool m_bWatching;
+};
+
 class DocumentFilesTest : public DocumentPageTest {
 protected:
+    // The colour in the middle of the picture a tile shows (invalid when it shows none).
+    QColor tileColour(int nRow) {
+        const QPixmap pixmap =
+            tile(nRow)->findChild<QLabel*>("labelDocumentImage")->pixmap(Qt::ReturnByValue);
+        if (pixmap.isNull()) {
+            return QColor();
+        }
+        const QImage image = pixmap.toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+    void hideToast() { page()->findChild<ToastTip*>()->slot_dialogHide(); }
+
     // Answers the next rename box: types `sName` into it and confirms with its button.
     void typeInRenameBox(const QString& sName, QString* pOffered = nullptr) {
         answerModal([sName, pOffered](QWidget* pWidget) {
@@ -220,7 +355,7 @@ TEST_F(DocumentFilesTest, DeleteStopsAtTheFirstFailureAndScrollingStillReachesEv
     });
     click("btnDeleteFile");
     EXPECT_EQ(sTitle, "确定删除3文件？");
-    EXPECT_EQ(toastText(), "删除失败，文件正在离线分析，请将文件移出离线分析后再删除");
+    EXPECT_EQ(toastText(), "删除失败，文件已被移动或更改，请刷新列表");
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted.at(0).at(0).toStringList(), QStringList({photoDir() + "/m00.mp4"}));
     EXPECT_FALSE(QFileInfo::exists(photoDir() + "/m00.mp4"));
@@ -327,7 +462,7 @@ TEST_F(DocumentFilesTest, ALongNameIsKeptWholeAndAFileSwappedForAFolderIsRefused
     ASSERT_EQ(tileNames(), QStringList({sLong, "swapped.mp4"}));
     QSignalSpy renamed(page(), &QDocumentWidget::signal_resetAnalysisFileByReName);
 
-    // Offered whole; OK without editing renames nothing (the name is its own).
+    // Offered whole; OK without editing renames nothing (the name is its own, so it is taken).
     pressTile(0);
     QString sOffered;
     answerBox([&sOffered](TipMessageBox* pBox) {
@@ -339,6 +474,29 @@ TEST_F(DocumentFilesTest, ALongNameIsKeptWholeAndAFileSwappedForAFolderIsRefused
     EXPECT_EQ(toastText(), "这个名称已被使用");
     EXPECT_EQ(readAll(photoDir() + "/" + sLong), "long");
 
+    // Typed at its end, the long name grows: that name is not in use, so the file takes it.
+    hideToast();
+    answerBox([](TipMessageBox* pBox) {
+        auto* pEdit = pBox->findChild<QLineEdit*>("lineEditRename");
+        pEdit->end(false);
+        QTest::keyClicks(pEdit, "cd");
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
+    });
+    click("btnReName");
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(readAll(photoDir() + "/" + sLongBase + "cd.mp4"), "long");
+    EXPECT_EQ(tileNames().at(0), sLongBase + "cd.mp4");
+    // A name longer than the file system keeps is refused with its reason; the file stays.
+    answerBox([](TipMessageBox* pBox) {
+        auto* pEdit = pBox->findChild<QLineEdit*>("lineEditRename");
+        pEdit->end(false);
+        QTest::keyClicks(pEdit, QString(200, 'z'));
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
+    });
+    click("btnReName");
+    EXPECT_EQ(toastText(), "重命名失败，文件名太长");
+    EXPECT_EQ(readAll(photoDir() + "/" + sLongBase + "cd.mp4"), "long");
+
     // Enter in the field confirms a typed name.
     answerBox([](TipMessageBox* pBox) {
         auto* pEdit = pBox->findChild<QLineEdit*>("lineEditRename");
@@ -348,7 +506,7 @@ TEST_F(DocumentFilesTest, ALongNameIsKeptWholeAndAFileSwappedForAFolderIsRefused
     });
     click("btnReName");
     EXPECT_EQ(readAll(photoDir() + "/short.mp4"), "long");
-    EXPECT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.count(), 2);
 
     // Another program replaced the listed file by a folder: refused before the box, and also
     // when it happens while the box is open.
@@ -370,7 +528,210 @@ TEST_F(DocumentFilesTest, ALongNameIsKeptWholeAndAFileSwappedForAFolderIsRefused
     EXPECT_EQ(toastText(), "重命名失败，文件已被移动或更改，请刷新列表");
     EXPECT_TRUE(QFileInfo(photoDir() + "/swapped.mp4").isDir());
     EXPECT_FALSE(QFileInfo::exists(photoDir() + "/other.mp4"));
-    EXPECT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.count(), 2);
+}
+
+TEST_F(DocumentFilesTest, ANameIsTakenOnlyWhileAListedFileHasIt) {
+    const QByteArray photo = radiometricPhoto();
+    ASSERT_TRUE(writeFile(photoDir() + "/a.png", photo));
+    ASSERT_TRUE(writeFile(photoDir() + "/b.mp4", "video b"));
+    ASSERT_TRUE(writeFile(photoDir() + "/c.mp4", "video c"));
+    ASSERT_TRUE(writeFile(photoDir() + "/d.mp4", "video d"));
+    clickFolder(0);
+    ASSERT_EQ(tileNames(), QStringList({"a.png", "b.mp4", "c.mp4", "d.mp4"}));
+    QSignalSpy renamed(page(), &QDocumentWidget::signal_resetAnalysisFileByReName);
+    int nSelected = -1;
+    auto rename = [this, &nSelected](int nRow, const QString& sName) {
+        if (nSelected != nRow) {
+            if (nSelected >= 0) {
+                pressTile(nSelected);  // pressing a selected tile clears it
+            }
+            pressTile(nRow);
+            nSelected = nRow;
+        }
+        hideToast();
+        typeInRenameBox(sName);
+        click("btnReName");
+    };
+
+    // Files that differ only in their suffix block each other.
+    rename(0, "b");
+    EXPECT_EQ(toastText(), "这个名称已被使用");
+    EXPECT_EQ(renamed.count(), 0);
+
+    // a -> x frees "a": b takes it, and the name b had is free again for c.
+    rename(0, "x");
+    rename(1, "a");
+    EXPECT_EQ(toastText(), "");
+    rename(2, "b");
+    EXPECT_EQ(toastText(), "");
+    ASSERT_EQ(renamed.count(), 3);
+    EXPECT_EQ(tileNames(), QStringList({"x.png", "a.mp4", "b.mp4", "d.mp4"}));
+    EXPECT_EQ(readAll(photoDir() + "/x.png"), photo);
+    EXPECT_EQ(readAll(photoDir() + "/a.mp4"), "video b");
+    EXPECT_EQ(readAll(photoDir() + "/b.mp4"), "video c");
+    // ... while the names the files have now are taken.
+    rename(3, "x");
+    EXPECT_EQ(toastText(), "这个名称已被使用");
+
+    // A deleted file's name is free.
+    pressTile(3);
+    pressTile(0);
+    nSelected = -1;
+    confirmDelete();
+    click("btnDeleteFile");
+    ASSERT_EQ(tileNames(), QStringList({"a.mp4", "b.mp4", "d.mp4"}));
+    rename(2, "x");
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(readAll(photoDir() + "/x.mp4"), "video d");
+    EXPECT_EQ(tileNames(), QStringList({"a.mp4", "b.mp4", "x.mp4"}));
+    EXPECT_EQ(renamed.count(), 4);
+}
+
+TEST_F(DocumentFilesTest, AListingThatReadTheFolderBeforeARenameOrDeleteIsNotKept) {
+    // The folder is listed again (a photo was saved) while the box is open; that listing has read
+    // the folder before the file is renamed or deleted, and would bring the old name back.
+    ASSERT_TRUE(writeFile(photoDir() + "/a.png", radiometricPhoto(QColor(220, 20, 20))));
+    ASSERT_TRUE(writeFile(photoDir() + "/b.png", radiometricPhoto(QColor(20, 20, 220))));
+    clickFolder(0);
+    waitThumbnails();
+    auto relistedMeanwhile = [this](const QSet<QString>& pictures,
+                                    const std::function<void(TipMessageBox*)>& answer) {
+        answerBox([this, pictures, answer](TipMessageBox* pBox) {
+            FolderReads reads(photoDir());
+            page()->slot_refreshDocument(photoDir());
+            ASSERT_TRUE(reads.waitRead(pictures));
+            answer(pBox);
+        });
+    };
+
+    pressTile(0);
+    relistedMeanwhile({"a.png", "b.png"}, [](TipMessageBox* pBox) {
+        pBox->setRenameText("x");
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
+    });
+    click("btnReName");
+    waitListed();
+    EXPECT_EQ(tileNames(), QStringList({"b.png", "x.png"}));
+    // "a" is free: the first tile's file takes it.
+    auto renameFirstToA = [this]() {
+        pressTile(0);
+        hideToast();
+        typeInRenameBox("a");
+        click("btnReName");
+        EXPECT_EQ(toastText(), "");
+        EXPECT_TRUE(QFileInfo::exists(photoDir() + "/a.png"));
+    };
+    renameFirstToA();
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/b.png"));
+    waitListed();
+    ASSERT_EQ(tileNames(), QStringList({"a.png", "x.png"}));
+
+    // The same for a delete: the deleted file does not come back, and its name is free.
+    waitThumbnails();  // a.png is still selected
+    relistedMeanwhile({"a.png", "x.png"}, [](TipMessageBox* pBox) {
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesDeleteFile"), Qt::LeftButton);
+    });
+    click("btnDeleteFile");
+    waitListed();
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/a.png"));
+    EXPECT_EQ(tileNames(), QStringList({"x.png"}));
+    renameFirstToA();
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/x.png"));
+}
+
+TEST_F(DocumentFilesTest, ANameRenamedOntoShowsItsOwnFilesPicture) {
+    // Three photos of three colours; the thumbnails are made and cached.
+    ASSERT_TRUE(writeFile(photoDir() + "/a.png", radiometricPhoto(QColor(220, 20, 20))));
+    ASSERT_TRUE(writeFile(photoDir() + "/b.png", radiometricPhoto(QColor(20, 20, 220))));
+    ASSERT_TRUE(writeFile(photoDir() + "/c.png", radiometricPhoto(QColor(20, 200, 20))));
+    clickFolder(0);
+    waitThumbnails();
+    const QColor red = tileColour(0);
+    const QColor blue = tileColour(1);
+    ASSERT_TRUE(red.isValid());
+    ASSERT_TRUE(blue.isValid());
+    ASSERT_NE(red, blue);
+
+    // a -> x, then b takes a's old name.
+    pressTile(0);
+    typeInRenameBox("x");
+    click("btnReName");
+    pressTile(0);
+    pressTile(1);
+    typeInRenameBox("a");
+    click("btnReName");
+    ASSERT_EQ(tileNames(), QStringList({"x.png", "a.png", "c.png"}));
+    waitThumbnails();
+    EXPECT_EQ(tileColour(0), red);
+    EXPECT_EQ(tileColour(1), blue);
+
+    // Deleting c lays the grid out again: every tile is made anew, from what the page kept.
+    pressTile(1);
+    pressTile(2);
+    confirmDelete();
+    click("btnDeleteFile");
+    ASSERT_EQ(tileNames(), QStringList({"x.png", "a.png"}));
+    waitThumbnails();
+    EXPECT_EQ(tileColour(0), red);
+    EXPECT_EQ(tileColour(1), blue);
+}
+
+TEST_F(DocumentFilesTest, ASystemRefusalIsToldWithItsReason) {
+    ASSERT_TRUE(writeFile(photoDir() + "/a.mp4", "video a"));
+    ASSERT_TRUE(writeFile(photoDir() + "/b.mp4", "video b"));
+    clickFolder(0);
+    QSignalSpy deleted(page(), &QDocumentWidget::signal_resetAnalysisFileByDelete);
+    QSignalSpy renamed(page(), &QDocumentWidget::signal_resetAnalysisFileByReName);
+    pressTile(0);
+    {
+        RefusingFolder refusing(photoDir());
+        if (!refusing.refuses()) {
+            GTEST_SKIP() << "this system lets every user change a folder without write bits and "
+                            "cannot make one immutable here";
+        }
+        confirmDelete();
+        click("btnDeleteFile");
+        EXPECT_EQ(toastText(), "删除失败，没有更改该文件的权限");
+        typeInRenameBox("z");
+        click("btnReName");
+        EXPECT_EQ(toastText(), "重命名失败，没有更改该文件的权限");
+    }
+    EXPECT_EQ(readAll(photoDir() + "/a.mp4"), "video a");
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/z.mp4"));
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted.at(0).at(0).toStringList(), QStringList());
+    EXPECT_EQ(renamed.count(), 0);
+    EXPECT_EQ(tileNames(), QStringList({"a.mp4", "b.mp4"}));
+    EXPECT_EQ(countLabel()->text(), "2个项目 选中1个项目");
+
+    // Allowed again, the same actions go through.
+    typeInRenameBox("z");
+    click("btnReName");
+    EXPECT_EQ(readAll(photoDir() + "/z.mp4"), "video a");
+    confirmDelete();
+    click("btnDeleteFile");
+    EXPECT_EQ(toastText(), "删除成功");
+    EXPECT_FALSE(QFileInfo::exists(photoDir() + "/z.mp4"));
+}
+
+TEST_F(DocumentFilesTest, FilesWhoseNamesAreNotTextAreCounted) {
+    // Names with bytes that are not UTF-8: two that would be listed, one that would not (its
+    // kind) and a folder; QDir leaves them all out.
+    const QByteArray dir = QFile::encodeName(photoDir());
+    for (const char* name : {"/bad\xff.png", "/clip\xe9.mp4", "/note\xff.txt"}) {
+        const QByteArray path = dir + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << strerror(errno);
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkdir((dir + "/dir\xff.mp4").constData(), 0755), 0);
+    ASSERT_TRUE(writeFile(photoDir() + "/ok.mp4", "video"));
+    clickFolder(0);
+    EXPECT_EQ(tileNames(), QStringList({"ok.mp4"}));
+    EXPECT_EQ(countLabel()->text(), "1个项目    另有2个文件因文件名无法识别而未显示");
+    pressTile(0);
+    EXPECT_EQ(countLabel()->text(), "1个项目 选中1个项目    另有2个文件因文件名无法识别而未显示");
 }
 
 }  // namespace

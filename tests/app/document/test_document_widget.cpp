@@ -394,6 +394,57 @@ TEST_F(DocumentPageTest, FoldersAreImportedOnceAndRemovedFromTheListAndSettings)
     EXPECT_EQ(toastText(), "刷新成功");
 }
 
+TEST_F(DocumentPageTest, FolderRowsThatShareANameShowWhereEachIs) {
+    // The photo folder under the home folder, an earlier one beside a program, two cameras'
+    // "DCIM" folders and a folder whose name no other row has.
+    struct RestoreHome {
+        QByteArray value = qgetenv("HOME");
+        ~RestoreHome() { qputenv("HOME", value); }
+    } restoreHome;
+    qputenv("HOME", QFile::encodeName(scratch("home")));
+    AppPaths::setPhotoDir(scratch("home/Pictures/Vexmor/Photo"));
+    ASSERT_TRUE(QDir().mkpath(photoDir()));
+    const QStringList stored = {scratch("opt/vexmor/Photo"), scratch("home/DCIM"),
+                                "/media/cam/DCIM", "/data/only"};
+    AppSettings::writeDocumentPaths(stored);
+    const struct {
+        QString sText;
+        QString sPath;
+    } expected[] = {
+        {"Photo (~/Pictures/Vexmor)", photoDir()},
+        {"Photo (" + scratch("opt/vexmor") + ")", stored.at(0)},
+        {"DCIM (~)", stored.at(1)},
+        {"DCIM (/media/cam)", stored.at(2)},
+        {"only", stored.at(3)},
+    };
+    ASSERT_EQ(folders()->count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(folders()->item(i)->text(), expected[i].sText);
+        EXPECT_EQ(folders()->item(i)->toolTip(), expected[i].sPath);
+    }
+    // The rows fit the panel: a long location is cut in its middle, the folder's name stays.
+    EXPECT_EQ(folders()->textElideMode(), Qt::ElideMiddle);
+
+    // Once the earlier photo folder leaves the list, the photo folder's row is its name alone.
+    answerModal([](QWidget* pWidget) {
+        auto* pMenu = qobject_cast<QMenu*>(pWidget);
+        if (pMenu == nullptr) {
+            return false;
+        }
+        pMenu->actions().at(0)->trigger();
+        pMenu->close();
+        return true;
+    });
+    QWidget* pViewport = folders()->viewport();
+    const QPoint pos = folders()->visualItemRect(folders()->item(1)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, pViewport->mapToGlobal(pos));
+    QApplication::sendEvent(pViewport, &event);
+    ASSERT_EQ(folders()->count(), 4);
+    EXPECT_EQ(folders()->item(0)->text(), "Photo");
+    EXPECT_EQ(folders()->item(1)->text(), "DCIM (~)");
+}
+
 TEST_F(DocumentPageTest, HostileFilesAreListedWithoutHangOrCrash) {
     const QString sDir = photoDir();
     const QByteArray photo = radiometricPhoto();

@@ -103,8 +103,9 @@ TEST_F(EarlierFilesTest, FirstStartCopiesTheSettingsAndListsTheOldPhotoFolder) {
         auto* pFolders = page.findChild<QListWidget*>(QStringLiteral("listWidgetDirectory"));
         ASSERT_NE(pFolders, nullptr);
         ASSERT_EQ(pFolders->count(), 3);
-        EXPECT_EQ(pFolders->item(0)->text(), "Photo");
-        EXPECT_EQ(pFolders->item(2)->text(), "Photo");
+        // Both rows are "Photo" folders: each says where it is.
+        EXPECT_EQ(pFolders->item(0)->text(), "Photo (" + path("home/Pictures/Vexmor") + ")");
+        EXPECT_EQ(pFolders->item(2)->text(), "Photo (" + path("opt/vexmor") + ")");
         EXPECT_EQ(pFolders->item(2)->toolTip(), oldPhotoDir());
     }
     // Nothing beside the old executable changed: every old file is there, byte for byte.
@@ -167,6 +168,80 @@ TEST_F(EarlierFilesTest, CarriesOverOnlyIntoEmptyNewPlaces) {
         if (!c.bSettingsCopied && !c.bPhotoFolderAdded && !c.bNewSettings) {
             EXPECT_FALSE(QFileInfo::exists(AppPaths::settingsFilePath()));
         }
+    }
+}
+
+TEST_F(EarlierFilesTest, PhotosOfThePicturesFolderUsedBeforeStayListed) {
+    // A first start with the pictures folder ~/Pictures, a photo taken there.
+    AppStartup::initApplication();
+    const QString sPictures = AppPaths::photoDir();
+    writeFile(sPictures + "/20240102030405.png", "photo bytes");
+    const QMap<QString, QByteArray> before = snapshot(path("home/Pictures"));
+
+    // The desktop's language changed: the pictures folder is ~/Bilder now.
+    AppPaths::setPhotoDir(path("home/Bilder/Vexmor/Photo"));
+    AppStartup::initApplication();
+    EXPECT_EQ(AppSettings::readDocumentPaths(), QStringList({sPictures}));
+    {
+        QDocumentWidget page;
+        auto* pFolders = page.findChild<QListWidget*>(QStringLiteral("listWidgetDirectory"));
+        ASSERT_NE(pFolders, nullptr);
+        ASSERT_EQ(pFolders->count(), 2);
+        EXPECT_EQ(pFolders->item(0)->toolTip(), AppPaths::photoDir());
+        EXPECT_EQ(pFolders->item(1)->toolTip(), sPictures);
+        EXPECT_NE(pFolders->item(0)->text(), pFolders->item(1)->text());
+    }
+    EXPECT_EQ(snapshot(path("home/Pictures")), before);  // nothing moved
+
+    // Started again unchanged: nothing more is added.
+    AppStartup::initApplication();
+    EXPECT_EQ(AppSettings::readDocumentPaths(), QStringList({sPictures}));
+
+    // Back to ~/Pictures with a photo taken in ~/Bilder meanwhile: ~/Bilder joins the list and
+    // ~/Pictures, the photo folder again, is not listed twice.
+    const QString sBilder = AppPaths::photoDir();
+    writeFile(sBilder + "/20240203040506.png", "photo bytes");
+    AppPaths::setPhotoDir(sPictures);
+    EXPECT_TRUE(EarlierFiles::keepEarlierPhotoFolder());
+    EXPECT_EQ(AppSettings::readDocumentPaths(), QStringList({sBilder}));
+}
+
+TEST_F(EarlierFilesTest, APicturesFolderUsedBeforeIsAddedOnlyWhenItHoldsFilesAndIsNotListed) {
+    struct Case {
+        const char* what;
+        bool bFiles;       // the folder used before holds a file
+        bool bListed;      // it is among the library's folders already
+        bool bRemembered;  // a start has remembered it
+        bool bAdded;
+    };
+    const Case cases[] = {
+        {"holds files", true, false, true, true},
+        {"empty", false, false, true, false},
+        {"listed already", true, true, true, false},
+        {"no start remembered one", true, false, false, false},
+    };
+    const QString sBefore = path("home/Pictures/Vexmor/Photo");
+    const QString sNow = path("home/Bilder/Vexmor/Photo");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(path("home")).removeRecursively());
+        AppPaths::setPhotoDir(sBefore);
+        AppSettings::reloadSettings();
+        AppSettings::createOrCompleteSettings();
+        ASSERT_TRUE(QDir().mkpath(sBefore));
+        if (c.bFiles) {
+            writeFile(sBefore + "/a.png", "photo");
+        }
+        AppSettings::writeDocumentPaths(c.bListed ? QStringList({sBefore}) : QStringList());
+        if (c.bRemembered) {
+            AppSettings::writePhotoFolder(sBefore);
+        }
+        AppPaths::setPhotoDir(sNow);
+
+        EXPECT_EQ(EarlierFiles::keepEarlierPhotoFolder(), c.bAdded);
+        EXPECT_EQ(AppSettings::readDocumentPaths(),
+                  c.bAdded || c.bListed ? QStringList({sBefore}) : QStringList());
+        EXPECT_EQ(AppSettings::readPhotoFolder(), sNow);
     }
 }
 

@@ -310,7 +310,8 @@ void QVideoViewWidget::setupUi() {
 void QVideoViewWidget::retranslateUi() {
     setWindowTitle(QStringLiteral("QVideoViewWidget"));
     labelVideoItemName->setText(tr("RV227 Camera"));
-    labelNoCameraViewText->setText(tr("添加对比素材"));
+    labelNoCameraViewText->setText(m_bIsUnreadableShown ? unreadableFileText()
+                                                        : tr("添加对比素材"));
     labelTimeCurrent->setText(tr("00:00:00"));
     labelTimeTotal->setText(tr("00:00:00"));
     btnPlaySpeed->setText(tr("1X"));
@@ -503,6 +504,9 @@ void QVideoViewWidget::resetItemCounters() {
 
 void QVideoViewWidget::clearVideoView() {
     discardTempValueRequests();
+    m_sLoadedPhotoPath.clear();
+    m_bIsLoadedPhotoPartial = false;
+    setEmptyPageText(false);
     setVideoItemName(tr("对比分析"));
     gvCameraView->clearItems();
     resetItemCounters();
@@ -1024,6 +1028,10 @@ bool QVideoViewWidget::readPhoto(const QString& sPath, ThermalPhotoFile::PhotoFi
         }
         return false;
     }
+    const QString sSkipped = ThermalPhotoFile::skippedBlocksLog(content, sPath);
+    if (!sSkipped.isEmpty()) {
+        qDebug() << sSkipped;
+    }
     if (pData != nullptr) {
         *pData = content.data;
     }
@@ -1049,12 +1057,22 @@ bool QVideoViewWidget::GetImageData(QString sPath, QByteArray& srcImageBytes, ui
 
 bool QVideoViewWidget::LoadImageData(QString sPath, QImage& imageSrc, uint8_t* pTempData,
                                      QString& sItemJson, PhotoDataParam* pData) {
+    ThermalPhotoFile::PhotoFileContent content;
+    if (!loadPhoto(sPath, imageSrc, pTempData, content, pData)) {
+        return false;
+    }
+    sItemJson = content.sItemJson;
+    return true;
+}
+
+bool QVideoViewWidget::loadPhoto(const QString& sPath, QImage& imageSrc, uint8_t* pTempData,
+                                 ThermalPhotoFile::PhotoFileContent& content,
+                                 PhotoDataParam* pData) {
     setPhotoCorrectTemp(nullptr);
     const bool bOwnBuffer = pTempData == m_pTempData;
     if (bOwnBuffer) {
         m_bIsHaveTempData = false;
     }
-    ThermalPhotoFile::PhotoFileContent content;
     PhotoDataParam data = pData != nullptr ? *pData : PhotoDataParam();
     // The frame is copied only once the picture has decoded.
     if (!readPhoto(sPath, content, nullptr, &data)) {
@@ -1066,7 +1084,6 @@ bool QVideoViewWidget::LoadImageData(QString sPath, QImage& imageSrc, uint8_t* p
         return false;
     }
     imageSrc = image;
-    sItemJson = content.sItemJson;
     if (pData != nullptr) {
         *pData = data;
     }
@@ -1105,6 +1122,12 @@ QImage QVideoViewWidget::scaledSrcImage() const {
                              Qt::SmoothTransformation);
 }
 
+void QVideoViewWidget::setEmptyPageText(bool bIsUnreadable) {
+    m_bIsUnreadableShown = bIsUnreadable;
+    labelNoCameraViewIcon->setVisible(!bIsUnreadable);
+    labelNoCameraViewText->setText(bIsUnreadable ? unreadableFileText() : tr("添加对比素材"));
+}
+
 void QVideoViewWidget::showEmptyCell() {
     clearVideoView();
     m_imageSrc = QImage();
@@ -1112,6 +1135,12 @@ void QVideoViewWidget::showEmptyCell() {
     std::memset(m_pTempData, 0, kFrameBytes);
     setPhotoCorrectTemp(nullptr);
     stackedWidgetCameraView->setCurrentIndex(0);
+}
+
+void QVideoViewWidget::showUnreadableCell(const QString& sFileName) {
+    showEmptyCell();
+    setVideoItemName(sFileName);
+    setEmptyPageText(true);
 }
 
 bool QVideoViewWidget::showPhoto(QString sFilePath, QString sFileName, PhotoDataParam* pData) {
@@ -1125,11 +1154,16 @@ bool QVideoViewWidget::showPhoto(QString sFilePath, QString sFileName, PhotoData
     }
     std::memset(m_pTempData, 0, kFrameBytes);
     QString sItemJson;
-    if (!LoadImageData(sFilePath, m_imageSrc, m_pTempData, sItemJson, pData)) {
-        showEmptyCell();
+    ThermalPhotoFile::PhotoFileContent content;
+    if (!loadPhoto(sFilePath, m_imageSrc, m_pTempData, content, pData)) {
+        // Nothing of the file is shown and nothing can be saved over it; the title stays its own.
+        showUnreadableCell(sFileName);
         return false;
     }
     clearVideoView();
+    m_sLoadedPhotoPath = sFilePath;
+    m_bIsLoadedPhotoPartial = content.nSkippedItemJsonBytes > 0;
+    sItemJson = content.sItemJson;
     gvCameraView->initFlashTimer();
     gvCameraView->setSrcImage(m_imageSrc);
     gvCameraView->setItemsByJson(sItemJson);
@@ -1162,11 +1196,16 @@ bool QVideoViewWidget::setSelectPhoto(QStringList listFilePath, QStringList list
     }
     std::memset(m_pTempData, 0, kFrameBytes);
     QString sItemJson;
-    if (!LoadImageData(listFilePath.first(), m_imageSrc, m_pTempData, sItemJson, pData)) {
+    ThermalPhotoFile::PhotoFileContent content;
+    if (!loadPhoto(listFilePath.first(), m_imageSrc, m_pTempData, content, pData)) {
+        // The cell asks for a comparison photo again.
         showEmptyCell();
         return false;
     }
     clearVideoView();
+    m_sLoadedPhotoPath = listFilePath.first();
+    m_bIsLoadedPhotoPartial = content.nSkippedItemJsonBytes > 0;
+    sItemJson = content.sItemJson;
     gvCameraView->initFlashTimer();
     gvCameraView->setCameraImage(m_imageSrc, m_imageSrc);
     gvCameraView->setItemsByJson(sItemJson);
@@ -1178,6 +1217,26 @@ bool QVideoViewWidget::setSelectPhoto(QStringList listFilePath, QStringList list
 
 bool QVideoViewWidget::SavePhoto(RulerParam* pRuler, QString sSrcPath, QString sDestPath,
                                  QString* pWrittenPath) {
+    if (pWrittenPath != nullptr) {
+        pWrittenPath->clear();
+    }
+    // Only the photo the cell shows as read from its file is saved: an empty cell (nothing shown,
+    // or a file that could not be read) would write an empty picture and no shapes over it.
+    const QString sLoaded = m_sLoadedPhotoPath.isEmpty()
+                                ? QString()
+                                : QFileInfo(m_sLoadedPhotoPath).canonicalFilePath();
+    if (sLoaded.isEmpty() || stackedWidgetCameraView->currentIndex() != 1 ||
+        QFileInfo(sSrcPath).canonicalFilePath() != sLoaded) {
+        qDebug() << "SavePhoto refused: the cell holds no photo read from" << sSrcPath;
+        return false;
+    }
+    const QFileInfo destBefore(sDestPath);
+    if (m_bIsLoadedPhotoPartial && destBefore.exists() &&
+        destBefore.canonicalFilePath() == sLoaded) {
+        qDebug() << "SavePhoto refused: the shapes block of" << sSrcPath
+                 << "was not read and would be lost; save it as a new file";
+        return false;
+    }
     PhotoDataParam data;
     std::vector<uint8_t> frame(kFrameBytes);
     QByteArray srcImageBytes;
@@ -1512,7 +1571,7 @@ void QVideoViewWidget::on_btnScaleRight_clicked() {
 
 bool QVideoViewWidget::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == labelNoCameraViewIcon || watched == widgetNoCameraView) &&
-        event->type() == QEvent::MouseButtonPress) {
+        event->type() == QEvent::MouseButtonPress && !m_bIsUnreadableShown) {
         labelNoCameraViewIcon->setEnabled(false);
         widgetNoCameraView->setEnabled(false);
         emit signal_setSelectPhoto();

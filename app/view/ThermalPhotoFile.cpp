@@ -1,15 +1,16 @@
 #include "ThermalPhotoFile.h"
 
 #include "FreeFileName.h"
+#include "MediaStructure.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -26,81 +27,17 @@ const char kMarkerDataJson[] = "HVDataJsonHV";
 
 namespace {
 
-const char kPngSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-constexpr quint32 kMaxChunkLength = 0x7fffffffu;  // PNG's own limit on a chunk's length
-
 std::atomic<int> g_injectedSaveFailure{int(SaveStep::None)};
 
 bool failsAt(SaveStep eStep) {
     return g_injectedSaveFailure.load() == int(eStep);
 }
 
-quint32 bigEndian32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
-}
-
-bool isChunkTypeByte(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-struct PngWalk {
-    qint64 nEnd = -1;  // offset just past the IEND chunk's CRC; -1 when the PNG is malformed
-    quint32 nWidth = 0;
-    quint32 nHeight = 0;
-};
-
-// Walks a PNG's chunks from `nStart` to IEND without trusting any length: every chunk must fit
-// in the `nSize` bytes, the first must be a 13-byte IHDR. `readAt(pos, dst, n)` reads n bytes.
-template <typename ReadAt>
-PngWalk walkPng(ReadAt readAt, qint64 nSize, qint64 nStart) {
-    PngWalk walk;
-    char header[8];
-    if (nStart < 0 || nSize - nStart < 8 || !readAt(nStart, header, 8) ||
-        std::memcmp(header, kPngSignature, 8) != 0) {
-        return walk;
-    }
-    qint64 nPos = nStart + 8;
-    bool bFirst = true;
-    for (;;) {
-        if (nSize - nPos < 12 || !readAt(nPos, header, 8)) {
-            return walk;
-        }
-        const quint32 nLength = bigEndian32(header);
-        const char* type = header + 4;
-        if (nLength > kMaxChunkLength || nSize - nPos - 12 < qint64(nLength) ||
-            !std::all_of(type, type + 4, isChunkTypeByte)) {
-            return walk;
-        }
-        if (bFirst) {
-            char ihdr[8];
-            if (std::memcmp(type, "IHDR", 4) != 0 || nLength != 13 || !readAt(nPos + 8, ihdr, 8)) {
-                return walk;
-            }
-            walk.nWidth = bigEndian32(ihdr);
-            walk.nHeight = bigEndian32(ihdr + 4);
-            bFirst = false;
-        }
-        nPos += 12 + qint64(nLength);
-        if (std::memcmp(type, "IEND", 4) == 0) {
-            walk.nEnd = nPos;
-            return walk;
-        }
-    }
-}
-
-PngWalk walkPng(const QByteArray& bytes, qint64 nStart) {
-    const auto readAt = [&bytes](qint64 nPos, char* dst, int n) {
-        std::memcpy(dst, bytes.constData() + nPos, size_t(n));
-        return true;
-    };
-    return walkPng(readAt, bytes.size(), nStart);
-}
+using MediaStructure::PngWalk;
+using MediaStructure::walkPng;
 
 bool sizeIsSane(const PngWalk& walk) {
-    return walk.nWidth >= 1 && walk.nHeight >= 1 && walk.nWidth <= quint32(kMaxPictureSide) &&
-           walk.nHeight <= quint32(kMaxPictureSide) &&
-           qint64(walk.nWidth) * qint64(walk.nHeight) <= kMaxPicturePixels;
+    return MediaStructure::pictureSizeIsSane(walk);
 }
 
 bool markerAt(const QByteArray& bytes, qint64 nPos, const char* marker) {
@@ -173,6 +110,16 @@ void readDataJson(const QByteArray& text, bool bWithRuler, PhotoDataParam& data)
     }
 }
 
+// A data block over the bound is skipped: its parameters keep the caller's defaults.
+void readDataBlock(const QByteArray& file, qint64 nStart, qint64 nClosing, bool bWithRuler,
+                   PhotoFileContent& out) {
+    if (nClosing - nStart > kMaxBlockTextBytes) {
+        out.nSkippedDataJsonBytes = nClosing - nStart;
+        return;
+    }
+    readDataJson(file.mid(int(nStart), int(nClosing - nStart)), bWithRuler, out.data);
+}
+
 ReadError takeFrame(const QByteArray& file, qint64 nPos, PhotoFileContent& out) {
     // A short frame is refused: zeros in its place would show -273.15 degrees as measured.
     if (file.size() - nPos < kFrameBytes) {
@@ -206,15 +153,19 @@ ReadError parseApplicationTrailer(const QByteArray& file, qint64 nOpening, Photo
     if (nItemClosing < 0) {
         return ReadError::NoItemJson;
     }
-    out.sItemJson =
-        QString::fromUtf8(file.constData() + nItemStart, int(nItemClosing - nItemStart));
+    const QByteArray items = jsonArrayPrefix(file.constData() + nItemStart,
+                                             nItemClosing - nItemStart, kMaxBlockTextBytes);
+    out.sItemJson = QString::fromUtf8(items);
+    if (nItemClosing - nItemStart > kMaxBlockTextBytes) {
+        out.nSkippedItemJsonBytes = nItemClosing - nItemStart - (items.size() - 1);
+    }
     qint64 nFrame = nItemClosing + kMarkerSize;
     if (markerAt(file, nFrame, kMarkerDataJson)) {
         const qint64 nDataStart = nFrame + kMarkerSize;
         const qint64 nDataClosing = findMarker(file, nDataStart, kMarkerDataJson);
         if (nDataClosing >= 0) {
             out.bHasDataJson = true;
-            readDataJson(file.mid(int(nDataStart), int(nDataClosing - nDataStart)), true, out.data);
+            readDataBlock(file, nDataStart, nDataClosing, true, out);
             nFrame = nDataClosing + kMarkerSize;
         }
     }
@@ -232,8 +183,7 @@ ReadError parseCameraTrailer(const QByteArray& file, qint64 nPngEnd, PhotoFileCo
         if (nDataClosing >= 0) {
             out.eVariant = Variant::CameraData;
             out.bHasDataJson = true;
-            readDataJson(file.mid(int(nDataStart), int(nDataClosing - nDataStart)), false,
-                         out.data);
+            readDataBlock(file, nDataStart, nDataClosing, false, out);
             return takeFrame(file, nDataClosing + kMarkerSize, out);
         }
     }
@@ -320,6 +270,8 @@ ReadError parsePhotoBytes(const QByteArray& file, PhotoFileContent& out) {
     out.srcImageBytes.clear();
     out.sItemJson.clear();
     out.bHasDataJson = false;
+    out.nSkippedItemJsonBytes = 0;
+    out.nSkippedDataJsonBytes = 0;
     out.tempFrame.clear();
     const PngWalk displayed = walkPng(file, 0);
     if (displayed.nEnd < 0) {
@@ -372,42 +324,92 @@ QString readErrorLog(ReadError eError, const QString& sPath) {
     return QString();
 }
 
-QImage decodeSourcePicture(const QByteArray& srcImageBytes) {
-    const PngWalk walk = walkPng(srcImageBytes, 0);
-    if (walk.nEnd < 0 || !sizeIsSane(walk)) {
-        return QImage();
+QByteArray jsonArrayPrefix(const char* text, qint64 nSize, qint64 nBound) {
+    if (nSize <= nBound) {
+        return QByteArray(text, int(nSize));
     }
-    QBuffer buffer;
-    buffer.setData(srcImageBytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setDecideFormatFromContent(false);
-    return reader.read();
+    // Only the first nBound bytes are looked at: the elements that end within them are kept.
+    const qint64 nEnd = nBound - 1;  // room for the closing "]"
+    qint64 i = 0;
+    while (i < nEnd && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) {
+        ++i;
+    }
+    if (i >= nEnd || text[i] != '[') {
+        return QByteArray("[]");
+    }
+    const qint64 nOpen = i;
+    qint64 nLastElementEnd = -1;
+    int nDepth = 0;
+    bool bInString = false;
+    bool bEscape = false;
+    for (; i < nEnd; ++i) {
+        const char c = text[i];
+        if (bInString) {
+            if (bEscape) {
+                bEscape = false;
+            } else if (c == '\\') {
+                bEscape = true;
+            } else if (c == '"') {
+                bInString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            bInString = true;
+        } else if (c == '[' || c == '{') {
+            ++nDepth;
+        } else if (c == ']' || c == '}') {
+            if (--nDepth <= 0) {
+                // The array closed within the bound: what follows it is not the shapes' text.
+                return QByteArray(text + nOpen, int(i + 1 - nOpen));
+            }
+            if (nDepth == 1) {
+                nLastElementEnd = i + 1;
+            }
+        }
+    }
+    if (nLastElementEnd < 0) {
+        return QByteArray("[]");
+    }
+    return QByteArray(text + nOpen, int(nLastElementEnd - nOpen)) + ']';
+}
+
+QString skippedBlocksLog(const PhotoFileContent& content, const QString& sPath) {
+    QStringList parts;
+    if (content.nSkippedItemJsonBytes > 0) {
+        parts << QStringLiteral(
+                     "shapes block over %2 bytes: its last %1 bytes skipped, the shapes before "
+                     "them read")
+                     .arg(content.nSkippedItemJsonBytes)
+                     .arg(kMaxBlockTextBytes);
+    }
+    if (content.nSkippedDataJsonBytes > 0) {
+        parts << QStringLiteral(
+                     "data block of %1 bytes skipped (over %2 bytes): default parameters kept")
+                     .arg(content.nSkippedDataJsonBytes)
+                     .arg(kMaxBlockTextBytes);
+    }
+    return parts.isEmpty() ? QString()
+                           : parts.join(QStringLiteral("; ")) + QStringLiteral(": ") + sPath;
+}
+
+QImage decodeSourcePicture(const QByteArray& srcImageBytes) {
+    return MediaStructure::decodePng(srcImageBytes);
 }
 
 bool isRadiometricPhoto(const QString& sPath) {
-    QFile file(sPath);
-    // Only regular files: opening a FIFO would wait for a writer.
-    if (!QFileInfo(sPath).isFile() || !file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const qint64 nSize = file.size();
-    if (nSize > kMaxFileSize) {
+    const MediaStructure::FileSource source(sPath);
+    if (!source.isOpen() || source.size() > kMaxFileSize) {
         return false;
     }
     // The displayed picture is walked chunk by chunk, so an ordinary PNG is never read whole.
-    const auto readAt = [&file](qint64 nPos, char* dst, int n) {
-        return file.seek(nPos) && file.read(dst, n) == n;
-    };
-    const PngWalk displayed = walkPng(readAt, nSize, 0);
+    const qint64 nSize = source.size();
+    const PngWalk displayed = walkPng(source, 0);
     if (displayed.nEnd < 0 || nSize - displayed.nEnd <= kFrameBytes) {
         return false;
     }
-    if (!file.seek(0)) {
-        return false;
-    }
-    const QByteArray bytes = file.read(nSize);
-    if (bytes.size() != nSize) {
+    QByteArray bytes(int(nSize), Qt::Uninitialized);
+    if (!source.readAt(0, bytes.data(), nSize)) {
         return false;
     }
     PhotoFileContent content;
@@ -448,6 +450,7 @@ QByteArray buildPhotoBytes(const PhotoWriteInput& input) {
     // frame of another size, a text that would end its block early.
     if (displayed.nEnd != input.displayedPng.size() || src.nEnd != input.srcImageBytes.size() ||
         !sizeIsSane(src) || input.tempFrame.size() != kFrameBytes ||
+        itemJson.size() > kMaxBlockTextBytes || dataJson.size() > kMaxBlockTextBytes ||
         !textEndsItsBlock(itemJson, kMarkerItemJson) ||
         !textEndsItsBlock(dataJson, kMarkerDataJson)) {
         return QByteArray();

@@ -12,7 +12,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <ctime>
+
 #include "AppSettings.h"
+#include "DocumentMedia.h"
+#include "MediaStructure.h"
 #include "QCameraGraphicsView.h"
 #include "QFileItemWidget.h"
 #include "QFullScreenShow.h"
@@ -567,7 +572,7 @@ TEST_F(OfflinePage, AComparisonFileWithoutAPhotoIsRefusedAndTheRightListStaysHid
         QSignalSpy titleStatus(page.get(), &QOfflineAnalysisWidget::signal_setOfflineTitleStatus);
         page->slot_setSelectPhoto();
         import({sBroken});
-        EXPECT_EQ(toastText(), QStringLiteral("暂不支持视频的对比分析，请更换为图片素材"));
+        EXPECT_EQ(toastText(), QVideoViewWidget::unreadableFileText());
         EXPECT_FALSE(pRightList->isVisible());
         EXPECT_EQ(titleStatus.count(), 0);
         // The right cell offers to pick a photo again.
@@ -591,4 +596,153 @@ TEST_F(OfflinePage, OneClickOnTheEmptyComparisonCellAsksForOnePhoto) {
         EXPECT_EQ(asks.count(), 1) << name;
     }
     EXPECT_TRUE(page->isSelectContrastPhoto());
+}
+
+// ---- damaged photos --------------------------------------------------------------------------
+
+namespace {
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+qint64 maxRssBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// A PNG whose first chunk after IHDR is a text chunk that claims `nClaimed` bytes.
+QByteArray withClaimingTextChunk(const QByteArray& png, quint32 nClaimed) {
+    QByteArray chunk(8, '\0');
+    for (int i = 0; i < 4; ++i) {
+        chunk[i] = char((nClaimed >> (24 - 8 * i)) & 0xff);
+    }
+    chunk.replace(4, 4, "tEXt");
+    chunk += QByteArray("Comment\0", 8) + QByteArray(64, 'x');
+    return png.left(33) + chunk + png.mid(33);  // signature (8) + IHDR (25)
+}
+
+// The source picture's compressed pixels replaced by bytes no decoder accepts; every chunk's
+// length still fits, so only a decode finds the fault.
+QByteArray withGarbledPixels(QByteArray png) {
+    const int nIdat = png.indexOf("IDAT");
+    for (int i = nIdat + 4; i < nIdat + 24 && i < png.size() - 16; ++i) {
+        png[i] = char(0xff);
+    }
+    return png;
+}
+
+struct DamagedPhoto {
+    const char* kind;
+    QString sPath;
+    bool bOpens;  // shown (without what was skipped) rather than refused
+};
+
+}  // namespace
+
+TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
+    const QString sGood = makePhoto(QStringLiteral("good.png"), R"([])");
+    const QByteArray good = readWholeFile(sGood);
+    ThermalPhotoFile::PhotoFileContent content = readPhoto(sGood);
+    const QByteArray displayed = good.left(int(MediaStructure::walkPng(good, 0).nEnd));
+
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString sPath = dir.filePath(QLatin1String(name));
+        QFile file(sPath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return sPath;
+    };
+    ThermalPhotoFile::PhotoWriteInput input;
+    input.displayedPng = displayed;
+    input.srcImageBytes = withGarbledPixels(content.srcImageBytes);
+    input.sItemJson = QStringLiteral("[]");
+    input.tempFrame = content.tempFrame;
+    const QByteArray garbled = ThermalPhotoFile::buildPhotoBytes(input);
+    ASSERT_FALSE(garbled.isEmpty());
+    // Shapes far over what a photo holds: the first three of each kind come first.
+    QByteArray shapes = "[";
+    const QByteArray one = R"({"id":1,"type":"P","x":20,"y":30},)";
+    shapes += one.repeated(16 * 1024 * 1024 / one.size());
+    shapes += R"({"id":2,"type":"P","x":21,"y":31}])";
+    const int nItemsAt = good.indexOf(ThermalPhotoFile::kMarkerItemJson) + 12;
+    const int nItemsEnd = good.indexOf(ThermalPhotoFile::kMarkerItemJson, nItemsAt);
+    QByteArray manyShapes = good;
+    manyShapes.replace(nItemsAt, nItemsEnd - nItemsAt, shapes);
+
+    const DamagedPhoto photos[] = {
+        {"undecodable picture", write("garbled.png", garbled), false},
+        {"text chunk claiming more than the file",
+         write("claims.png",
+               withClaimingTextChunk(displayed, 0x7ffffff0u) + good.mid(displayed.size())),
+         false},
+        {"shape section over the bound", write("shapes.png", manyShapes), true},
+        {"truncated file", write("cut.png", good.left(good.size() - 1000)), false},
+    };
+    QVideoViewWidget* pLeft = page->getVideoViewWidget();
+    QVideoViewWidget* pRight = page->getVideoViewWidgetContrast();
+    const QString sUnreadable = QVideoViewWidget::unreadableFileText();
+    for (const DamagedPhoto& photo : photos) {
+        SCOPED_TRACE(photo.kind);
+        const QByteArray before = readWholeFile(photo.sPath);
+        const qint64 nRssBefore = maxRssBytes();
+        QSignalSpy titleStatus(page.get(), &QOfflineAnalysisWidget::signal_setOfflineTitleStatus);
+        QSignalSpy refresh(page.get(), &QOfflineAnalysisWidget::signal_refreshDocument);
+
+        // Offline import: the tile is made and the photo opened on this thread.
+        double dStart = threadCpuSeconds();
+        import({photo.sPath});
+        page->slot_listWidgetPhotoFileByOffine_itemClicked(page->getPhotoList()->item(0));
+        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        EXPECT_EQ(pLeft->getVideoItemName(), QFileInfo(photo.sPath).fileName());
+        ASSERT_FALSE(titleStatus.isEmpty());
+        EXPECT_EQ(titleStatus.last().first().toBool(), photo.bOpens);
+        if (photo.bOpens) {
+            EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 1);
+            EXPECT_EQ(pLeft->getCameraView()->getItemInfos(Shape_Point).size(), 3);
+        } else {
+            EXPECT_EQ(toastText(), sUnreadable);
+            EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 0);
+            EXPECT_FALSE(pLeft->findChild<QLabel*>("labelNoCameraViewIcon")->isVisibleTo(pLeft));
+            EXPECT_TRUE(pLeft->loadedPhotoPath().isEmpty());
+        }
+
+        // Save in place, through the page and in the cell itself.
+        dStart = threadCpuSeconds();
+        page->slot_btnOfflineSave();
+        RulerParam ruler;
+        EXPECT_FALSE(pLeft->SavePhoto(&ruler, photo.sPath));
+        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        EXPECT_TRUE(refresh.isEmpty());
+        EXPECT_EQ(readWholeFile(photo.sPath), before);
+
+        // Comparison.
+        page->slot_btnOfflineContrast(true);
+        page->slot_setSelectPhoto();
+        dStart = threadCpuSeconds();
+        import({photo.sPath});
+        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        if (!photo.bOpens) {
+            EXPECT_EQ(toastText(), sUnreadable);
+            EXPECT_EQ(pRight->getStackedWidgetCameraView()->currentIndex(), 0);
+            EXPECT_FALSE(page->getTempValueWidgetContrast()->isVisible());
+        }
+        EXPECT_FALSE(pRight->SavePhoto(&ruler, photo.sPath));
+        page->slot_btnOfflineContrast(false);
+
+        // Library tile.
+        dStart = threadCpuSeconds();
+        const QImage tile = DocumentMedia::loadPictureThumbnail(photo.sPath, QSize(268, 268));
+        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        EXPECT_EQ(tile.isNull(),
+                  std::string(photo.kind) == "text chunk claiming more than the file");
+
+        EXPECT_EQ(readWholeFile(photo.sPath), before);
+        // Memory: the file twice and the pictures, with room for the widgets' own.
+        EXPECT_LE(maxRssBytes() - nRssBefore, 2 * before.size() + 64ll * 1024 * 1024);
+        page->on_btnDeleteFileItem_clicked();
+    }
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "MediaStructure.h"
 #include "ThermalPhotoFile.h"
 
 using namespace ThermalPhotoFile;
@@ -519,3 +520,106 @@ TEST_F(PhotoFileTest, SourcePictureDecodesAsPngOnly) {
 }
 
 }  // namespace
+
+// ---- structure checks before a decoder -------------------------------------------------------
+
+namespace {
+
+QByteArray be32(quint32 n) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        b[i] = char((n >> (24 - 8 * i)) & 0xff);
+    }
+    return b;
+}
+
+QByteArray box(const char* type, const QByteArray& payload) {
+    return be32(quint32(8 + payload.size())) + QByteArray(type, 4) + payload;
+}
+
+MediaStructure::VideoCheck checkBytes(const QByteArray& bytes) {
+    return MediaStructure::checkVideo(
+        MediaStructure::MemorySource(bytes.constData(), bytes.size()));
+}
+
+}  // namespace
+
+TEST(MediaStructure, LengthsClaimingMoreThanTheFileAreRefusedBeforeAnyDecoder) {
+    using MediaStructure::VideoCheck;
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QByteArray png = encodePng(image);
+    ASSERT_EQ(MediaStructure::walkPng(png, 0).nEnd, png.size());
+    EXPECT_FALSE(MediaStructure::decodePng(png).isNull());
+    // A text chunk claiming 0x7ffffff0 bytes inside a small file.
+    const QByteArray claiming =
+        png.left(33) + be32(0x7ffffff0u) + "tEXt" + QByteArray(40, 'x') + png.mid(33);
+    EXPECT_LT(MediaStructure::walkPng(claiming, 0).nEnd, 0);
+    EXPECT_TRUE(MediaStructure::decodePng(claiming).isNull());
+    // A picture declaring a side beyond the bound.
+    QByteArray huge = png;
+    huge.replace(16, 4, be32(100000));
+    EXPECT_TRUE(MediaStructure::decodePng(huge).isNull());
+
+    const QByteArray ftyp = box("ftyp", QByteArray("isom\0\0\0\0isom", 12));
+    const QByteArray stsz =
+        box("stsz", QByteArray(4, '\0') + be32(0) + be32(2) + be32(10) + be32(20));
+    auto moovWith = [](const QByteArray& leaf) {
+        return box("moov", box("trak", box("mdia", box("minf", box("stbl", leaf)))));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        VideoCheck expected;
+    } cases[] = {
+        {"sound boxes", ftyp + moovWith(stsz) + box("mdat", QByteArray(30, 'm')),
+         VideoCheck::Sound},
+        {"mdat claiming past the end", ftyp + be32(0x7fffff00u) + "mdat" + QByteArray(30, 'm'),
+         VideoCheck::Damaged},
+        {"sample table claiming 0x3fffffff entries",
+         ftyp + moovWith(box("stsz", QByteArray(4, '\0') + be32(0) + be32(0x3fffffffu))),
+         VideoCheck::Damaged},
+        {"chunk offsets claiming more than their box",
+         ftyp + moovWith(box("stco", QByteArray(4, '\0') + be32(1000) + be32(8))),
+         VideoCheck::Damaged},
+        {"a box inside the index running past it",
+         ftyp + box("moov", be32(500) + "trak" + QByteArray(8, '\0')), VideoCheck::Damaged},
+        {"box shorter than its header", ftyp + be32(3) + "free", VideoCheck::Damaged},
+        {"RIFF claiming past the end",
+         QByteArray("RIFF") + "\xff\xff\xff\x0f" + "AVI " + QByteArray(20, '\0'),
+         VideoCheck::Damaged},
+        {"sound RIFF",
+         QByteArray("RIFF") + QByteArray("\x0c\0\0\0", 4) + "AVI " + QByteArray(8, 'a'),
+         VideoCheck::Sound},
+        {"FLV header offset past the end",
+         QByteArray("FLV\x01\x05") + be32(100000) + QByteArray(10, '\0'), VideoCheck::Damaged},
+        {"neither picture nor video", QByteArray("just some text here"), VideoCheck::Damaged},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(checkBytes(c.bytes), c.expected) << c.what;
+    }
+}
+
+TEST(PhotoFile, ShapesBeyondTheBoundAreNeverLookedAt) {
+    const QByteArray element = R"({"id":1,"type":"P","x":20,"y":30})";
+    const struct {
+        const char* what;
+        QByteArray text;
+        int nBound;
+        QByteArray expected;
+    } cases[] = {
+        {"fits whole", "[" + element + "]", 1000, "[" + element + "]"},
+        {"cut inside the third element", "[" + element + "," + element + "," + element + "]",
+         int(element.size()) * 2 + 10, "[" + element + "," + element + "]"},
+        {"a bracket inside a string", R"([{"a":"]}"},{"b":1},{"c":2}])", 24,
+         R"([{"a":"]}"},{"b":1}])"},
+        {"an escaped quote", R"([{"a":"\"]"},{"b":1}])", 15, R"([{"a":"\"]"}])"},
+        {"no element within the bound", "[" + element + "]", 10, "[]"},
+        {"not an array", "  {\"a\":1}" + QByteArray(100, ' '), 20, "[]"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray got = jsonArrayPrefix(c.text.constData(), c.text.size(), c.nBound);
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_LE(got.size(), qMax(c.nBound, 2)) << c.what;
+    }
+}

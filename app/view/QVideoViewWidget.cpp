@@ -1,5 +1,7 @@
 #include "QVideoViewWidget.h"
 
+#include <sys/stat.h>
+
 #include <QCursor>
 #include <QDateTime>
 #include <QDebug>
@@ -505,6 +507,7 @@ void QVideoViewWidget::resetItemCounters() {
 void QVideoViewWidget::clearVideoView() {
     discardTempValueRequests();
     m_sLoadedPhotoPath.clear();
+    m_loadedPhotoIdentity = {};
     m_bIsLoadedPhotoPartial = false;
     setEmptyPageText(false);
     setVideoItemName(tr("对比分析"));
@@ -1122,6 +1125,15 @@ QImage QVideoViewWidget::scaledSrcImage() const {
                              Qt::SmoothTransformation);
 }
 
+QPair<quint64, quint64> QVideoViewWidget::fileIdentity(const QString& sPath) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(sPath).constData(), &st) != 0) {
+        return {};
+    }
+    // The inode of a real file is never 0.
+    return {quint64(st.st_ino), quint64(st.st_dev)};
+}
+
 void QVideoViewWidget::setEmptyPageText(bool bIsUnreadable) {
     m_bIsUnreadableShown = bIsUnreadable;
     labelNoCameraViewIcon->setVisible(!bIsUnreadable);
@@ -1162,6 +1174,7 @@ bool QVideoViewWidget::showPhoto(QString sFilePath, QString sFileName, PhotoData
     }
     clearVideoView();
     m_sLoadedPhotoPath = sFilePath;
+    m_loadedPhotoIdentity = fileIdentity(sFilePath);
     m_bIsLoadedPhotoPartial = content.nSkippedItemJsonBytes > 0;
     sItemJson = content.sItemJson;
     gvCameraView->initFlashTimer();
@@ -1204,6 +1217,7 @@ bool QVideoViewWidget::setSelectPhoto(QStringList listFilePath, QStringList list
     }
     clearVideoView();
     m_sLoadedPhotoPath = listFilePath.first();
+    m_loadedPhotoIdentity = fileIdentity(m_sLoadedPhotoPath);
     m_bIsLoadedPhotoPartial = content.nSkippedItemJsonBytes > 0;
     sItemJson = content.sItemJson;
     gvCameraView->initFlashTimer();
@@ -1222,11 +1236,10 @@ bool QVideoViewWidget::SavePhoto(RulerParam* pRuler, QString sSrcPath, QString s
     }
     // Only the photo the cell shows as read from its file is saved: an empty cell (nothing shown,
     // or a file that could not be read) would write an empty picture and no shapes over it.
-    const QString sLoaded = m_sLoadedPhotoPath.isEmpty()
-                                ? QString()
-                                : QFileInfo(m_sLoadedPhotoPath).canonicalFilePath();
-    if (sLoaded.isEmpty() || stackedWidgetCameraView->currentIndex() != 1 ||
-        QFileInfo(sSrcPath).canonicalFilePath() != sLoaded) {
+    // The file is the one read, by its identity, so a rename since (in the library) keeps it.
+    const QString sLoaded = QFileInfo(sSrcPath).canonicalFilePath();
+    if (m_sLoadedPhotoPath.isEmpty() || stackedWidgetCameraView->currentIndex() != 1 ||
+        m_loadedPhotoIdentity.first == 0 || fileIdentity(sSrcPath) != m_loadedPhotoIdentity) {
         qDebug() << "SavePhoto refused: the cell holds no photo read from" << sSrcPath;
         return false;
     }

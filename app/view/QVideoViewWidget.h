@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QPolygonF>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -218,6 +219,7 @@ private:
     QImage scaledSrcImage() const;
     void showEmptyCell();
     void showUnreadableCell(const QString& sFileName);
+    static QPair<quint64, quint64> fileIdentity(const QString& sPath);
     void setEmptyPageText(bool bIsUnreadable);
     bool readPhoto(const QString& sPath, ThermalPhotoFile::PhotoFileContent& content,
                    uint8_t* pTempData, PhotoDataParam* pData);
@@ -270,6 +272,7 @@ private:
     QVideoMenuDialog* m_pVideoMenuDialog = nullptr;
     QImage m_imageSrc;
     QString m_sLoadedPhotoPath;
+    QPair<quint64, quint64> m_loadedPhotoIdentity;  // inode and device of the file read
     // The loaded photo's shapes block was skipped for its size: saving over it would lose it.
     bool m_bIsLoadedPhotoPartial = false;
     // The empty page stands for a file that could not be read (no "+": nothing is asked for).

@@ -702,7 +702,7 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
         EXPECT_EQ(titleStatus.last().first().toBool(), photo.bOpens);
         if (photo.bOpens) {
             EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 1);
-            EXPECT_EQ(pLeft->getCameraView()->getItemInfos(Shape_Point).size(), 3);
+            EXPECT_EQ(pLeft->getCameraView()->getItemInfos(PublicDefsData::Shape_Point).size(), 3);
         } else {
             EXPECT_EQ(toastText(), sUnreadable);
             EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 0);

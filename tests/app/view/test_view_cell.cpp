@@ -27,6 +27,7 @@
 #include "QVideoMenuDialog.h"
 #include "QVideoPlayer.h"
 #include "QVideoViewWidget.h"
+#include "ThermalPhotoFile.h"
 #include "TempValueThread.h"
 #include "ThermalFrameMath.h"
 #include "recorder_clock.h"
@@ -377,7 +378,15 @@ TEST_F(ViewCell, PhotoWithTenThousandShapesOpensWithThreePerKind) {
                      .arg(y + 30);
         sJson += i + 1 < 2000 ? QStringLiteral(",") : QStringLiteral("]");
     }
-    ASSERT_TRUE(writePhotoFixture(path("many.png"), photoFrame(), sJson, PhotoDataParam()));
+    // Far over what the writer puts in a photo: spliced into a written one.
+    ASSERT_TRUE(writePhotoFixture(path("many.png"), photoFrame(), "[]", PhotoDataParam()));
+    QByteArray bytes = readWholeFile(path("many.png"));
+    const int nItemsAt = bytes.indexOf(ThermalPhotoFile::kMarkerItemJson) + 12;
+    bytes.replace(nItemsAt, 2, sJson.toUtf8());
+    QFile many(path("many.png"));
+    ASSERT_TRUE(many.open(QIODevice::WriteOnly));
+    many.write(bytes);
+    many.close();
 
     static QStringList s_log;
     s_log.clear();

@@ -1236,10 +1236,18 @@ bool QVideoViewWidget::SavePhoto(RulerParam* pRuler, QString sSrcPath, QString s
     }
     // Only the photo the cell shows as read from its file is saved: an empty cell (nothing shown,
     // or a file that could not be read) would write an empty picture and no shapes over it.
-    // The file is the one read, by its identity, so a rename since (in the library) keeps it.
+    // The source must be the file read: by its identity (a library rename since keeps it), or,
+    // for a new file, by its path. A file replaced by another writer since is never saved over.
     const QString sLoaded = QFileInfo(sSrcPath).canonicalFilePath();
+    const QFileInfo destInfoBefore(sDestPath);
+    const bool bOverSource =
+        destInfoBefore.exists() && destInfoBefore.canonicalFilePath() == sLoaded;
+    const bool bSameFile =
+        m_loadedPhotoIdentity.first != 0 && fileIdentity(sSrcPath) == m_loadedPhotoIdentity;
+    const bool bSamePath =
+        !sLoaded.isEmpty() && QFileInfo(m_sLoadedPhotoPath).canonicalFilePath() == sLoaded;
     if (m_sLoadedPhotoPath.isEmpty() || stackedWidgetCameraView->currentIndex() != 1 ||
-        m_loadedPhotoIdentity.first == 0 || fileIdentity(sSrcPath) != m_loadedPhotoIdentity) {
+        !(bSameFile || (bSamePath && !bOverSource))) {
         qDebug() << "SavePhoto refused: the cell holds no photo read from" << sSrcPath;
         return false;
     }
@@ -1282,6 +1290,10 @@ bool QVideoViewWidget::SavePhoto(RulerParam* pRuler, QString sSrcPath, QString s
                                           pWrittenPath, &sLog)) {
         qDebug() << "SavePhoto failed:" << sDestPath << sLog;
         return false;
+    }
+    if (bInPlace) {
+        // The saved photo replaced the file read: it is now the one shown.
+        m_loadedPhotoIdentity = fileIdentity(sDestPath);
     }
     return true;
 }

@@ -17,7 +17,6 @@
 
 #include "AppSettings.h"
 #include "DocumentMedia.h"
-#include "MediaStructure.h"
 #include "QCameraGraphicsView.h"
 #include "QFileItemWidget.h"
 #include "QFullScreenShow.h"
@@ -614,27 +613,6 @@ qint64 maxRssBytes() {
     return qint64(usage.ru_maxrss) * 1024;
 }
 
-// A PNG whose first chunk after IHDR is a text chunk that claims `nClaimed` bytes.
-QByteArray withClaimingTextChunk(const QByteArray& png, quint32 nClaimed) {
-    QByteArray chunk(8, '\0');
-    for (int i = 0; i < 4; ++i) {
-        chunk[i] = char((nClaimed >> (24 - 8 * i)) & 0xff);
-    }
-    chunk.replace(4, 4, "tEXt");
-    chunk += QByteArray("Comment\0", 8) + QByteArray(64, 'x');
-    return png.left(33) + chunk + png.mid(33);  // signature (8) + IHDR (25)
-}
-
-// The source picture's compressed pixels replaced by bytes no decoder accepts; every chunk's
-// length still fits, so only a decode finds the fault.
-QByteArray withGarbledPixels(QByteArray png) {
-    const int nIdat = png.indexOf("IDAT");
-    for (int i = nIdat + 4; i < nIdat + 24 && i < png.size() - 16; ++i) {
-        png[i] = char(0xff);
-    }
-    return png;
-}
-
 struct DamagedPhoto {
     const char* kind;
     QString sPath;
@@ -646,38 +624,20 @@ struct DamagedPhoto {
 TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
     const QString sGood = makePhoto(QStringLiteral("good.png"), R"([])");
     const QByteArray good = readWholeFile(sGood);
-    ThermalPhotoFile::PhotoFileContent content = readPhoto(sGood);
-    const QByteArray displayed = good.left(int(MediaStructure::walkPng(good, 0).nEnd));
 
     auto write = [&](const char* name, const QByteArray& bytes) {
         const QString sPath = dir.filePath(QLatin1String(name));
-        QFile file(sPath);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(writeWholeFile(sPath, bytes));
         return sPath;
     };
-    ThermalPhotoFile::PhotoWriteInput input;
-    input.displayedPng = displayed;
-    input.srcImageBytes = withGarbledPixels(content.srcImageBytes);
-    input.sItemJson = QStringLiteral("[]");
-    input.tempFrame = content.tempFrame;
-    const QByteArray garbled = ThermalPhotoFile::buildPhotoBytes(input);
+    const QByteArray garbled = photoWithUndecodablePicture(good);
     ASSERT_FALSE(garbled.isEmpty());
     // Shapes far over what a photo holds: the first three of each kind come first.
-    QByteArray shapes = "[";
-    const QByteArray one = R"({"id":1,"type":"P","x":20,"y":30},)";
-    shapes += one.repeated(16 * 1024 * 1024 / one.size());
-    shapes += R"({"id":2,"type":"P","x":21,"y":31}])";
-    const int nItemsAt = good.indexOf(ThermalPhotoFile::kMarkerItemJson) + 12;
-    const int nItemsEnd = good.indexOf(ThermalPhotoFile::kMarkerItemJson, nItemsAt);
-    QByteArray manyShapes = good;
-    manyShapes.replace(nItemsAt, nItemsEnd - nItemsAt, shapes);
+    const QByteArray manyShapes = photoWithShapes(good, 16 * 1024 * 1024 / 34);
 
     const DamagedPhoto photos[] = {
         {"undecodable picture", write("garbled.png", garbled), false},
-        {"text chunk claiming more than the file",
-         write("claims.png",
-               withClaimingTextChunk(displayed, 0x7ffffff0u) + good.mid(displayed.size())),
+        {"text chunk claiming more than the file", write("claims.png", photoWithClaimingText(good)),
          false},
         {"shape section over the bound", write("shapes.png", manyShapes), true},
         {"truncated file", write("cut.png", good.left(good.size() - 1000)), false},

@@ -155,7 +155,8 @@ ReadError parseApplicationTrailer(const QByteArray& file, qint64 nOpening, Photo
     }
     const QByteArray items = jsonArrayPrefix(file.constData() + nItemStart,
                                              nItemClosing - nItemStart, kMaxBlockTextBytes);
-    out.sItemJson = QString::fromUtf8(items);
+    // Whole, NUL bytes included (the QByteArray overload would stop at the first one).
+    out.sItemJson = QString::fromUtf8(items.constData(), items.size());
     if (nItemClosing - nItemStart > kMaxBlockTextBytes) {
         out.nSkippedItemJsonBytes = nItemClosing - nItemStart - (items.size() - 1);
     }

@@ -147,6 +147,26 @@ TEST_F(PhotoFileTest, WrittenPhotoReadsBackWithFrameShapesAndAllKeys) {
     EXPECT_FALSE(QJsonDocument::fromJson(dataJsonText(unknown)).object().contains("device_type"));
 }
 
+TEST_F(PhotoFileTest, ShapesTextReadsBackWholeWhateverItsCharacters) {
+    static const char kNulInside[] = "[{\"name\":\"a\0b\"}]";
+    static const char kNulFirst[] = "\0[]";
+    const QString cases[] = {
+        QString::fromUtf8(kNulInside, sizeof(kNulInside) - 1),
+        QString::fromUtf8(kNulFirst, sizeof(kNulFirst) - 1),
+        QString::fromUtf8("[{\"name\":\"点 ℃\"}]"),
+    };
+    for (const QString& sText : cases) {
+        PhotoWriteInput input = sampleInput();
+        input.sItemJson = sText;
+        const QByteArray bytes = buildPhotoBytes(input);
+        ASSERT_FALSE(bytes.isEmpty()) << qPrintable(sText);
+        PhotoFileContent content;
+        ASSERT_EQ(parsePhotoBytes(bytes, content), ReadError::None);
+        EXPECT_EQ(content.sItemJson.size(), sText.size());
+        EXPECT_EQ(content.sItemJson, sText);
+    }
+}
+
 TEST_F(PhotoFileTest, SaveInPlaceKeepsSourceAndFrame) {
     const PhotoWriteInput input = sampleInput();
     ASSERT_TRUE(writePhotoFile(path("a.png"), input, SaveMode::ReplaceExisting));

@@ -40,20 +40,79 @@ bool sizeIsSane(const PngWalk& walk) {
     return MediaStructure::pictureSizeIsSane(walk);
 }
 
-bool markerAt(const QByteArray& bytes, qint64 nPos, const char* marker) {
-    return nPos >= 0 && bytes.size() - nPos >= kMarkerSize &&
-           std::memcmp(bytes.constData() + nPos, marker, kMarkerSize) == 0;
+using MediaStructure::Source;
+
+// `n` bytes at `nPos`; empty when they are not all there.
+QByteArray readRange(const Source& source, qint64 nPos, qint64 n) {
+    if (nPos < 0 || n <= 0 || n > source.size() - nPos) {
+        return QByteArray();
+    }
+    QByteArray bytes(int(n), Qt::Uninitialized);
+    if (!source.readAt(nPos, bytes.data(), n)) {
+        return QByteArray();
+    }
+    return bytes;
 }
 
-// The first `marker` starting at or after `nFrom` (the closing marker of a block); -1 if none.
-qint64 findMarker(const QByteArray& bytes, qint64 nFrom, const char* marker) {
-    if (nFrom < 0 || bytes.size() - nFrom < kMarkerSize) {
+bool markerAt(const Source& source, qint64 nPos, const char* marker) {
+    char bytes[kMarkerSize];
+    return nPos >= 0 && source.size() - nPos >= kMarkerSize &&
+           source.readAt(nPos, bytes, kMarkerSize) && std::memcmp(bytes, marker, kMarkerSize) == 0;
+}
+
+// The first `marker` at or after `nFrom` that closes a text of at most kMaxBlockTextBytes (a
+// block's closing marker within the bound); -1 if none. Nothing past that is read.
+qint64 findMarkerWithinBound(const Source& source, qint64 nFrom, const char* marker) {
+    const QByteArray window = readRange(
+        source, nFrom, std::min<qint64>(source.size() - nFrom, kMaxBlockTextBytes + kMarkerSize));
+    const int i = window.indexOf(QByteArray::fromRawData(marker, kMarkerSize));
+    return i < 0 ? -1 : nFrom + i;
+}
+
+// The offset of the last marker before the frame, in a file that ends with its frame.
+qint64 trailerMarkerPos(const Source& source) {
+    return source.size() - kFrameBytes - kMarkerSize;
+}
+
+// Where the data block whose text starts at `nDataStart` closes: within the bound, or, for a text
+// over it, just before the frame that ends the file; -1 when it does not close.
+qint64 dataClosing(const Source& source, qint64 nDataStart) {
+    const qint64 nClosing = findMarkerWithinBound(source, nDataStart, kMarkerDataJson);
+    if (nClosing >= 0) {
+        return nClosing;
+    }
+    const qint64 nLast = trailerMarkerPos(source);
+    return nLast > nDataStart + kMaxBlockTextBytes && markerAt(source, nLast, kMarkerDataJson)
+               ? nLast
+               : -1;
+}
+
+// Where a shapes block over the bound, whose text starts at `nItemStart`, closes: read from the
+// file's end, where the frame, the data block (a text within the bound) and their markers stand,
+// so that the shapes past the bound are never read; -1 when they are not there.
+qint64 itemClosingFromEnd(const Source& source, qint64 nItemStart) {
+    const qint64 nLast = trailerMarkerPos(source);
+    const qint64 nMin = nItemStart + kMaxBlockTextBytes + 1;
+    if (nLast < nMin) {
         return -1;
     }
-    const char* begin = bytes.constData() + nFrom;
-    const char* end = bytes.constData() + bytes.size();
-    const char* hit = std::search(begin, end, marker, marker + kMarkerSize);
-    return hit == end ? -1 : hit - bytes.constData();
+    if (markerAt(source, nLast, kMarkerItemJson)) {
+        return nLast;
+    }
+    if (!markerAt(source, nLast, kMarkerDataJson)) {
+        return -1;
+    }
+    // The data block opens right after the shapes' closing marker.
+    const qint64 nFrom = std::max(nMin, nLast - kMaxBlockTextBytes - 2 * kMarkerSize);
+    const QByteArray window = readRange(source, nFrom, nLast - nFrom);
+    const int i = window.lastIndexOf(QByteArray(kMarkerItemJson, kMarkerSize) +
+                                     QByteArray(kMarkerDataJson, kMarkerSize));
+    // That data block must close where the frame begins, as a forward read would find it.
+    if (i < 0 ||
+        findMarkerWithinBound(source, nFrom + i + 2 * kMarkerSize, kMarkerDataJson) != nLast) {
+        return -1;
+    }
+    return nFrom + i;
 }
 
 // Field conversions of the data JSON: a value of the wrong type converts to 0, false or 0.0 (as
@@ -111,25 +170,22 @@ void readDataJson(const QByteArray& text, bool bWithRuler, PhotoDataParam& data)
 }
 
 // A data block over the bound is skipped: its parameters keep the caller's defaults.
-void readDataBlock(const QByteArray& file, qint64 nStart, qint64 nClosing, bool bWithRuler,
+void readDataBlock(const Source& file, qint64 nStart, qint64 nClosing, bool bWithRuler,
                    PhotoFileContent& out) {
     if (nClosing - nStart > kMaxBlockTextBytes) {
         out.nSkippedDataJsonBytes = nClosing - nStart;
         return;
     }
-    readDataJson(file.mid(int(nStart), int(nClosing - nStart)), bWithRuler, out.data);
+    readDataJson(readRange(file, nStart, nClosing - nStart), bWithRuler, out.data);
 }
 
-ReadError takeFrame(const QByteArray& file, qint64 nPos, PhotoFileContent& out) {
+ReadError takeFrame(const Source& file, qint64 nPos, PhotoFileContent& out) {
     // A short frame is refused: zeros in its place would show -273.15 degrees as measured.
-    if (file.size() - nPos < kFrameBytes) {
-        return ReadError::NoTempData;
-    }
-    out.tempFrame = file.mid(int(nPos), kFrameBytes);
-    return ReadError::None;
+    out.tempFrame = readRange(file, nPos, kFrameBytes);
+    return out.tempFrame.isEmpty() ? ReadError::NoTempData : ReadError::None;
 }
 
-ReadError parseApplicationTrailer(const QByteArray& file, qint64 nOpening, PhotoFileContent& out) {
+ReadError parseApplicationTrailer(const Source& file, qint64 nOpening, PhotoFileContent& out) {
     out.eVariant = Variant::Application;
     const qint64 nSrcStart = nOpening + kMarkerSize;
     const PngWalk src = walkPng(file, nSrcStart);
@@ -139,7 +195,7 @@ ReadError parseApplicationTrailer(const QByteArray& file, qint64 nOpening, Photo
     if (!markerAt(file, src.nEnd, kMarkerImageSrc)) {
         return ReadError::SourceUnpaired;
     }
-    out.srcImageBytes = file.mid(int(nSrcStart), int(src.nEnd - nSrcStart));
+    out.srcImageBytes = readRange(file, nSrcStart, src.nEnd - nSrcStart);
     const qint64 nItemOpening = src.nEnd + kMarkerSize;
     // At least the frame and one more byte follow the source block in any readable file.
     if (file.size() - nItemOpening < qint64(kFrameBytes) + 1) {
@@ -149,21 +205,26 @@ ReadError parseApplicationTrailer(const QByteArray& file, qint64 nOpening, Photo
         return ReadError::NoItemJson;
     }
     const qint64 nItemStart = nItemOpening + kMarkerSize;
-    const qint64 nItemClosing = findMarker(file, nItemStart, kMarkerItemJson);
+    qint64 nItemClosing = findMarkerWithinBound(file, nItemStart, kMarkerItemJson);
+    if (nItemClosing < 0) {
+        nItemClosing = itemClosingFromEnd(file, nItemStart);
+    }
     if (nItemClosing < 0) {
         return ReadError::NoItemJson;
     }
-    const QByteArray items = jsonArrayPrefix(file.constData() + nItemStart,
-                                             nItemClosing - nItemStart, kMaxBlockTextBytes);
+    const qint64 nItemSize = nItemClosing - nItemStart;
+    const QByteArray head =
+        readRange(file, nItemStart, std::min<qint64>(nItemSize, kMaxBlockTextBytes));
+    const QByteArray items = jsonArrayPrefix(head.constData(), nItemSize, kMaxBlockTextBytes);
     // Whole, NUL bytes included (the QByteArray overload would stop at the first one).
     out.sItemJson = QString::fromUtf8(items.constData(), items.size());
-    if (nItemClosing - nItemStart > kMaxBlockTextBytes) {
-        out.nSkippedItemJsonBytes = nItemClosing - nItemStart - (items.size() - 1);
+    if (nItemSize > kMaxBlockTextBytes) {
+        out.nSkippedItemJsonBytes = nItemSize - (items.size() - 1);
     }
     qint64 nFrame = nItemClosing + kMarkerSize;
     if (markerAt(file, nFrame, kMarkerDataJson)) {
         const qint64 nDataStart = nFrame + kMarkerSize;
-        const qint64 nDataClosing = findMarker(file, nDataStart, kMarkerDataJson);
+        const qint64 nDataClosing = dataClosing(file, nDataStart);
         if (nDataClosing >= 0) {
             out.bHasDataJson = true;
             readDataBlock(file, nDataStart, nDataClosing, true, out);
@@ -173,14 +234,14 @@ ReadError parseApplicationTrailer(const QByteArray& file, qint64 nOpening, Photo
     return takeFrame(file, nFrame, out);
 }
 
-ReadError parseCameraTrailer(const QByteArray& file, qint64 nPngEnd, PhotoFileContent& out) {
+ReadError parseCameraTrailer(const Source& file, qint64 nPngEnd, PhotoFileContent& out) {
     if (file.size() - nPngEnd - 1 < kFrameBytes) {
         return ReadError::NoTempData;
     }
-    out.srcImageBytes = file.left(int(nPngEnd));
+    out.srcImageBytes = readRange(file, 0, nPngEnd);
     if (markerAt(file, nPngEnd, kMarkerDataJson)) {
         const qint64 nDataStart = nPngEnd + kMarkerSize;
-        const qint64 nDataClosing = findMarker(file, nDataStart, kMarkerDataJson);
+        const qint64 nDataClosing = dataClosing(file, nDataStart);
         if (nDataClosing >= 0) {
             out.eVariant = Variant::CameraData;
             out.bHasDataJson = true;
@@ -189,7 +250,11 @@ ReadError parseCameraTrailer(const QByteArray& file, qint64 nPngEnd, PhotoFileCo
         }
     }
     out.eVariant = Variant::CameraLegacy;
-    out.data.nMultiple = int(static_cast<unsigned char>(file.at(int(nPngEnd))));
+    char multiple = 0;
+    if (!file.readAt(nPngEnd, &multiple, 1)) {
+        return ReadError::NoTempData;
+    }
+    out.data.nMultiple = int(static_cast<unsigned char>(multiple));
     return takeFrame(file, nPngEnd + 1, out);
 }
 
@@ -266,7 +331,7 @@ QString createNewFile(const QString& sPath, const QByteArray& bytes, int nPictur
 
 }  // namespace
 
-ReadError parsePhotoBytes(const QByteArray& file, PhotoFileContent& out) {
+ReadError parsePhoto(const Source& file, PhotoFileContent& out) {
     out.eVariant = Variant::Application;
     out.srcImageBytes.clear();
     out.sItemJson.clear();
@@ -287,22 +352,21 @@ ReadError parsePhotoBytes(const QByteArray& file, PhotoFileContent& out) {
     return parseCameraTrailer(file, displayed.nEnd, out);
 }
 
+ReadError parsePhotoBytes(const QByteArray& file, PhotoFileContent& out) {
+    return parsePhoto(MediaStructure::MemorySource(file.constData(), file.size()), out);
+}
+
 ReadError readPhotoFile(const QString& sPath, PhotoFileContent& out) {
-    QFile file(sPath);
-    // Only regular files: opening a FIFO would wait for a writer.
-    if (!QFileInfo(sPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+    // Only regular files: opening a FIFO would wait for a writer. Only the blocks are read, never
+    // the file whole: a shapes block over the bound is not read past it.
+    const MediaStructure::FileSource source(sPath);
+    if (!source.isOpen()) {
         return ReadError::OpenFailed;
     }
-    const qint64 nSize = file.size();
-    if (nSize > kMaxFileSize) {
+    if (source.size() > kMaxFileSize) {
         return ReadError::FileTooLarge;
     }
-    // Exactly the size found (QIODevice::read reserves what it is asked for up front).
-    const QByteArray bytes = file.read(nSize);
-    if (file.error() != QFileDevice::NoError || bytes.size() != nSize) {
-        return ReadError::OpenFailed;
-    }
-    return parsePhotoBytes(bytes, out);
+    return parsePhoto(source, out);
 }
 
 QString readErrorLog(ReadError eError, const QString& sPath) {
@@ -404,17 +468,12 @@ bool isRadiometricPhoto(const QString& sPath) {
         return false;
     }
     // The displayed picture is walked chunk by chunk, so an ordinary PNG is never read whole.
-    const qint64 nSize = source.size();
     const PngWalk displayed = walkPng(source, 0);
-    if (displayed.nEnd < 0 || nSize - displayed.nEnd <= kFrameBytes) {
-        return false;
-    }
-    QByteArray bytes(int(nSize), Qt::Uninitialized);
-    if (!source.readAt(0, bytes.data(), nSize)) {
+    if (displayed.nEnd < 0 || source.size() - displayed.nEnd <= kFrameBytes) {
         return false;
     }
     PhotoFileContent content;
-    return parsePhotoBytes(bytes, content) == ReadError::None;
+    return parsePhoto(source, content) == ReadError::None;
 }
 
 QByteArray dataJsonText(const PhotoDataParam& data) {

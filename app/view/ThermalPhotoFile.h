@@ -15,7 +15,10 @@
 //
 // The reader finds every block by the file's structure: PNG ends are found by walking the chunks
 // to IEND, each marker must stand where the previous block ends, and a JSON block ends at the first
-// closing marker after its opening. Nothing inside a PNG or the frame is ever searched.
+// closing marker after its opening, looked for only within kMaxBlockTextBytes. A block whose text
+// is longer closes where the file's end says: the frame is its last kFrameBytes, and before it
+// stand the closing markers (and the data block, a text within the bound). Nothing inside a PNG or
+// the frame is ever searched, and no text past the bound is ever read.
 #pragma once
 
 #include <QByteArray>
@@ -100,6 +103,11 @@ struct PhotoFileContent {
     qint64 nSkippedItemJsonBytes = 0;
     qint64 nSkippedDataJsonBytes = 0;
 };
+
+// Parses a file through `source`, reading only the blocks' bytes (see above); no picture is
+// decoded. The source picture's PNG structure and declared size are checked. On failure `out`
+// holds whatever was read before it.
+ReadError parsePhoto(const MediaStructure::Source& source, PhotoFileContent& out);
 
 // Parses a whole file held in memory; no picture is decoded. The source picture's PNG structure
 // and declared size are checked. On failure `out` holds whatever was read before it.

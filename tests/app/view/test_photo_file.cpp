@@ -11,7 +11,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 #include "MediaStructure.h"
@@ -641,5 +644,103 @@ TEST(PhotoFile, ShapesBeyondTheBoundAreNeverLookedAt) {
         const QByteArray got = jsonArrayPrefix(c.text.constData(), c.text.size(), c.nBound);
         EXPECT_EQ(got, c.expected) << c.what;
         EXPECT_LE(got.size(), qMax(c.nBound, 2)) << c.what;
+    }
+}
+
+namespace {
+
+// Bytes in memory that remember every range read from them.
+class RecordingSource : public MediaStructure::Source {
+public:
+    explicit RecordingSource(const QByteArray& bytes) : m_bytes(bytes.constData(), bytes.size()) {}
+    qint64 size() const override { return m_bytes.size(); }
+    bool readAt(qint64 nPos, char* dst, qint64 n) const override {
+        m_reads.emplace_back(nPos, nPos + n);
+        return m_bytes.readAt(nPos, dst, n);
+    }
+    // Whether a read touched a byte of [nFrom, nTo).
+    bool touched(qint64 nFrom, qint64 nTo) const {
+        return std::any_of(m_reads.begin(), m_reads.end(), [&](const std::pair<qint64, qint64>& r) {
+            return r.first < nTo && nFrom < r.second;
+        });
+    }
+
+private:
+    MediaStructure::MemorySource m_bytes;
+    mutable std::vector<std::pair<qint64, qint64>> m_reads;
+};
+
+// `photo` with the text of its `marker` block replaced by `text`.
+QByteArray withBlockText(const QByteArray& photo, const char* marker, const QByteArray& text) {
+    const int nAt = photo.indexOf(marker) + kMarkerSize;
+    return QByteArray(photo).replace(nAt, photo.indexOf(marker, nAt) - nAt, text);
+}
+
+}  // namespace
+
+// A block longer than a photo can hold is found from the file's end: what lies past the bound is
+// never read, the frame and parameters still are, and a file that does not end in its trailer is
+// refused.
+TEST_F(PhotoFileTest, TextsOverTheBoundAreNeverReadPastIt) {
+    PhotoWriteInput input = sampleInput();
+    input.data.nColorizeId = 7;
+    const QByteArray sound = buildPhotoBytes(input);
+    ASSERT_FALSE(sound.isEmpty());
+    const QByteArray element = R"({"type":1,"index":1,"rect":[1,2,3,4]},)";
+    const QByteArray manyShapes = "[" + element.repeated(40000) + R"({"type":1,"index":2}])";
+    const QByteArray bigData = "{\"colorize_id\": 3, \"pad\": \"" + QByteArray(200000, 'p') + "\"}";
+    const QByteArray dataBlock = block(kMarkerDataJson, dataJsonText(input.data));
+    const QByteArray shapesOver = withBlockText(sound, kMarkerItemJson, manyShapes);
+    QByteArray shapesOverNoData = shapesOver;
+    shapesOverNoData.remove(shapesOverNoData.indexOf(dataBlock), dataBlock.size());
+    ASSERT_EQ(shapesOverNoData.size(), shapesOver.size() - dataBlock.size());
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        ReadError expected;
+        int nColorize;      // as read
+        QByteArray unread;  // a text whose bytes past the bound must not be read
+    } cases[] = {
+        {"shapes over the bound, with data", shapesOver, ReadError::None, 7, manyShapes},
+        {"shapes over the bound, no data", shapesOverNoData, ReadError::None, 0, manyShapes},
+        {"data over the bound", withBlockText(sound, kMarkerDataJson, bigData), ReadError::None, 0,
+         bigData},
+        {"shapes over the bound, bytes after the frame", shapesOver + "tail", ReadError::NoItemJson,
+         0, manyShapes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordingSource source(c.bytes);
+        PhotoFileContent content;
+        ASSERT_EQ(parsePhoto(source, content), c.expected);
+        const qint64 nText = c.bytes.indexOf(c.unread);
+        ASSERT_GT(nText, 0);
+        EXPECT_FALSE(
+            source.touched(nText + kMaxBlockTextBytes + kMarkerSize,
+                           nText + c.unread.size() - kMaxBlockTextBytes - 2 * kMarkerSize));
+        if (c.expected != ReadError::None) {
+            continue;
+        }
+        EXPECT_EQ(content.tempFrame, input.tempFrame);
+        EXPECT_EQ(content.srcImageBytes, input.srcImageBytes);
+        EXPECT_EQ(content.data.nColorizeId, c.nColorize);
+        if (c.unread == manyShapes) {
+            EXPECT_TRUE(content.sItemJson.startsWith(QLatin1String("[{\"type\":1,\"index\":1")));
+            EXPECT_TRUE(content.sItemJson.endsWith(QLatin1String("}]")));
+            EXPECT_LE(content.sItemJson.size(), kMaxBlockTextBytes);
+            EXPECT_EQ(content.nSkippedItemJsonBytes,
+                      manyShapes.size() - (content.sItemJson.size() - 1));
+        } else {
+            EXPECT_EQ(content.sItemJson, input.sItemJson);
+            EXPECT_EQ(content.nSkippedDataJsonBytes, bigData.size());
+        }
+        // The file on disk reads the same way.
+        const QString sPath = path("over.png");
+        ASSERT_TRUE(writeBytes(sPath, c.bytes));
+        PhotoFileContent fromFile;
+        ASSERT_EQ(readPhotoFile(sPath, fromFile), ReadError::None);
+        EXPECT_EQ(fromFile.tempFrame, content.tempFrame);
+        EXPECT_EQ(fromFile.sItemJson, content.sItemJson);
     }
 }

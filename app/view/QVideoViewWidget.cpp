@@ -435,7 +435,8 @@ void QVideoViewWidget::setScaleRightBtnVisible(bool bIsVisible) {
 }
 
 void QVideoViewWidget::setFullScreenBtnVisible(bool bIsVisible) {
-    btnFullScreen->setVisible(bIsVisible);
+    m_bIsFullScreenOffered = bIsVisible;
+    btnFullScreen->setVisible(bIsVisible && !m_bIsUnreadableShown);
 }
 
 void QVideoViewWidget::setScaleBtnIcon(int nDirection, bool bIsCollapsed) {
@@ -1136,6 +1137,8 @@ QPair<quint64, quint64> QVideoViewWidget::fileIdentity(const QString& sPath) {
 
 void QVideoViewWidget::setEmptyPageText(bool bIsUnreadable) {
     m_bIsUnreadableShown = bIsUnreadable;
+    // A file that could not be read has nothing to show full screen.
+    setFullScreenBtnVisible(m_bIsFullScreenOffered);
     labelNoCameraViewIcon->setVisible(!bIsUnreadable);
     labelNoCameraViewText->setText(bIsUnreadable ? unreadableFileText() : tr("添加对比素材"));
 }

@@ -277,6 +277,7 @@ private:
     bool m_bIsLoadedPhotoPartial = false;
     // The empty page stands for a file that could not be read (no "+": nothing is asked for).
     bool m_bIsUnreadableShown = false;
+    bool m_bIsFullScreenOffered = true;  // as the page set it (setFullScreenBtnVisible)
     QPointer<CorrectTemp> m_pDeviceCorrectTemp;
     std::unique_ptr<CorrectTemp> m_pPhotoCorrectTemp;
     QMutex m_mutexPlayer;

@@ -660,6 +660,8 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
         EXPECT_EQ(pLeft->getVideoItemName(), QFileInfo(photo.sPath).fileName());
         ASSERT_FALSE(titleStatus.isEmpty());
         EXPECT_EQ(titleStatus.last().first().toBool(), photo.bOpens);
+        // Full screen only for a photo shown (after a refused one too).
+        EXPECT_EQ(pLeft->findChild<QPushButton*>("btnFullScreen")->isHidden(), !photo.bOpens);
         if (photo.bOpens) {
             EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 1);
             EXPECT_EQ(pLeft->getCameraView()->getItemInfos(PublicDefsData::Shape_Point).size(), 3);

@@ -196,6 +196,9 @@ ReadError parseApplicationTrailer(const Source& file, qint64 nOpening, PhotoFile
         return ReadError::SourceUnpaired;
     }
     out.srcImageBytes = readRange(file, nSrcStart, src.nEnd - nSrcStart);
+    if (out.srcImageBytes.isEmpty()) {
+        return ReadError::BadSourcePicture;
+    }
     const qint64 nItemOpening = src.nEnd + kMarkerSize;
     // At least the frame and one more byte follow the source block in any readable file.
     if (file.size() - nItemOpening < qint64(kFrameBytes) + 1) {
@@ -213,8 +216,11 @@ ReadError parseApplicationTrailer(const Source& file, qint64 nOpening, PhotoFile
         return ReadError::NoItemJson;
     }
     const qint64 nItemSize = nItemClosing - nItemStart;
-    const QByteArray head =
-        readRange(file, nItemStart, std::min<qint64>(nItemSize, kMaxBlockTextBytes));
+    const qint64 nHead = std::min<qint64>(nItemSize, kMaxBlockTextBytes);
+    const QByteArray head = readRange(file, nItemStart, nHead);
+    if (head.size() != nHead) {
+        return ReadError::NoItemJson;  // the file changed under the reader
+    }
     const QByteArray items = jsonArrayPrefix(head.constData(), nItemSize, kMaxBlockTextBytes);
     // Whole, NUL bytes included (the QByteArray overload would stop at the first one).
     out.sItemJson = QString::fromUtf8(items.constData(), items.size());
@@ -239,6 +245,9 @@ ReadError parseCameraTrailer(const Source& file, qint64 nPngEnd, PhotoFileConten
         return ReadError::NoTempData;
     }
     out.srcImageBytes = readRange(file, 0, nPngEnd);
+    if (out.srcImageBytes.isEmpty()) {
+        return ReadError::BadSourcePicture;
+    }
     if (markerAt(file, nPngEnd, kMarkerDataJson)) {
         const qint64 nDataStart = nPngEnd + kMarkerSize;
         const qint64 nDataClosing = dataClosing(file, nDataStart);

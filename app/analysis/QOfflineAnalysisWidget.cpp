@@ -413,12 +413,10 @@ void QOfflineAnalysisWidget::loadContrastPhoto(const QStringList& listFilePath,
         listPath << QDir::cleanPath(sPath);
     }
     if (!m_pVideoViewWidgetContrast->setSelectPhoto(listPath, listFileName, &data)) {
-        // A file that holds no photo is refused as other material is; the right cell asks for a
-        // photo again and has no readouts to list.
+        // The right cell asks for a photo again and has no readouts to list.
         m_sContrastFileName.clear();
         m_pTempValueWidgetContrast->hide();
-        showToast(tr("暂不支持视频的对比分析，请更换为图片素材"), widgetOffineGV, kToastYOffset,
-                  false);
+        showToast(QVideoViewWidget::unreadableFileText(), widgetOffineGV, kToastYOffset, false);
         return;
     }
     m_pTempValueWidgetContrast->show();
@@ -486,7 +484,8 @@ void QOfflineAnalysisWidget::changeEvent(QEvent* event) {
 
 void QOfflineAnalysisWidget::slot_btnOfflineSave() {
     // Only a photo shown in the photo list is saved: never a video's cell.
-    if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty()) {
+    if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty() ||
+        m_pVideoViewWidget->loadedPhotoPath().isEmpty()) {
         return;
     }
     const QString sPath = m_curFileItemInfo.sFilePath;
@@ -500,7 +499,8 @@ void QOfflineAnalysisWidget::slot_btnOfflineSave() {
 }
 
 void QOfflineAnalysisWidget::slot_btnOfflineSaveAs() {
-    if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty()) {
+    if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty() ||
+        m_pVideoViewWidget->loadedPhotoPath().isEmpty()) {
         return;
     }
     const QString sDir = chooseDirectory(this, tr("另存为"), QString());

@@ -327,11 +327,20 @@ void QOfflineAnalysisWidget::slot_listWidgetPhotoFileByOffine_itemClicked(QListW
     m_pVideoViewWidget->getCameraView()->setSceneSize(288, 384);
     m_rulerParam = RulerParam();
     PhotoDataParam data;
-    m_pVideoViewWidget->showPhoto(m_curFileItemInfo.sFilePath, m_curFileItemInfo.sFileName, &data);
-    widgetIsothermalRulerByOffine->setColorizeType(
-        static_cast<PublicDefsData::ColorizeType>(data.nColorizeId));
+    const bool bIsRead = m_pVideoViewWidget->showPhoto(m_curFileItemInfo.sFilePath,
+                                                       m_curFileItemInfo.sFileName, &data);
     stackedWidgetOfflineAnalysis->setCurrentIndex(1);
     stackedWidgetOffineView->setCurrentIndex(0);
+    if (!bIsRead) {
+        // The cell stays empty under the file's name; nothing is offered that would write it.
+        switchRulerOff();
+        m_bIsShowPhoto = false;
+        emit signal_setOfflineTitleStatus(false, false);
+        showToast(QVideoViewWidget::unreadableFileText(), m_pVideoViewWidget, kToastYOffset, true);
+        return;
+    }
+    widgetIsothermalRulerByOffine->setColorizeType(
+        static_cast<PublicDefsData::ColorizeType>(data.nColorizeId));
     m_bIsShowPhoto = true;
     emit signal_setOfflineTitleStatus(true, false);
 }

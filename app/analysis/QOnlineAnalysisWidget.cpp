@@ -410,7 +410,14 @@ void QOnlineAnalysisWidget::slot_setSelectPhotoByOnlineAnalysis(QStringList list
         m_pVideoViewWidgetContrast->clearVideoView();
         m_pTempValueWidgetContrast->clearTempValueItem();
         PhotoDataParam data;
-        m_pVideoViewWidgetContrast->setSelectPhoto(listFilePath, listFileName, &data);
+        if (!m_pVideoViewWidgetContrast->setSelectPhoto(listFilePath, listFileName, &data)) {
+            // The comparison cell asks for a photo again and has no readouts to list.
+            m_pTempValueWidgetContrast->hide();
+            m_sContrastFileName.clear();
+            rebuildTempValueTitles();
+            showToast(QVideoViewWidget::unreadableFileText(), widgetVideoGV, false);
+            return;
+        }
         m_pTempValueWidgetContrast->show();
         m_sContrastFileName = sFirst;
         rebuildTempValueTitles();

@@ -1,5 +1,7 @@
 #include "VideoPlayerThread.h"
 
+#include "MediaStructure.h"
+
 #include <QDebug>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -51,6 +53,11 @@ bool VideoPlayerThread::OpenVideo(const QString& sFilePath) {
     // A FIFO, a device or a directory would block the open or never end.
     if (!QFileInfo(sFilePath).isFile()) {
         qDebug() << "Could not open file";
+        return false;
+    }
+    // No length the file claims beyond its size reaches the demuxer.
+    if (MediaStructure::checkVideoFile(sFilePath) != MediaStructure::VideoCheck::Sound) {
+        qDebug() << "Could not open file: damaged structure" << sFilePath;
         return false;
     }
     if (!ffmpeg::load()) {

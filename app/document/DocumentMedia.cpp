@@ -1,8 +1,9 @@
 #include "DocumentMedia.h"
 
+#include "MediaStructure.h"
+
 #include <QDebug>
 #include <QFile>
-#include <QImageReader>
 #include <QtMath>
 #include <cerrno>
 #include <fcntl.h>
@@ -295,6 +296,10 @@ QSize videoTargetSize(const QSize& frameSize, const QSize& labelSize) {
 
 bool getVideoFirstFrame(const QString& sFilePath, QImage& image, const QSize& labelSize,
                         const std::atomic<bool>* pCancel) {
+    if (MediaStructure::checkVideoFile(sFilePath) != MediaStructure::VideoCheck::Sound) {
+        qDebug() << "video structure refused" << sFilePath;
+        return false;
+    }
     VideoInput input;
     if (!input.open(sFilePath, pCancel)) {
         return false;
@@ -330,25 +335,16 @@ bool getVideoFirstFrame(const QString& sFilePath, QImage& image, const QSize& la
 }
 
 QImage loadPictureThumbnail(const QString& sFilePath, const QSize& boxSize) {
-    const int fd = openRegularFile(sFilePath);
-    if (fd < 0) {
+    // Only the PNG at the file's start, checked whole against the file's size, reaches the decoder.
+    const QByteArray png = MediaStructure::readPngFile(sFilePath);
+    if (png.isEmpty()) {
         return QImage();
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return QImage();
-    }
-    QImageReader reader(&file);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() ||
-        static_cast<qint64>(size.width()) * size.height() > kMaxPixels) {
-        return QImage();
-    }
+    const MediaStructure::PngWalk walk = MediaStructure::walkPng(png, 0);
+    const QSize size(int(walk.nWidth), int(walk.nHeight));
     QSize scaled = size.scaled(boxSize, Qt::KeepAspectRatio);
     scaled = scaled.expandedTo(QSize(1, 1));
-    reader.setScaledSize(scaled);
-    QImage image = reader.read();
+    QImage image = MediaStructure::decodePng(png, scaled);
     if (!image.isNull() && image.size() != scaled) {
         image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }

@@ -1,5 +1,7 @@
 #include "QVideoViewWidget.h"
 
+#include <sys/stat.h>
+
 #include <QCursor>
 #include <QDateTime>
 #include <QDebug>
@@ -310,7 +312,8 @@ void QVideoViewWidget::setupUi() {
 void QVideoViewWidget::retranslateUi() {
     setWindowTitle(QStringLiteral("QVideoViewWidget"));
     labelVideoItemName->setText(tr("RV227 Camera"));
-    labelNoCameraViewText->setText(tr("添加对比素材"));
+    labelNoCameraViewText->setText(m_bIsUnreadableShown ? unreadableFileText()
+                                                        : tr("添加对比素材"));
     labelTimeCurrent->setText(tr("00:00:00"));
     labelTimeTotal->setText(tr("00:00:00"));
     btnPlaySpeed->setText(tr("1X"));
@@ -434,7 +437,8 @@ void QVideoViewWidget::setScaleRightBtnVisible(bool bIsVisible) {
 }
 
 void QVideoViewWidget::setFullScreenBtnVisible(bool bIsVisible) {
-    btnFullScreen->setVisible(bIsVisible);
+    m_bIsFullScreenOffered = bIsVisible;
+    btnFullScreen->setVisible(bIsVisible && !m_bIsUnreadableShown);
 }
 
 void QVideoViewWidget::setScaleBtnIcon(int nDirection, bool bIsCollapsed) {
@@ -505,6 +509,10 @@ void QVideoViewWidget::resetItemCounters() {
 
 void QVideoViewWidget::clearVideoView() {
     discardTempValueRequests();
+    m_sLoadedPhotoPath.clear();
+    m_loadedPhotoIdentity = {};
+    m_bIsLoadedPhotoPartial = false;
+    setEmptyPageText(false);
     setVideoItemName(tr("对比分析"));
     gvCameraView->clearItems();
     resetItemCounters();
@@ -1026,6 +1034,10 @@ bool QVideoViewWidget::readPhoto(const QString& sPath, ThermalPhotoFile::PhotoFi
         }
         return false;
     }
+    const QString sSkipped = ThermalPhotoFile::skippedBlocksLog(content, sPath);
+    if (!sSkipped.isEmpty()) {
+        qDebug() << sSkipped;
+    }
     if (pData != nullptr) {
         *pData = content.data;
     }
@@ -1051,12 +1063,22 @@ bool QVideoViewWidget::GetImageData(QString sPath, QByteArray& srcImageBytes, ui
 
 bool QVideoViewWidget::LoadImageData(QString sPath, QImage& imageSrc, uint8_t* pTempData,
                                      QString& sItemJson, PhotoDataParam* pData) {
+    ThermalPhotoFile::PhotoFileContent content;
+    if (!loadPhoto(sPath, imageSrc, pTempData, content, pData)) {
+        return false;
+    }
+    sItemJson = content.sItemJson;
+    return true;
+}
+
+bool QVideoViewWidget::loadPhoto(const QString& sPath, QImage& imageSrc, uint8_t* pTempData,
+                                 ThermalPhotoFile::PhotoFileContent& content,
+                                 PhotoDataParam* pData) {
     setPhotoCorrectTemp(nullptr);
     const bool bOwnBuffer = pTempData == m_pTempData;
     if (bOwnBuffer) {
         m_bIsHaveTempData = false;
     }
-    ThermalPhotoFile::PhotoFileContent content;
     PhotoDataParam data = pData != nullptr ? *pData : PhotoDataParam();
     // The frame is copied only once the picture has decoded.
     if (!readPhoto(sPath, content, nullptr, &data)) {
@@ -1068,7 +1090,6 @@ bool QVideoViewWidget::LoadImageData(QString sPath, QImage& imageSrc, uint8_t* p
         return false;
     }
     imageSrc = image;
-    sItemJson = content.sItemJson;
     if (pData != nullptr) {
         *pData = data;
     }
@@ -1107,6 +1128,23 @@ QImage QVideoViewWidget::scaledSrcImage() const {
                              Qt::SmoothTransformation);
 }
 
+QPair<quint64, quint64> QVideoViewWidget::fileIdentity(const QString& sPath) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(sPath).constData(), &st) != 0) {
+        return {};
+    }
+    // The inode of a real file is never 0.
+    return {quint64(st.st_ino), quint64(st.st_dev)};
+}
+
+void QVideoViewWidget::setEmptyPageText(bool bIsUnreadable) {
+    m_bIsUnreadableShown = bIsUnreadable;
+    // A file that could not be read has nothing to show full screen.
+    setFullScreenBtnVisible(m_bIsFullScreenOffered);
+    labelNoCameraViewIcon->setVisible(!bIsUnreadable);
+    labelNoCameraViewText->setText(bIsUnreadable ? unreadableFileText() : tr("添加对比素材"));
+}
+
 void QVideoViewWidget::showEmptyCell() {
     clearVideoView();
     m_imageSrc = QImage();
@@ -1114,6 +1152,12 @@ void QVideoViewWidget::showEmptyCell() {
     std::memset(m_pTempData, 0, kFrameBytes);
     setPhotoCorrectTemp(nullptr);
     stackedWidgetCameraView->setCurrentIndex(0);
+}
+
+void QVideoViewWidget::showUnreadableCell(const QString& sFileName) {
+    showEmptyCell();
+    setVideoItemName(sFileName);
+    setEmptyPageText(true);
 }
 
 bool QVideoViewWidget::showPhoto(QString sFilePath, QString sFileName, PhotoDataParam* pData) {
@@ -1127,11 +1171,17 @@ bool QVideoViewWidget::showPhoto(QString sFilePath, QString sFileName, PhotoData
     }
     std::memset(m_pTempData, 0, kFrameBytes);
     QString sItemJson;
-    if (!LoadImageData(sFilePath, m_imageSrc, m_pTempData, sItemJson, pData)) {
-        showEmptyCell();
+    ThermalPhotoFile::PhotoFileContent content;
+    if (!loadPhoto(sFilePath, m_imageSrc, m_pTempData, content, pData)) {
+        // Nothing of the file is shown and nothing can be saved over it; the title stays its own.
+        showUnreadableCell(sFileName);
         return false;
     }
     clearVideoView();
+    m_sLoadedPhotoPath = sFilePath;
+    m_loadedPhotoIdentity = fileIdentity(sFilePath);
+    m_bIsLoadedPhotoPartial = content.nSkippedItemJsonBytes > 0;
+    sItemJson = content.sItemJson;
     gvCameraView->initFlashTimer();
     gvCameraView->setSrcImage(m_imageSrc);
     gvCameraView->setItemsByJson(sItemJson);
@@ -1164,11 +1214,17 @@ bool QVideoViewWidget::setSelectPhoto(QStringList listFilePath, QStringList list
     }
     std::memset(m_pTempData, 0, kFrameBytes);
     QString sItemJson;
-    if (!LoadImageData(listFilePath.first(), m_imageSrc, m_pTempData, sItemJson, pData)) {
+    ThermalPhotoFile::PhotoFileContent content;
+    if (!loadPhoto(listFilePath.first(), m_imageSrc, m_pTempData, content, pData)) {
+        // The cell asks for a comparison photo again.
         showEmptyCell();
         return false;
     }
     clearVideoView();
+    m_sLoadedPhotoPath = listFilePath.first();
+    m_loadedPhotoIdentity = fileIdentity(m_sLoadedPhotoPath);
+    m_bIsLoadedPhotoPartial = content.nSkippedItemJsonBytes > 0;
+    sItemJson = content.sItemJson;
     gvCameraView->initFlashTimer();
     gvCameraView->setCameraImage(m_imageSrc, m_imageSrc);
     gvCameraView->setItemsByJson(sItemJson);
@@ -1180,6 +1236,33 @@ bool QVideoViewWidget::setSelectPhoto(QStringList listFilePath, QStringList list
 
 bool QVideoViewWidget::SavePhoto(RulerParam* pRuler, QString sSrcPath, QString sDestPath,
                                  QString* pWrittenPath) {
+    if (pWrittenPath != nullptr) {
+        pWrittenPath->clear();
+    }
+    // Only the photo the cell shows as read from its file is saved: an empty cell (nothing shown,
+    // or a file that could not be read) would write an empty picture and no shapes over it.
+    // The source must be the file read: by its identity (a library rename since keeps it), or,
+    // for a new file, by its path. A file replaced by another writer since is never saved over.
+    const QString sLoaded = QFileInfo(sSrcPath).canonicalFilePath();
+    const QFileInfo destInfoBefore(sDestPath);
+    const bool bOverSource =
+        destInfoBefore.exists() && destInfoBefore.canonicalFilePath() == sLoaded;
+    const bool bSameFile =
+        m_loadedPhotoIdentity.first != 0 && fileIdentity(sSrcPath) == m_loadedPhotoIdentity;
+    const bool bSamePath =
+        !sLoaded.isEmpty() && QFileInfo(m_sLoadedPhotoPath).canonicalFilePath() == sLoaded;
+    if (m_sLoadedPhotoPath.isEmpty() || stackedWidgetCameraView->currentIndex() != 1 ||
+        !(bSameFile || (bSamePath && !bOverSource))) {
+        qDebug() << "SavePhoto refused: the cell holds no photo read from" << sSrcPath;
+        return false;
+    }
+    const QFileInfo destBefore(sDestPath);
+    if (m_bIsLoadedPhotoPartial && destBefore.exists() &&
+        destBefore.canonicalFilePath() == sLoaded) {
+        qDebug() << "SavePhoto refused: the shapes block of" << sSrcPath
+                 << "was not read and would be lost; save it as a new file";
+        return false;
+    }
     PhotoDataParam data;
     std::vector<uint8_t> frame(kFrameBytes);
     QByteArray srcImageBytes;
@@ -1212,6 +1295,10 @@ bool QVideoViewWidget::SavePhoto(RulerParam* pRuler, QString sSrcPath, QString s
                                           pWrittenPath, &sLog)) {
         qDebug() << "SavePhoto failed:" << sDestPath << sLog;
         return false;
+    }
+    if (bInPlace) {
+        // The saved photo replaced the file read: it is now the one shown.
+        m_loadedPhotoIdentity = fileIdentity(sDestPath);
     }
     return true;
 }
@@ -1531,7 +1618,7 @@ void QVideoViewWidget::on_btnScaleRight_clicked() {
 
 bool QVideoViewWidget::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == labelNoCameraViewIcon || watched == widgetNoCameraView) &&
-        event->type() == QEvent::MouseButtonPress) {
+        event->type() == QEvent::MouseButtonPress && !m_bIsUnreadableShown) {
         labelNoCameraViewIcon->setEnabled(false);
         widgetNoCameraView->setEnabled(false);
         emit signal_setSelectPhoto();

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QPolygonF>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -44,6 +45,11 @@ public:
     QStackedWidget* getStackedWidgetCameraView() const { return stackedWidgetCameraView; }
     uint8_t* getTempData() const { return m_pTempData; }
     bool isHaveTempData() const { return m_bIsHaveTempData; }
+    // The photo the cell shows as read from its file; empty when it shows none (nothing, a video,
+    // the live stream, or a file that could not be read). Only this photo can be saved.
+    QString loadedPhotoPath() const { return m_sLoadedPhotoPath; }
+    // What the pages and the cell say of a file that holds no readable photo.
+    static QString unreadableFileText() { return tr("文件无法读取"); }
     QVideoMenuDialog* getVideoMenu() const { return m_pVideoMenuDialog; }
     QVideoPlayer* getVideoPlayer() const { return m_pVideoPlayer; }
     CorrectTemp* getPhotoCorrectTemp() const { return m_pPhotoCorrectTemp.get(); }
@@ -217,8 +223,14 @@ private:
     void setPhotoCorrectTemp(std::unique_ptr<CorrectTemp> pCorrectTemp);
     QImage scaledSrcImage() const;
     void showEmptyCell();
+    void showUnreadableCell(const QString& sFileName);
+    static QPair<quint64, quint64> fileIdentity(const QString& sPath);
+    void setEmptyPageText(bool bIsUnreadable);
     bool readPhoto(const QString& sPath, ThermalPhotoFile::PhotoFileContent& content,
                    uint8_t* pTempData, PhotoDataParam* pData);
+    // Reads and decodes a photo into the cell (LoadImageData's work), keeping what was parsed.
+    bool loadPhoto(const QString& sPath, QImage& imageSrc, uint8_t* pTempData,
+                   ThermalPhotoFile::PhotoFileContent& content, PhotoDataParam* pData);
 
     // Constructor arguments.
     int m_nIndex;
@@ -264,6 +276,13 @@ private:
     QString m_sTimeTotal;
     QVideoMenuDialog* m_pVideoMenuDialog = nullptr;
     QImage m_imageSrc;
+    QString m_sLoadedPhotoPath;
+    QPair<quint64, quint64> m_loadedPhotoIdentity;  // inode and device of the file read
+    // The loaded photo's shapes block was skipped for its size: saving over it would lose it.
+    bool m_bIsLoadedPhotoPartial = false;
+    // The empty page stands for a file that could not be read (no "+": nothing is asked for).
+    bool m_bIsUnreadableShown = false;
+    bool m_bIsFullScreenOffered = true;  // as the page set it (setFullScreenBtnVisible)
     QPointer<CorrectTemp> m_pDeviceCorrectTemp;
     std::unique_ptr<CorrectTemp> m_pPhotoCorrectTemp;
     QMutex m_mutexPlayer;

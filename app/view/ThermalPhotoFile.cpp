@@ -1,15 +1,16 @@
 #include "ThermalPhotoFile.h"
 
 #include "FreeFileName.h"
+#include "MediaStructure.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -26,97 +27,92 @@ const char kMarkerDataJson[] = "HVDataJsonHV";
 
 namespace {
 
-const char kPngSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-constexpr quint32 kMaxChunkLength = 0x7fffffffu;  // PNG's own limit on a chunk's length
-
 std::atomic<int> g_injectedSaveFailure{int(SaveStep::None)};
 
 bool failsAt(SaveStep eStep) {
     return g_injectedSaveFailure.load() == int(eStep);
 }
 
-quint32 bigEndian32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
-}
-
-bool isChunkTypeByte(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-struct PngWalk {
-    qint64 nEnd = -1;  // offset just past the IEND chunk's CRC; -1 when the PNG is malformed
-    quint32 nWidth = 0;
-    quint32 nHeight = 0;
-};
-
-// Walks a PNG's chunks from `nStart` to IEND without trusting any length: every chunk must fit
-// in the `nSize` bytes, the first must be a 13-byte IHDR. `readAt(pos, dst, n)` reads n bytes.
-template <typename ReadAt>
-PngWalk walkPng(ReadAt readAt, qint64 nSize, qint64 nStart) {
-    PngWalk walk;
-    char header[8];
-    if (nStart < 0 || nSize - nStart < 8 || !readAt(nStart, header, 8) ||
-        std::memcmp(header, kPngSignature, 8) != 0) {
-        return walk;
-    }
-    qint64 nPos = nStart + 8;
-    bool bFirst = true;
-    for (;;) {
-        if (nSize - nPos < 12 || !readAt(nPos, header, 8)) {
-            return walk;
-        }
-        const quint32 nLength = bigEndian32(header);
-        const char* type = header + 4;
-        if (nLength > kMaxChunkLength || nSize - nPos - 12 < qint64(nLength) ||
-            !std::all_of(type, type + 4, isChunkTypeByte)) {
-            return walk;
-        }
-        if (bFirst) {
-            char ihdr[8];
-            if (std::memcmp(type, "IHDR", 4) != 0 || nLength != 13 || !readAt(nPos + 8, ihdr, 8)) {
-                return walk;
-            }
-            walk.nWidth = bigEndian32(ihdr);
-            walk.nHeight = bigEndian32(ihdr + 4);
-            bFirst = false;
-        }
-        nPos += 12 + qint64(nLength);
-        if (std::memcmp(type, "IEND", 4) == 0) {
-            walk.nEnd = nPos;
-            return walk;
-        }
-    }
-}
-
-PngWalk walkPng(const QByteArray& bytes, qint64 nStart) {
-    const auto readAt = [&bytes](qint64 nPos, char* dst, int n) {
-        std::memcpy(dst, bytes.constData() + nPos, size_t(n));
-        return true;
-    };
-    return walkPng(readAt, bytes.size(), nStart);
-}
+using MediaStructure::PngWalk;
+using MediaStructure::walkPng;
 
 bool sizeIsSane(const PngWalk& walk) {
-    return walk.nWidth >= 1 && walk.nHeight >= 1 && walk.nWidth <= quint32(kMaxPictureSide) &&
-           walk.nHeight <= quint32(kMaxPictureSide) &&
-           qint64(walk.nWidth) * qint64(walk.nHeight) <= kMaxPicturePixels;
+    return MediaStructure::pictureSizeIsSane(walk);
 }
 
-bool markerAt(const QByteArray& bytes, qint64 nPos, const char* marker) {
-    return nPos >= 0 && bytes.size() - nPos >= kMarkerSize &&
-           std::memcmp(bytes.constData() + nPos, marker, kMarkerSize) == 0;
+using MediaStructure::Source;
+
+// `n` bytes at `nPos`; empty when they are not all there.
+QByteArray readRange(const Source& source, qint64 nPos, qint64 n) {
+    if (nPos < 0 || n <= 0 || n > source.size() - nPos) {
+        return QByteArray();
+    }
+    QByteArray bytes(int(n), Qt::Uninitialized);
+    if (!source.readAt(nPos, bytes.data(), n)) {
+        return QByteArray();
+    }
+    return bytes;
 }
 
-// The first `marker` starting at or after `nFrom` (the closing marker of a block); -1 if none.
-qint64 findMarker(const QByteArray& bytes, qint64 nFrom, const char* marker) {
-    if (nFrom < 0 || bytes.size() - nFrom < kMarkerSize) {
+bool markerAt(const Source& source, qint64 nPos, const char* marker) {
+    char bytes[kMarkerSize];
+    return nPos >= 0 && source.size() - nPos >= kMarkerSize &&
+           source.readAt(nPos, bytes, kMarkerSize) && std::memcmp(bytes, marker, kMarkerSize) == 0;
+}
+
+// The first `marker` at or after `nFrom` that closes a text of at most kMaxBlockTextBytes (a
+// block's closing marker within the bound); -1 if none. Nothing past that is read.
+qint64 findMarkerWithinBound(const Source& source, qint64 nFrom, const char* marker) {
+    const QByteArray window = readRange(
+        source, nFrom, std::min<qint64>(source.size() - nFrom, kMaxBlockTextBytes + kMarkerSize));
+    const int i = window.indexOf(QByteArray::fromRawData(marker, kMarkerSize));
+    return i < 0 ? -1 : nFrom + i;
+}
+
+// The offset of the last marker before the frame, in a file that ends with its frame.
+qint64 trailerMarkerPos(const Source& source) {
+    return source.size() - kFrameBytes - kMarkerSize;
+}
+
+// Where the data block whose text starts at `nDataStart` closes: within the bound, or, for a text
+// over it, just before the frame that ends the file; -1 when it does not close.
+qint64 dataClosing(const Source& source, qint64 nDataStart) {
+    const qint64 nClosing = findMarkerWithinBound(source, nDataStart, kMarkerDataJson);
+    if (nClosing >= 0) {
+        return nClosing;
+    }
+    const qint64 nLast = trailerMarkerPos(source);
+    return nLast > nDataStart + kMaxBlockTextBytes && markerAt(source, nLast, kMarkerDataJson)
+               ? nLast
+               : -1;
+}
+
+// Where a shapes block over the bound, whose text starts at `nItemStart`, closes: read from the
+// file's end, where the frame, the data block (a text within the bound) and their markers stand,
+// so that the shapes past the bound are never read; -1 when they are not there.
+qint64 itemClosingFromEnd(const Source& source, qint64 nItemStart) {
+    const qint64 nLast = trailerMarkerPos(source);
+    const qint64 nMin = nItemStart + kMaxBlockTextBytes + 1;
+    if (nLast < nMin) {
         return -1;
     }
-    const char* begin = bytes.constData() + nFrom;
-    const char* end = bytes.constData() + bytes.size();
-    const char* hit = std::search(begin, end, marker, marker + kMarkerSize);
-    return hit == end ? -1 : hit - bytes.constData();
+    if (markerAt(source, nLast, kMarkerItemJson)) {
+        return nLast;
+    }
+    if (!markerAt(source, nLast, kMarkerDataJson)) {
+        return -1;
+    }
+    // The data block opens right after the shapes' closing marker.
+    const qint64 nFrom = std::max(nMin, nLast - kMaxBlockTextBytes - 2 * kMarkerSize);
+    const QByteArray window = readRange(source, nFrom, nLast - nFrom);
+    const int i = window.lastIndexOf(QByteArray(kMarkerItemJson, kMarkerSize) +
+                                     QByteArray(kMarkerDataJson, kMarkerSize));
+    // That data block must close where the frame begins, as a forward read would find it.
+    if (i < 0 ||
+        findMarkerWithinBound(source, nFrom + i + 2 * kMarkerSize, kMarkerDataJson) != nLast) {
+        return -1;
+    }
+    return nFrom + i;
 }
 
 // Field conversions of the data JSON: a value of the wrong type converts to 0, false or 0.0 (as
@@ -173,16 +169,23 @@ void readDataJson(const QByteArray& text, bool bWithRuler, PhotoDataParam& data)
     }
 }
 
-ReadError takeFrame(const QByteArray& file, qint64 nPos, PhotoFileContent& out) {
-    // A short frame is refused: zeros in its place would show -273.15 degrees as measured.
-    if (file.size() - nPos < kFrameBytes) {
-        return ReadError::NoTempData;
+// A data block over the bound is skipped: its parameters keep the caller's defaults.
+void readDataBlock(const Source& file, qint64 nStart, qint64 nClosing, bool bWithRuler,
+                   PhotoFileContent& out) {
+    if (nClosing - nStart > kMaxBlockTextBytes) {
+        out.nSkippedDataJsonBytes = nClosing - nStart;
+        return;
     }
-    out.tempFrame = file.mid(int(nPos), kFrameBytes);
-    return ReadError::None;
+    readDataJson(readRange(file, nStart, nClosing - nStart), bWithRuler, out.data);
 }
 
-ReadError parseApplicationTrailer(const QByteArray& file, qint64 nOpening, PhotoFileContent& out) {
+ReadError takeFrame(const Source& file, qint64 nPos, PhotoFileContent& out) {
+    // A short frame is refused: zeros in its place would show -273.15 degrees as measured.
+    out.tempFrame = readRange(file, nPos, kFrameBytes);
+    return out.tempFrame.isEmpty() ? ReadError::NoTempData : ReadError::None;
+}
+
+ReadError parseApplicationTrailer(const Source& file, qint64 nOpening, PhotoFileContent& out) {
     out.eVariant = Variant::Application;
     const qint64 nSrcStart = nOpening + kMarkerSize;
     const PngWalk src = walkPng(file, nSrcStart);
@@ -192,7 +195,10 @@ ReadError parseApplicationTrailer(const QByteArray& file, qint64 nOpening, Photo
     if (!markerAt(file, src.nEnd, kMarkerImageSrc)) {
         return ReadError::SourceUnpaired;
     }
-    out.srcImageBytes = file.mid(int(nSrcStart), int(src.nEnd - nSrcStart));
+    out.srcImageBytes = readRange(file, nSrcStart, src.nEnd - nSrcStart);
+    if (out.srcImageBytes.isEmpty()) {
+        return ReadError::BadSourcePicture;
+    }
     const qint64 nItemOpening = src.nEnd + kMarkerSize;
     // At least the frame and one more byte follow the source block in any readable file.
     if (file.size() - nItemOpening < qint64(kFrameBytes) + 1) {
@@ -202,43 +208,62 @@ ReadError parseApplicationTrailer(const QByteArray& file, qint64 nOpening, Photo
         return ReadError::NoItemJson;
     }
     const qint64 nItemStart = nItemOpening + kMarkerSize;
-    const qint64 nItemClosing = findMarker(file, nItemStart, kMarkerItemJson);
+    qint64 nItemClosing = findMarkerWithinBound(file, nItemStart, kMarkerItemJson);
+    if (nItemClosing < 0) {
+        nItemClosing = itemClosingFromEnd(file, nItemStart);
+    }
     if (nItemClosing < 0) {
         return ReadError::NoItemJson;
     }
-    out.sItemJson =
-        QString::fromUtf8(file.constData() + nItemStart, int(nItemClosing - nItemStart));
+    const qint64 nItemSize = nItemClosing - nItemStart;
+    const qint64 nHead = std::min<qint64>(nItemSize, kMaxBlockTextBytes);
+    const QByteArray head = readRange(file, nItemStart, nHead);
+    if (head.size() != nHead) {
+        return ReadError::NoItemJson;  // the file changed under the reader
+    }
+    const QByteArray items = jsonArrayPrefix(head.constData(), nItemSize, kMaxBlockTextBytes);
+    // Whole, NUL bytes included (the QByteArray overload would stop at the first one).
+    out.sItemJson = QString::fromUtf8(items.constData(), items.size());
+    if (nItemSize > kMaxBlockTextBytes) {
+        out.nSkippedItemJsonBytes = nItemSize - (items.size() - 1);
+    }
     qint64 nFrame = nItemClosing + kMarkerSize;
     if (markerAt(file, nFrame, kMarkerDataJson)) {
         const qint64 nDataStart = nFrame + kMarkerSize;
-        const qint64 nDataClosing = findMarker(file, nDataStart, kMarkerDataJson);
+        const qint64 nDataClosing = dataClosing(file, nDataStart);
         if (nDataClosing >= 0) {
             out.bHasDataJson = true;
-            readDataJson(file.mid(int(nDataStart), int(nDataClosing - nDataStart)), true, out.data);
+            readDataBlock(file, nDataStart, nDataClosing, true, out);
             nFrame = nDataClosing + kMarkerSize;
         }
     }
     return takeFrame(file, nFrame, out);
 }
 
-ReadError parseCameraTrailer(const QByteArray& file, qint64 nPngEnd, PhotoFileContent& out) {
+ReadError parseCameraTrailer(const Source& file, qint64 nPngEnd, PhotoFileContent& out) {
     if (file.size() - nPngEnd - 1 < kFrameBytes) {
         return ReadError::NoTempData;
     }
-    out.srcImageBytes = file.left(int(nPngEnd));
+    out.srcImageBytes = readRange(file, 0, nPngEnd);
+    if (out.srcImageBytes.isEmpty()) {
+        return ReadError::BadSourcePicture;
+    }
     if (markerAt(file, nPngEnd, kMarkerDataJson)) {
         const qint64 nDataStart = nPngEnd + kMarkerSize;
-        const qint64 nDataClosing = findMarker(file, nDataStart, kMarkerDataJson);
+        const qint64 nDataClosing = dataClosing(file, nDataStart);
         if (nDataClosing >= 0) {
             out.eVariant = Variant::CameraData;
             out.bHasDataJson = true;
-            readDataJson(file.mid(int(nDataStart), int(nDataClosing - nDataStart)), false,
-                         out.data);
+            readDataBlock(file, nDataStart, nDataClosing, false, out);
             return takeFrame(file, nDataClosing + kMarkerSize, out);
         }
     }
     out.eVariant = Variant::CameraLegacy;
-    out.data.nMultiple = int(static_cast<unsigned char>(file.at(int(nPngEnd))));
+    char multiple = 0;
+    if (!file.readAt(nPngEnd, &multiple, 1)) {
+        return ReadError::NoTempData;
+    }
+    out.data.nMultiple = int(static_cast<unsigned char>(multiple));
     return takeFrame(file, nPngEnd + 1, out);
 }
 
@@ -315,11 +340,13 @@ QString createNewFile(const QString& sPath, const QByteArray& bytes, int nPictur
 
 }  // namespace
 
-ReadError parsePhotoBytes(const QByteArray& file, PhotoFileContent& out) {
+ReadError parsePhoto(const Source& file, PhotoFileContent& out) {
     out.eVariant = Variant::Application;
     out.srcImageBytes.clear();
     out.sItemJson.clear();
     out.bHasDataJson = false;
+    out.nSkippedItemJsonBytes = 0;
+    out.nSkippedDataJsonBytes = 0;
     out.tempFrame.clear();
     const PngWalk displayed = walkPng(file, 0);
     if (displayed.nEnd < 0) {
@@ -334,22 +361,21 @@ ReadError parsePhotoBytes(const QByteArray& file, PhotoFileContent& out) {
     return parseCameraTrailer(file, displayed.nEnd, out);
 }
 
+ReadError parsePhotoBytes(const QByteArray& file, PhotoFileContent& out) {
+    return parsePhoto(MediaStructure::MemorySource(file.constData(), file.size()), out);
+}
+
 ReadError readPhotoFile(const QString& sPath, PhotoFileContent& out) {
-    QFile file(sPath);
-    // Only regular files: opening a FIFO would wait for a writer.
-    if (!QFileInfo(sPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+    // Only regular files: opening a FIFO would wait for a writer. Only the blocks are read, never
+    // the file whole: a shapes block over the bound is not read past it.
+    const MediaStructure::FileSource source(sPath);
+    if (!source.isOpen()) {
         return ReadError::OpenFailed;
     }
-    const qint64 nSize = file.size();
-    if (nSize > kMaxFileSize) {
+    if (source.size() > kMaxFileSize) {
         return ReadError::FileTooLarge;
     }
-    // Exactly the size found (QIODevice::read reserves what it is asked for up front).
-    const QByteArray bytes = file.read(nSize);
-    if (file.error() != QFileDevice::NoError || bytes.size() != nSize) {
-        return ReadError::OpenFailed;
-    }
-    return parsePhotoBytes(bytes, out);
+    return parsePhoto(source, out);
 }
 
 QString readErrorLog(ReadError eError, const QString& sPath) {
@@ -372,46 +398,91 @@ QString readErrorLog(ReadError eError, const QString& sPath) {
     return QString();
 }
 
-QImage decodeSourcePicture(const QByteArray& srcImageBytes) {
-    const PngWalk walk = walkPng(srcImageBytes, 0);
-    if (walk.nEnd < 0 || !sizeIsSane(walk)) {
-        return QImage();
+QByteArray jsonArrayPrefix(const char* text, qint64 nSize, qint64 nBound) {
+    if (nSize <= nBound) {
+        return QByteArray(text, int(nSize));
     }
-    QBuffer buffer;
-    buffer.setData(srcImageBytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setDecideFormatFromContent(false);
-    return reader.read();
+    // Only the first nBound bytes are looked at: the elements that end within them are kept.
+    const qint64 nEnd = nBound - 1;  // room for the closing "]"
+    qint64 i = 0;
+    while (i < nEnd && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) {
+        ++i;
+    }
+    if (i >= nEnd || text[i] != '[') {
+        return QByteArray("[]");
+    }
+    const qint64 nOpen = i;
+    qint64 nLastElementEnd = -1;
+    int nDepth = 0;
+    bool bInString = false;
+    bool bEscape = false;
+    for (; i < nEnd; ++i) {
+        const char c = text[i];
+        if (bInString) {
+            if (bEscape) {
+                bEscape = false;
+            } else if (c == '\\') {
+                bEscape = true;
+            } else if (c == '"') {
+                bInString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            bInString = true;
+        } else if (c == '[' || c == '{') {
+            ++nDepth;
+        } else if (c == ']' || c == '}') {
+            if (--nDepth <= 0) {
+                // The array closed within the bound: what follows it is not the shapes' text.
+                return QByteArray(text + nOpen, int(i + 1 - nOpen));
+            }
+            if (nDepth == 1) {
+                nLastElementEnd = i + 1;
+            }
+        }
+    }
+    if (nLastElementEnd < 0) {
+        return QByteArray("[]");
+    }
+    return QByteArray(text + nOpen, int(nLastElementEnd - nOpen)) + ']';
+}
+
+QString skippedBlocksLog(const PhotoFileContent& content, const QString& sPath) {
+    QStringList parts;
+    if (content.nSkippedItemJsonBytes > 0) {
+        parts << QStringLiteral(
+                     "shapes block over %2 bytes: its last %1 bytes skipped, the shapes before "
+                     "them read")
+                     .arg(content.nSkippedItemJsonBytes)
+                     .arg(kMaxBlockTextBytes);
+    }
+    if (content.nSkippedDataJsonBytes > 0) {
+        parts << QStringLiteral(
+                     "data block of %1 bytes skipped (over %2 bytes): default parameters kept")
+                     .arg(content.nSkippedDataJsonBytes)
+                     .arg(kMaxBlockTextBytes);
+    }
+    return parts.isEmpty() ? QString()
+                           : parts.join(QStringLiteral("; ")) + QStringLiteral(": ") + sPath;
+}
+
+QImage decodeSourcePicture(const QByteArray& srcImageBytes) {
+    return MediaStructure::decodePng(srcImageBytes);
 }
 
 bool isRadiometricPhoto(const QString& sPath) {
-    QFile file(sPath);
-    // Only regular files: opening a FIFO would wait for a writer.
-    if (!QFileInfo(sPath).isFile() || !file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const qint64 nSize = file.size();
-    if (nSize > kMaxFileSize) {
+    const MediaStructure::FileSource source(sPath);
+    if (!source.isOpen() || source.size() > kMaxFileSize) {
         return false;
     }
     // The displayed picture is walked chunk by chunk, so an ordinary PNG is never read whole.
-    const auto readAt = [&file](qint64 nPos, char* dst, int n) {
-        return file.seek(nPos) && file.read(dst, n) == n;
-    };
-    const PngWalk displayed = walkPng(readAt, nSize, 0);
-    if (displayed.nEnd < 0 || nSize - displayed.nEnd <= kFrameBytes) {
-        return false;
-    }
-    if (!file.seek(0)) {
-        return false;
-    }
-    const QByteArray bytes = file.read(nSize);
-    if (bytes.size() != nSize) {
+    const PngWalk displayed = walkPng(source, 0);
+    if (displayed.nEnd < 0 || source.size() - displayed.nEnd <= kFrameBytes) {
         return false;
     }
     PhotoFileContent content;
-    return parsePhotoBytes(bytes, content) == ReadError::None;
+    return parsePhoto(source, content) == ReadError::None;
 }
 
 QByteArray dataJsonText(const PhotoDataParam& data) {
@@ -448,6 +519,7 @@ QByteArray buildPhotoBytes(const PhotoWriteInput& input) {
     // frame of another size, a text that would end its block early.
     if (displayed.nEnd != input.displayedPng.size() || src.nEnd != input.srcImageBytes.size() ||
         !sizeIsSane(src) || input.tempFrame.size() != kFrameBytes ||
+        itemJson.size() > kMaxBlockTextBytes || dataJson.size() > kMaxBlockTextBytes ||
         !textEndsItsBlock(itemJson, kMarkerItemJson) ||
         !textEndsItsBlock(dataJson, kMarkerDataJson)) {
         return QByteArray();

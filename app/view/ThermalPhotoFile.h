@@ -15,13 +15,18 @@
 //
 // The reader finds every block by the file's structure: PNG ends are found by walking the chunks
 // to IEND, each marker must stand where the previous block ends, and a JSON block ends at the first
-// closing marker after its opening. Nothing inside a PNG or the frame is ever searched.
+// closing marker after its opening, looked for only within kMaxBlockTextBytes. A block whose text
+// is longer closes where the file's end says: the frame is its last kFrameBytes, and before it
+// stand the closing markers (and the data block, a text within the bound). Nothing inside a PNG or
+// the frame is ever searched, and no text past the bound is ever read.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <cstdint>
+
+#include "MediaStructure.h"
 
 // Measurement parameters kept in a photo's data JSON. The readers change only the fields whose
 // keys are present (and in range); the defaults here are the ones a save starts from.
@@ -56,9 +61,13 @@ constexpr int kMarkerSize = 12;
 // Files larger than this are refused before anything is read.
 constexpr qint64 kMaxFileSize = 64ll * 1024 * 1024;
 // A source picture declaring more pixels than this (or a side over kMaxPictureSide) is refused
-// before it is decoded.
-constexpr qint64 kMaxPicturePixels = 4096ll * 4096;
-constexpr int kMaxPictureSide = 16384;
+// before it is decoded (the check every decoding path shares, MediaStructure.h).
+constexpr qint64 kMaxPicturePixels = MediaStructure::kMaxPicturePixels;
+constexpr int kMaxPictureSide = MediaStructure::kMaxPictureSide;
+// The shapes and data texts a photo can hold: the three shapes of each kind a view keeps, and the
+// eleven parameters, take a few KB. A longer text is never decoded or parsed (the photo opens
+// without it, and the log says what was skipped), and the writer refuses one.
+constexpr int kMaxBlockTextBytes = 64 * 1024;
 
 extern const char kMarkerImageSrc[];  // "HVImageSrcHV"
 extern const char kMarkerItemJson[];  // "HVItmeJsonHV"
@@ -90,7 +99,15 @@ struct PhotoFileContent {
     bool bHasDataJson = false;
     PhotoDataParam data;
     QByteArray tempFrame;  // kFrameBytes bytes after a successful parse
+    // Lengths of blocks over kMaxBlockTextBytes that were skipped (0: read, or none).
+    qint64 nSkippedItemJsonBytes = 0;
+    qint64 nSkippedDataJsonBytes = 0;
 };
+
+// Parses a file through `source`, reading only the blocks' bytes (see above); no picture is
+// decoded. The source picture's PNG structure and declared size are checked. On failure `out`
+// holds whatever was read before it.
+ReadError parsePhoto(const MediaStructure::Source& source, PhotoFileContent& out);
 
 // Parses a whole file held in memory; no picture is decoded. The source picture's PNG structure
 // and declared size are checked. On failure `out` holds whatever was read before it.
@@ -103,6 +120,14 @@ ReadError readPhotoFile(const QString& sPath, PhotoFileContent& out);
 // "Image loadFromData failed:" (each followed by the path), "image json data is none"; empty for
 // SourceUnpaired and None.
 QString readErrorLog(ReadError eError, const QString& sPath);
+
+// The shapes text as read from a block of `nSize` bytes: whole when it fits in `nBound` bytes;
+// otherwise only the first `nBound` bytes are scanned and the array's elements that end within
+// them are kept, closed by "]" ("[]" when none does). Nothing past the bound is looked at.
+QByteArray jsonArrayPrefix(const char* text, qint64 nSize, qint64 nBound);
+
+// The debug-log text naming the blocks a parse skipped for their size; empty when none was.
+QString skippedBlocksLog(const PhotoFileContent& content, const QString& sPath);
 
 // Decodes the source picture of parsed content as PNG only; a null image on failure.
 QImage decodeSourcePicture(const QByteArray& srcImageBytes);

@@ -13,6 +13,10 @@
 // round and min / median / max over the rounds are printed (--rounds=N sets their number). FFmpeg's
 // libraries, which the page loads once for its first video thumbnail whatever the folder, are
 // loaded before the page's baseline and reported apart.
+// Damaged photos beside a sound one, in the same process: a photo whose displayed PNG carries a
+// text chunk claiming 0x7ffffff0 bytes, and a photo of about 60 MB holding 1.87 M shapes (under
+// the 64 MB cap); the GUI thread's CPU time to open each in a view cell, as the offline page
+// does, and to make its library tile, each beside the sound photo's (goal: <= 1 s each).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -36,11 +40,15 @@
 #include "../bench_home.h"
 #include "../bench_rounds.h"
 #include "AppPaths.h"
+#include "DocumentMedia.h"
 #include "AppSettings.h"
 #include "DocumentListing.h"
 #include "PublicDefsData.h"
 #include "QDocumentItemWidget.h"
 #include "QDocumentWidget.h"
+#include "QVideoViewWidget.h"
+#include "view_cell_support.h"
+#include "view_test_support.h"
 
 namespace {
 
@@ -249,6 +257,64 @@ void BM_FirstTiles(benchmark::State& state, PublicDefsData::FileSortType eSort) 
     }
 }
 
+// The GUI thread's CPU time to open `sPath` in a view cell and to make its library tile.
+bench::Figures openAndTile(QVideoViewWidget* pCell, const QString& sPath) {
+    PhotoDataParam data;
+    const double fOpen = threadSeconds();
+    pCell->showPhoto(sPath, QFileInfo(sPath).fileName(), &data);
+    const double fTile = threadSeconds();
+    const QImage tile = DocumentMedia::loadPictureThumbnail(sPath, QSize(268, 268));
+    const double fEnd = threadSeconds();
+    benchmark::DoNotOptimize(tile.isNull());
+    return {{"", fTile - fOpen}, {"tile", fEnd - fTile}};
+}
+
+// Opens and tiles the damaged photos and the sound one in turns; prints each damaged file's
+// figures and their ratio to the sound photo's.
+void benchDamagedPhotos(const QString& sDir, int nRounds) {
+    const QString sSound = sDir + "/sound.png";
+    writePhotoFixture(sSound,
+                      makeFrame([](int x, int y) { return rawOfCelsius(20 + (x + y) % 15); }),
+                      QStringLiteral("[]"), PhotoDataParam());
+    const QByteArray sound = readWholeFile(sSound);
+    const struct {
+        const char* what;
+        QString sPath;
+    } files[] = {
+        {"sound photo", sSound},
+        {"text chunk claiming 0x7ffffff0 bytes", sDir + "/claims.png"},
+        {"1.87 M shapes", sDir + "/shapes.png"},
+    };
+    if (sound.isEmpty() || !writeWholeFile(files[1].sPath, photoWithClaimingText(sound)) ||
+        !writeWholeFile(files[2].sPath, photoWithShapes(sound, 1870000))) {
+        std::printf("the damaged photos could not be written\n");
+        return;
+    }
+    QVideoViewWidget cell(0, true, true);  // the offline page's cell
+    std::vector<std::function<bench::Figures()>> steps;
+    for (const auto& file : files) {
+        steps.push_back([&cell, &file] { return openAndTile(&cell, file.sPath); });
+    }
+    std::printf("damaged photos and a sound one, opened in a view cell and tiled in turns:\n");
+    std::vector<std::map<std::string, bench::Samples>> samples = bench::interleave(steps, nRounds);
+    std::printf("min / median / max over %d rounds (GUI-thread CPU; goal <= 1 s each):\n", nRounds);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        std::map<std::string, bench::Samples>& figures = samples[i];
+        std::map<std::string, bench::Samples>& reference = samples[0];
+        std::printf("%s (%.1f MB): open %s ms, tile %s ms", files[i].what,
+                    double(QFileInfo(files[i].sPath).size()) / 1e6,
+                    figures[""].spread(1e3, "%.1f").c_str(),
+                    figures["tile"].spread(1e3, "%.1f").c_str());
+        if (i > 0) {
+            std::printf(
+                "; x the sound photo: open %s, tile %s",
+                bench::ratios(figures[""], reference[""]).spread(1.0, "%.2f").c_str(),
+                bench::ratios(figures["tile"], reference["tile"]).spread(1.0, "%.2f").c_str());
+        }
+        std::printf("\n");
+    }
+}
+
 // The scroll comparison's figures of one child, as a round's figures.
 bench::Figures scrollFigures(const QString& sRoot, bool bPage) {
     ScrollFigures figures;
@@ -283,6 +349,7 @@ int main(int argc, char** argv) {
     std::map<std::string, bench::Samples> plain = scroll[1];
 
     QApplication app(argc, argv);
+    benchDamagedPhotos(root.path(), nRounds);
     Library library(root.path());
     g_pLibrary = &library;
     // The first listing of the process also makes the page's pool of tile widgets; the rounds

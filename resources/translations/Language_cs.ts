@@ -793,6 +793,10 @@
         <translation>Přidat materiál k porovnání</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>Soubor nelze přečíst</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

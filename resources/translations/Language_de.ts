@@ -793,6 +793,10 @@
         <translation>Vergleichsmaterial hinzufügen</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>Die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

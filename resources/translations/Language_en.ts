@@ -793,6 +793,10 @@
         <translation>Add comparison material</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>The file could not be read</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

@@ -793,6 +793,10 @@
         <translation>Añadir material de comparación</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>No se pudo leer el archivo</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

@@ -793,6 +793,10 @@
         <translation>Ajouter un élément de comparaison</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>Impossible de lire le fichier</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

@@ -793,6 +793,10 @@
         <translation>Aggiungi materiale di confronto</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>Impossibile leggere il file</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

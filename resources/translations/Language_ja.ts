@@ -793,6 +793,10 @@
         <translation>比較素材を追加</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>ファイルを読み込めません</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

@@ -793,6 +793,10 @@
         <translation>Vergelijkingsmateriaal toevoegen</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>Het bestand kan niet worden gelezen</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

@@ -793,6 +793,10 @@
         <translation>Dodaj materiał do porównania</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>Nie można odczytać pliku</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

@@ -793,6 +793,10 @@
         <translation>Adicionar material de comparação</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>Não foi possível ler o arquivo</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

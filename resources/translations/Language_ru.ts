@@ -793,6 +793,10 @@
         <translation>Добавить материал для сравнения</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>Не удалось прочитать файл</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

@@ -793,6 +793,10 @@
         <translation>Додати матеріал для порівняння</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>Не вдалося прочитати файл</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

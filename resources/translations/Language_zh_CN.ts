@@ -793,6 +793,10 @@
         <translation>添加对比素材</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>文件无法读取</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

@@ -793,6 +793,10 @@
         <translation>新增對比素材</translation>
     </message>
     <message>
+        <source>文件无法读取</source>
+        <translation>檔案無法讀取</translation>
+    </message>
+    <message>
         <source>00:00:00</source>
         <translation>00:00:00</translation>
     </message>

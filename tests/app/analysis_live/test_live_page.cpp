@@ -131,6 +131,49 @@ TEST_F(LivePageTest, ComparisonPickOpensPhotosAndRefusesVideos) {
     EXPECT_TRUE(pContrast->isHaveTempData());
 }
 
+// A comparison file that holds no readable photo is neither shown nor refused as a video: the
+// page says it could not be read, the cell asks for a photo again, and the file is never written.
+TEST_F(LivePageTest, ComparisonFileWithoutAReadablePhotoIsSaidToBeUnreadableAndLeftAlone) {
+    page().slot_btnOnlineContrast(true);
+    QVideoViewWidget* pContrast = page().getVideoViewWidgetContrast();
+    QTempValueWidget* pList = page().getTempValueWidgetContrast();
+    const QString sDir = m_root.path();
+    const QString sSound = sDir + "/sound.png";
+    ASSERT_TRUE(writePhotoFixture(sSound, makeFrame([](int x, int) { return rawOfCelsius(x); }),
+                                  QStringLiteral("[]"), PhotoDataParam()));
+    const QByteArray sound = readWholeFile(sSound);
+    const QString sVideoRefused = QString::fromUtf8("暂不支持视频的对比分析，请更换为图片素材");
+    const struct {
+        const char* kind;
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"undecodable picture", "garbled.png", photoWithUndecodablePicture(sound)},
+        {"truncated file", "cut.png", sound.left(sound.size() - 1000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString sPath = sDir + "/" + c.name;
+        ASSERT_TRUE(writeWholeFile(sPath, c.bytes));
+        // A sound photo shown and the video message standing, so both must give way.
+        page().slot_setSelectPhotoByOnlineAnalysis({sSound}, {"sound.png"});
+        ASSERT_TRUE(pContrast->isHaveTempData());
+        page().slot_setSelectPhotoByOnlineAnalysis({sDir + "/clip.mp4"}, {"clip.mp4"});
+        ASSERT_EQ(toastText(), sVideoRefused);
+
+        page().slot_setSelectPhotoByOnlineAnalysis({sPath}, {c.name});
+        EXPECT_EQ(toastText(), QVideoViewWidget::unreadableFileText());
+        EXPECT_FALSE(pContrast->isHaveTempData());
+        EXPECT_EQ(pContrast->getStackedWidgetCameraView()->currentIndex(), 0);
+        EXPECT_TRUE(pList->isHidden());
+        EXPECT_FALSE(pList->getTempValueTitle().contains(QLatin1String(c.name)));
+        RulerParam ruler;
+        EXPECT_FALSE(pContrast->SavePhoto(&ruler, sPath));
+        EXPECT_EQ(readWholeFile(sPath), c.bytes);
+    }
+}
+
 TEST_F(LivePageTest, PaletteChooserOpensFromTheLabelAndNamesTheChoice) {
     auto* pText = child<QLabel>("labelOnlineColorizeText");
     EXPECT_EQ(pText->text(), QString::fromUtf8("白热"));

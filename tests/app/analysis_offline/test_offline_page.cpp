@@ -12,7 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <ctime>
+
 #include "AppSettings.h"
+#include "DocumentMedia.h"
 #include "QCameraGraphicsView.h"
 #include "QFileItemWidget.h"
 #include "QFullScreenShow.h"
@@ -567,7 +571,7 @@ TEST_F(OfflinePage, AComparisonFileWithoutAPhotoIsRefusedAndTheRightListStaysHid
         QSignalSpy titleStatus(page.get(), &QOfflineAnalysisWidget::signal_setOfflineTitleStatus);
         page->slot_setSelectPhoto();
         import({sBroken});
-        EXPECT_EQ(toastText(), QStringLiteral("暂不支持视频的对比分析，请更换为图片素材"));
+        EXPECT_EQ(toastText(), QVideoViewWidget::unreadableFileText());
         EXPECT_FALSE(pRightList->isVisible());
         EXPECT_EQ(titleStatus.count(), 0);
         // The right cell offers to pick a photo again.
@@ -591,4 +595,116 @@ TEST_F(OfflinePage, OneClickOnTheEmptyComparisonCellAsksForOnePhoto) {
         EXPECT_EQ(asks.count(), 1) << name;
     }
     EXPECT_TRUE(page->isSelectContrastPhoto());
+}
+
+// ---- damaged photos --------------------------------------------------------------------------
+
+namespace {
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+qint64 maxRssBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+struct DamagedPhoto {
+    const char* kind;
+    QString sPath;
+    bool bOpens;  // shown (without what was skipped) rather than refused
+};
+
+}  // namespace
+
+TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
+    const QString sGood = makePhoto(QStringLiteral("good.png"), R"([])");
+    const QByteArray good = readWholeFile(sGood);
+
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString sPath = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(writeWholeFile(sPath, bytes));
+        return sPath;
+    };
+    const QByteArray garbled = photoWithUndecodablePicture(good);
+    ASSERT_FALSE(garbled.isEmpty());
+    // Shapes far over what a photo holds: the first three of each kind come first.
+    const QByteArray manyShapes = photoWithShapes(good, 16 * 1024 * 1024 / 34);
+
+    const DamagedPhoto photos[] = {
+        {"undecodable picture", write("garbled.png", garbled), false},
+        {"text chunk claiming more than the file", write("claims.png", photoWithClaimingText(good)),
+         false},
+        {"shape section over the bound", write("shapes.png", manyShapes), true},
+        {"truncated file", write("cut.png", good.left(good.size() - 1000)), false},
+    };
+    QVideoViewWidget* pLeft = page->getVideoViewWidget();
+    QVideoViewWidget* pRight = page->getVideoViewWidgetContrast();
+    const QString sUnreadable = QVideoViewWidget::unreadableFileText();
+    for (const DamagedPhoto& photo : photos) {
+        SCOPED_TRACE(photo.kind);
+        const QByteArray before = readWholeFile(photo.sPath);
+        const qint64 nRssBefore = maxRssBytes();
+        QSignalSpy titleStatus(page.get(), &QOfflineAnalysisWidget::signal_setOfflineTitleStatus);
+        QSignalSpy refresh(page.get(), &QOfflineAnalysisWidget::signal_refreshDocument);
+
+        // Offline import: the tile is made and the photo opened on this thread.
+        double dStart = threadCpuSeconds();
+        import({photo.sPath});
+        page->slot_listWidgetPhotoFileByOffine_itemClicked(page->getPhotoList()->item(0));
+        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        EXPECT_EQ(pLeft->getVideoItemName(), QFileInfo(photo.sPath).fileName());
+        ASSERT_FALSE(titleStatus.isEmpty());
+        EXPECT_EQ(titleStatus.last().first().toBool(), photo.bOpens);
+        // Full screen only for a photo shown (after a refused one too).
+        EXPECT_EQ(pLeft->findChild<QPushButton*>("btnFullScreen")->isHidden(), !photo.bOpens);
+        if (photo.bOpens) {
+            EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 1);
+            EXPECT_EQ(pLeft->getCameraView()->getItemInfos(PublicDefsData::Shape_Point).size(), 3);
+        } else {
+            EXPECT_EQ(toastText(), sUnreadable);
+            EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 0);
+            EXPECT_FALSE(pLeft->findChild<QLabel*>("labelNoCameraViewIcon")->isVisibleTo(pLeft));
+            EXPECT_TRUE(pLeft->loadedPhotoPath().isEmpty());
+        }
+
+        // Save in place, through the page and in the cell itself.
+        dStart = threadCpuSeconds();
+        page->slot_btnOfflineSave();
+        RulerParam ruler;
+        EXPECT_FALSE(pLeft->SavePhoto(&ruler, photo.sPath));
+        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        EXPECT_TRUE(refresh.isEmpty());
+        EXPECT_EQ(readWholeFile(photo.sPath), before);
+
+        // Comparison.
+        page->slot_btnOfflineContrast(true);
+        page->slot_setSelectPhoto();
+        dStart = threadCpuSeconds();
+        import({photo.sPath});
+        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        if (!photo.bOpens) {
+            EXPECT_EQ(toastText(), sUnreadable);
+            EXPECT_EQ(pRight->getStackedWidgetCameraView()->currentIndex(), 0);
+            EXPECT_FALSE(page->getTempValueWidgetContrast()->isVisible());
+        }
+        EXPECT_FALSE(pRight->SavePhoto(&ruler, photo.sPath));
+        page->slot_btnOfflineContrast(false);
+
+        // Library tile.
+        dStart = threadCpuSeconds();
+        const QImage tile = DocumentMedia::loadPictureThumbnail(photo.sPath, QSize(268, 268));
+        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        EXPECT_EQ(tile.isNull(),
+                  std::string(photo.kind) == "text chunk claiming more than the file");
+
+        EXPECT_EQ(readWholeFile(photo.sPath), before);
+        // Memory: the file twice and the pictures, with room for the widgets' own.
+        EXPECT_LE(maxRssBytes() - nRssBefore, 2 * before.size() + 64ll * 1024 * 1024);
+        page->on_btnDeleteFileItem_clicked();
+    }
 }

@@ -11,9 +11,13 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
+#include "MediaStructure.h"
 #include "ThermalPhotoFile.h"
 
 using namespace ThermalPhotoFile;
@@ -144,6 +148,26 @@ TEST_F(PhotoFileTest, WrittenPhotoReadsBackWithFrameShapesAndAllKeys) {
     // A device of no known type leaves its key out.
     PhotoDataParam unknown;
     EXPECT_FALSE(QJsonDocument::fromJson(dataJsonText(unknown)).object().contains("device_type"));
+}
+
+TEST_F(PhotoFileTest, ShapesTextReadsBackWholeWhateverItsCharacters) {
+    static const char kNulInside[] = "[{\"name\":\"a\0b\"}]";
+    static const char kNulFirst[] = "\0[]";
+    const QString cases[] = {
+        QString::fromUtf8(kNulInside, sizeof(kNulInside) - 1),
+        QString::fromUtf8(kNulFirst, sizeof(kNulFirst) - 1),
+        QString::fromUtf8("[{\"name\":\"点 ℃\"}]"),
+    };
+    for (const QString& sText : cases) {
+        PhotoWriteInput input = sampleInput();
+        input.sItemJson = sText;
+        const QByteArray bytes = buildPhotoBytes(input);
+        ASSERT_FALSE(bytes.isEmpty()) << qPrintable(sText);
+        PhotoFileContent content;
+        ASSERT_EQ(parsePhotoBytes(bytes, content), ReadError::None);
+        EXPECT_EQ(content.sItemJson.size(), sText.size());
+        EXPECT_EQ(content.sItemJson, sText);
+    }
 }
 
 TEST_F(PhotoFileTest, SaveInPlaceKeepsSourceAndFrame) {
@@ -519,3 +543,204 @@ TEST_F(PhotoFileTest, SourcePictureDecodesAsPngOnly) {
 }
 
 }  // namespace
+
+// ---- structure checks before a decoder -------------------------------------------------------
+
+namespace {
+
+QByteArray be32(quint32 n) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        b[i] = char((n >> (24 - 8 * i)) & 0xff);
+    }
+    return b;
+}
+
+QByteArray box(const char* type, const QByteArray& payload) {
+    return be32(quint32(8 + payload.size())) + QByteArray(type, 4) + payload;
+}
+
+MediaStructure::VideoCheck checkBytes(const QByteArray& bytes) {
+    return MediaStructure::checkVideo(
+        MediaStructure::MemorySource(bytes.constData(), bytes.size()));
+}
+
+}  // namespace
+
+TEST(MediaStructure, LengthsClaimingMoreThanTheFileAreRefusedBeforeAnyDecoder) {
+    using MediaStructure::VideoCheck;
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QByteArray png = encodePng(image);
+    ASSERT_EQ(MediaStructure::walkPng(png, 0).nEnd, png.size());
+    EXPECT_FALSE(MediaStructure::decodePng(png).isNull());
+    // A text chunk claiming 0x7ffffff0 bytes inside a small file.
+    const QByteArray claiming =
+        png.left(33) + be32(0x7ffffff0u) + "tEXt" + QByteArray(40, 'x') + png.mid(33);
+    EXPECT_LT(MediaStructure::walkPng(claiming, 0).nEnd, 0);
+    EXPECT_TRUE(MediaStructure::decodePng(claiming).isNull());
+    // A picture declaring a side beyond the bound.
+    QByteArray huge = png;
+    huge.replace(16, 4, be32(100000));
+    EXPECT_TRUE(MediaStructure::decodePng(huge).isNull());
+
+    const QByteArray ftyp = box("ftyp", QByteArray("isom\0\0\0\0isom", 12));
+    const QByteArray stsz =
+        box("stsz", QByteArray(4, '\0') + be32(0) + be32(2) + be32(10) + be32(20));
+    auto moovWith = [](const QByteArray& leaf) {
+        return box("moov", box("trak", box("mdia", box("minf", box("stbl", leaf)))));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        VideoCheck expected;
+    } cases[] = {
+        {"sound boxes", ftyp + moovWith(stsz) + box("mdat", QByteArray(30, 'm')),
+         VideoCheck::Sound},
+        {"mdat claiming past the end", ftyp + be32(0x7fffff00u) + "mdat" + QByteArray(30, 'm'),
+         VideoCheck::Damaged},
+        {"sample table claiming 0x3fffffff entries",
+         ftyp + moovWith(box("stsz", QByteArray(4, '\0') + be32(0) + be32(0x3fffffffu))),
+         VideoCheck::Damaged},
+        {"chunk offsets claiming more than their box",
+         ftyp + moovWith(box("stco", QByteArray(4, '\0') + be32(1000) + be32(8))),
+         VideoCheck::Damaged},
+        {"a box inside the index running past it",
+         ftyp + box("moov", be32(500) + "trak" + QByteArray(8, '\0')), VideoCheck::Damaged},
+        {"box shorter than its header", ftyp + be32(3) + "free", VideoCheck::Damaged},
+        {"RIFF claiming past the end",
+         QByteArray("RIFF") + "\xff\xff\xff\x0f" + "AVI " + QByteArray(20, '\0'),
+         VideoCheck::Damaged},
+        {"sound RIFF",
+         QByteArray("RIFF") + QByteArray("\x0c\0\0\0", 4) + "AVI " + QByteArray(8, 'a'),
+         VideoCheck::Sound},
+        {"FLV header offset past the end",
+         QByteArray("FLV\x01\x05") + be32(100000) + QByteArray(10, '\0'), VideoCheck::Damaged},
+        {"neither picture nor video", QByteArray("just some text here"), VideoCheck::Damaged},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(checkBytes(c.bytes), c.expected) << c.what;
+    }
+}
+
+TEST(PhotoFile, ShapesBeyondTheBoundAreNeverLookedAt) {
+    const QByteArray element = R"({"id":1,"type":"P","x":20,"y":30})";
+    const struct {
+        const char* what;
+        QByteArray text;
+        int nBound;
+        QByteArray expected;
+    } cases[] = {
+        {"fits whole", "[" + element + "]", 1000, "[" + element + "]"},
+        {"cut inside the third element", "[" + element + "," + element + "," + element + "]",
+         int(element.size()) * 2 + 10, "[" + element + "," + element + "]"},
+        {"a bracket inside a string", R"([{"a":"]}"},{"b":1},{"c":2}])", 24,
+         R"([{"a":"]}"},{"b":1}])"},
+        {"an escaped quote", R"([{"a":"\"]"},{"b":1}])", 15, R"([{"a":"\"]"}])"},
+        {"no element within the bound", "[" + element + "]", 10, "[]"},
+        {"not an array", "  {\"a\":1}" + QByteArray(100, ' '), 20, "[]"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray got = jsonArrayPrefix(c.text.constData(), c.text.size(), c.nBound);
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_LE(got.size(), qMax(c.nBound, 2)) << c.what;
+    }
+}
+
+namespace {
+
+// Bytes in memory that remember every range read from them.
+class RecordingSource : public MediaStructure::Source {
+public:
+    explicit RecordingSource(const QByteArray& bytes) : m_bytes(bytes.constData(), bytes.size()) {}
+    qint64 size() const override { return m_bytes.size(); }
+    bool readAt(qint64 nPos, char* dst, qint64 n) const override {
+        m_reads.emplace_back(nPos, nPos + n);
+        return m_bytes.readAt(nPos, dst, n);
+    }
+    // Whether a read touched a byte of [nFrom, nTo).
+    bool touched(qint64 nFrom, qint64 nTo) const {
+        return std::any_of(m_reads.begin(), m_reads.end(), [&](const std::pair<qint64, qint64>& r) {
+            return r.first < nTo && nFrom < r.second;
+        });
+    }
+
+private:
+    MediaStructure::MemorySource m_bytes;
+    mutable std::vector<std::pair<qint64, qint64>> m_reads;
+};
+
+// `photo` with the text of its `marker` block replaced by `text`.
+QByteArray withBlockText(const QByteArray& photo, const char* marker, const QByteArray& text) {
+    const int nAt = photo.indexOf(marker) + kMarkerSize;
+    return QByteArray(photo).replace(nAt, photo.indexOf(marker, nAt) - nAt, text);
+}
+
+}  // namespace
+
+// A block longer than a photo can hold is found from the file's end: what lies past the bound is
+// never read, the frame and parameters still are, and a file that does not end in its trailer is
+// refused.
+TEST_F(PhotoFileTest, TextsOverTheBoundAreNeverReadPastIt) {
+    PhotoWriteInput input = sampleInput();
+    input.data.nColorizeId = 7;
+    const QByteArray sound = buildPhotoBytes(input);
+    ASSERT_FALSE(sound.isEmpty());
+    const QByteArray element = R"({"type":1,"index":1,"rect":[1,2,3,4]},)";
+    const QByteArray manyShapes = "[" + element.repeated(40000) + R"({"type":1,"index":2}])";
+    const QByteArray bigData = "{\"colorize_id\": 3, \"pad\": \"" + QByteArray(200000, 'p') + "\"}";
+    const QByteArray dataBlock = block(kMarkerDataJson, dataJsonText(input.data));
+    const QByteArray shapesOver = withBlockText(sound, kMarkerItemJson, manyShapes);
+    QByteArray shapesOverNoData = shapesOver;
+    shapesOverNoData.remove(shapesOverNoData.indexOf(dataBlock), dataBlock.size());
+    ASSERT_EQ(shapesOverNoData.size(), shapesOver.size() - dataBlock.size());
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        ReadError expected;
+        int nColorize;      // as read
+        QByteArray unread;  // a text whose bytes past the bound must not be read
+    } cases[] = {
+        {"shapes over the bound, with data", shapesOver, ReadError::None, 7, manyShapes},
+        {"shapes over the bound, no data", shapesOverNoData, ReadError::None, 0, manyShapes},
+        {"data over the bound", withBlockText(sound, kMarkerDataJson, bigData), ReadError::None, 0,
+         bigData},
+        {"shapes over the bound, bytes after the frame", shapesOver + "tail", ReadError::NoItemJson,
+         0, manyShapes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordingSource source(c.bytes);
+        PhotoFileContent content;
+        ASSERT_EQ(parsePhoto(source, content), c.expected);
+        const qint64 nText = c.bytes.indexOf(c.unread);
+        ASSERT_GT(nText, 0);
+        EXPECT_FALSE(
+            source.touched(nText + kMaxBlockTextBytes + kMarkerSize,
+                           nText + c.unread.size() - kMaxBlockTextBytes - 2 * kMarkerSize));
+        if (c.expected != ReadError::None) {
+            continue;
+        }
+        EXPECT_EQ(content.tempFrame, input.tempFrame);
+        EXPECT_EQ(content.srcImageBytes, input.srcImageBytes);
+        EXPECT_EQ(content.data.nColorizeId, c.nColorize);
+        if (c.unread == manyShapes) {
+            EXPECT_TRUE(content.sItemJson.startsWith(QLatin1String("[{\"type\":1,\"index\":1")));
+            EXPECT_TRUE(content.sItemJson.endsWith(QLatin1String("}]")));
+            EXPECT_LE(content.sItemJson.size(), kMaxBlockTextBytes);
+            EXPECT_EQ(content.nSkippedItemJsonBytes,
+                      manyShapes.size() - (content.sItemJson.size() - 1));
+        } else {
+            EXPECT_EQ(content.sItemJson, input.sItemJson);
+            EXPECT_EQ(content.nSkippedDataJsonBytes, bigData.size());
+        }
+        // The file on disk reads the same way.
+        const QString sPath = path("over.png");
+        ASSERT_TRUE(writeBytes(sPath, c.bytes));
+        PhotoFileContent fromFile;
+        ASSERT_EQ(readPhotoFile(sPath, fromFile), ReadError::None);
+        EXPECT_EQ(fromFile.tempFrame, content.tempFrame);
+        EXPECT_EQ(fromFile.sItemJson, content.sItemJson);
+    }
+}

@@ -27,6 +27,7 @@
 #include "QVideoMenuDialog.h"
 #include "QVideoPlayer.h"
 #include "QVideoViewWidget.h"
+#include "ThermalPhotoFile.h"
 #include "TempValueThread.h"
 #include "ThermalFrameMath.h"
 #include "recorder_clock.h"
@@ -377,7 +378,15 @@ TEST_F(ViewCell, PhotoWithTenThousandShapesOpensWithThreePerKind) {
                      .arg(y + 30);
         sJson += i + 1 < 2000 ? QStringLiteral(",") : QStringLiteral("]");
     }
-    ASSERT_TRUE(writePhotoFixture(path("many.png"), photoFrame(), sJson, PhotoDataParam()));
+    // Far over what the writer puts in a photo: spliced into a written one.
+    ASSERT_TRUE(writePhotoFixture(path("many.png"), photoFrame(), "[]", PhotoDataParam()));
+    QByteArray bytes = readWholeFile(path("many.png"));
+    const int nItemsAt = bytes.indexOf(ThermalPhotoFile::kMarkerItemJson) + 12;
+    bytes.replace(nItemsAt, 2, sJson.toUtf8());
+    QFile many(path("many.png"));
+    ASSERT_TRUE(many.open(QIODevice::WriteOnly));
+    many.write(bytes);
+    many.close();
 
     static QStringList s_log;
     s_log.clear();
@@ -398,7 +407,8 @@ TEST_F(ViewCell, PhotoWithTenThousandShapesOpensWithThreePerKind) {
     }
     // The first three of the file, in their order.
     EXPECT_EQ(view().getItemInfos(Shape_Point)[2].pointStart, QPointF(12, 10));
-    EXPECT_EQ(s_log.filter("measurement shapes beyond 3 of a kind ignored: 9985").size(), 1)
+    // Only the text within the block's bound is looked at, and the log says what was not.
+    EXPECT_EQ(s_log.filter("shapes block over 65536 bytes").size(), 1)
         << s_log.join('\n').toStdString();
 }
 
@@ -417,7 +427,11 @@ TEST_F(ViewCell, AFailedReadLeavesTheCellEmpty) {
         EXPECT_FALSE(w.showPhoto(path(name), name, nullptr)) << name;
         EXPECT_EQ(w.getStackedWidgetCameraView()->currentIndex(), 0) << name;
         EXPECT_FALSE(w.isHaveTempData());
-        EXPECT_NE(w.getVideoItemName(), QString::fromLatin1(name));
+        // Under the file's own name, with nothing to save.
+        EXPECT_EQ(w.getVideoItemName(), QString::fromLatin1(name));
+        EXPECT_TRUE(w.loadedPhotoPath().isEmpty());
+        RulerParam ruler;
+        EXPECT_FALSE(w.SavePhoto(&ruler, path(name)));
         EXPECT_TRUE(view().getItemInfos(Shape_Point).isEmpty());
         EXPECT_EQ(w.getPhotoCorrectTemp(), nullptr);
     }

@@ -36,6 +36,67 @@ QByteArray readWholeFile(const QString& sPath) {
     return file.readAll();
 }
 
+bool writeWholeFile(const QString& sPath, const QByteArray& bytes) {
+    QFile file(sPath);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray withClaimingTextChunk(const QByteArray& png, quint32 nClaimed) {
+    QByteArray chunk(8, '\0');
+    for (int i = 0; i < 4; ++i) {
+        chunk[i] = char((nClaimed >> (24 - 8 * i)) & 0xff);
+    }
+    chunk.replace(4, 4, "tEXt");
+    chunk += QByteArray("Comment\0", 8) + QByteArray(64, 'x');
+    return png.left(33) + chunk + png.mid(33);  // signature (8) + IHDR (25)
+}
+
+namespace {
+
+QByteArray displayedPart(const QByteArray& photo) {
+    return photo.left(int(MediaStructure::walkPng(photo, 0).nEnd));
+}
+
+}  // namespace
+
+QByteArray photoWithClaimingText(const QByteArray& photo) {
+    const QByteArray displayed = displayedPart(photo);
+    return withClaimingTextChunk(displayed, 0x7ffffff0u) + photo.mid(displayed.size());
+}
+
+QByteArray photoWithUndecodablePicture(const QByteArray& photo) {
+    ThermalPhotoFile::PhotoFileContent content;
+    if (ThermalPhotoFile::parsePhotoBytes(photo, content) != ThermalPhotoFile::ReadError::None) {
+        return QByteArray();
+    }
+    QByteArray source = content.srcImageBytes;
+    const int nIdat = source.indexOf("IDAT");
+    for (int i = nIdat + 4; i < nIdat + 24 && i < source.size() - 16; ++i) {
+        source[i] = char(0xff);
+    }
+    ThermalPhotoFile::PhotoWriteInput input;
+    input.displayedPng = displayedPart(photo);
+    input.srcImageBytes = source;
+    input.sItemJson = content.sItemJson;
+    input.data = content.data;
+    input.tempFrame = content.tempFrame;
+    return ThermalPhotoFile::buildPhotoBytes(input);
+}
+
+QByteArray photoWithShapes(const QByteArray& photo, int nShapes) {
+    const QByteArray one = R"({"id":1,"type":"P","x":20,"y":30},)";
+    QByteArray shapes;
+    shapes.reserve(one.size() * nShapes + 2);
+    shapes += '[';
+    shapes += one.repeated(nShapes - 1);
+    shapes += R"({"id":2,"type":"P","x":21,"y":31}])";
+    const QByteArray marker(ThermalPhotoFile::kMarkerItemJson);
+    const int nAt = photo.indexOf(marker) + marker.size();
+    const int nEnd = photo.indexOf(marker, nAt);
+    QByteArray out = photo;
+    return out.replace(nAt, nEnd - nAt, shapes);
+}
+
 QStringList writeAmongTakenNames(const QString& sDir, const QString& sPrefix,
                                  const QString& sSuffix, const std::function<void()>& write) {
     constexpr int kTakenSeconds = 3;

@@ -37,6 +37,20 @@ bool writePhotoFixture(const QString& sPath, const std::vector<uint8_t>& frame,
                        const QImage& source = makeSourcePicture());
 
 QByteArray readWholeFile(const QString& sPath);
+// Writes `bytes` as the whole of sPath; false when it could not.
+bool writeWholeFile(const QString& sPath, const QByteArray& bytes);
+
+// Damaged variants of a sound photo file's bytes, each kind a reader must refuse or bound:
+// A PNG whose first chunk after IHDR is a text chunk that claims `nClaimed` bytes.
+QByteArray withClaimingTextChunk(const QByteArray& png, quint32 nClaimed);
+// The photo's displayed picture carrying such a text chunk claiming 0x7ffffff0 bytes.
+QByteArray photoWithClaimingText(const QByteArray& photo);
+// The photo with its source picture's compressed pixels replaced by bytes no decoder accepts;
+// every chunk's length still fits, so only a decode finds the fault.
+QByteArray photoWithUndecodablePicture(const QByteArray& photo);
+// The photo (shapes block "[]") with `nShapes` point shapes: ids 1 except the last, id 2, so the
+// first three points kept are known.
+QByteArray photoWithShapes(const QByteArray& photo, int nShapes);
 
 // For a command that writes one new file named after the second it runs in
 // (sDir/<sPrefix>yyyyMMddhhmmss<sSuffix>) and must never replace a file: makes that name taken

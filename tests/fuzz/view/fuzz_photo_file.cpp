@@ -87,6 +87,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkRoundTrip(input);
     }
 
+    // The input as the trailer of a photo whose shapes text runs past the bound (read from the
+    // file's end): refused, or the frame is the file's last bytes and the text kept is bounded.
+    {
+        static const QByteArray head = [] {
+            const QByteArray src(kMarkerImageSrc, kMarkerSize);
+            return smallPng() + src + smallPng() + src + QByteArray(kMarkerItemJson, kMarkerSize) +
+                   "[{}," + QByteArray(kMaxBlockTextBytes, ' ');
+        }();
+        static const QByteArray frame(kFrameBytes, 'f');
+        PhotoFileContent over;
+        if (parsePhotoBytes(head + file + frame, over) == ReadError::None &&
+            (over.tempFrame != frame || over.sItemJson.size() > kMaxBlockTextBytes ||
+             over.nSkippedItemJsonBytes <= 0)) {
+            std::abort();
+        }
+    }
+
     // A photo made from the input: shapes text, parameters in their ranges, frame bytes.
     if (size >= 24) {
         PhotoWriteInput input;

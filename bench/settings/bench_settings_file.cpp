@@ -1,11 +1,13 @@
 // The settings file at its 1 MiB cap, with many keys, read by SettingsFile and by QSettings' own
 // INI reader, interleaved round by round on fresh copies of the same file (QSettings keeps what it
 // parsed of a path, so every round names a new file). Prints the ratio of the two CPU times, and
-// the time one save of a normal settings file takes. Everything lives in a scratch folder: nothing
+// the time one save of a normal settings file takes, written in place and, as in the running
+// program, with the write on a thread of its own. Everything lives in a scratch folder: nothing
 // is written into HOME.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -16,6 +18,8 @@
 #include <ctime>
 #include <vector>
 
+#include "AppPaths.h"
+#include "AppSettings.h"
 #include "SettingsFile.h"
 
 namespace {
@@ -155,6 +159,69 @@ void BM_SaveNormalFile(benchmark::State& state) {
         walls[walls.size() / 2], cpus[cpus.size() / 2], walls.back(), walls.size());
 }
 BENCHMARK(BM_SaveNormalFile)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// What a save costs the GUI thread in the running program, where the write goes to a thread of its
+// own: a setting changed through AppSettings with background writes, interleaved round by round
+// with the same change written where it is made (the reference). The write of a round is waited
+// for outside the measured time, as a user's saves come one at a time.
+void BM_SaveOnTheGuiThread(benchmark::State& state) {
+    QTemporaryDir dir;
+    AppPaths::setRootDir(dir.path());
+    QDir(dir.path()).mkpath(QStringLiteral("config"));
+    const QString sReference = dir.filePath(QStringLiteral("reference.ini"));
+    const QByteArray text =
+        "[software]\nlanguage=3\ntempunit=2\nfilesorttype=0\nfilesortorder=0\ncolorizetype=4\n"
+        "serveraddress=https://update.vexmor.invalid\n\n[measure]\ndistance=1.5\n"
+        "atmospherictemp=22\nemissivity=0.95\nemissivityid=0\nemissivitycustom=0.95\n\n"
+        "[documentpath]\n1\\dir=/media/a\n2\\dir=/home/u/b\nsize=2\n";
+    writeFile(AppPaths::settingsFilePath(), text);
+    writeFile(sReference, text);
+    AppSettings::reloadSettings();
+    AppSettings::setBackgroundWrites(true);
+    SettingsFile reference(sReference);
+    int nValue = 0;
+    std::vector<double> background;
+    std::vector<double> written;
+    for (auto _ : state) {
+        ++nValue;
+        double fStart = wallMs();
+        AppSettings::saveColorizeType(nValue % 10);
+        background.push_back(wallMs() - fStart);
+        state.PauseTiming();
+        AppSettings::flushSettings();
+        state.ResumeTiming();
+
+        fStart = wallMs();
+        reference.setValue(QStringLiteral("software/colorizetype"), nValue % 10);
+        if (!reference.sync()) {
+            state.SkipWithError("save failed");
+            break;
+        }
+        written.push_back(wallMs() - fStart);
+    }
+    AppSettings::setBackgroundWrites(false);
+    AppSettings::reloadSettings();
+    AppPaths::setRootDir(QString());
+    std::vector<double> ratios;
+    for (size_t i = 0; i < background.size() && i < written.size(); ++i) {
+        ratios.push_back(background[i] / written[i]);
+    }
+    if (ratios.empty()) {
+        return;
+    }
+    std::sort(background.begin(), background.end());
+    std::sort(written.begin(), written.end());
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["gui_median_ms"] = background[background.size() / 2];
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    std::printf(
+        "save on the GUI thread with background writes: median %.3f ms, worst %.3f ms, against "
+        "%.2f ms (worst %.2f ms) written in place; ratio %.3f x (median of %zu interleaved rounds; "
+        "goal 20 ms)\n",
+        background[background.size() / 2], background.back(), written[written.size() / 2],
+        written.back(), ratios[ratios.size() / 2], ratios.size());
+}
+BENCHMARK(BM_SaveOnTheGuiThread)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

@@ -2,9 +2,10 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-// Qt's offscreen platform plugin never frees its screen objects; that is not ours to report.
+// Qt's offscreen platform plugin never frees its screen objects, and the SRT library that FFmpeg's
+// format library brings in keeps an allocation for the process; that is not ours to report.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libqoffscreen.so\n";
+    return "leak:libqoffscreen.so\nleak:libsrt-gnutls.so\n";
 }
 
 int main(int argc, char** argv) {

@@ -171,7 +171,7 @@ TEST_F(Recording, ALongStallIsCaughtUpWithoutABurstOnTheGuiThread) {
     const QString sPath = g_recordingState.sFilePath;
     const int64_t nStart = clock.now();
     double fLongestTickMs = 0;
-    int nLongestTick = 0;
+    [[maybe_unused]] int nLongestTick = 0;  // judged only where the build is not instrumented
     for (int k = 1; k <= 50; ++k) {
         clock.advance(k == 25 ? 60000 : RecorderThread::kFrameMs);
         const double fBefore = threadCpuMs();
@@ -206,7 +206,9 @@ TEST_F(Recording, ALongStallIsCaughtUpWithoutABurstOnTheGuiThread) {
     QSignalSpy playFinishSpy(&player, &QVideoPlayer::signal_sendPlayFinish);
     ASSERT_TRUE(player.InitPlayer(1));
     player.StartPlay();
-    ASSERT_TRUE(processEventsUntil([&] { return playFinishSpy.count() == 1; }));
+    // A safety net only: the minute of pictures is decoded as fast as the machine allows, which
+    // is slow in the sanitizer build on a busy machine.
+    ASSERT_TRUE(processEventsUntil([&] { return playFinishSpy.count() == 1; }, 180000));
     player.PlayerThread()->wait();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(nPictures, nDurationUs / 40000);

@@ -17,8 +17,8 @@
 
 // Runs the event loop until pred holds; false after a generous deadline.
 template <typename Pred>
-bool processEventsUntil(Pred pred) {
-    QDeadlineTimer deadline(20000);
+bool processEventsUntil(Pred pred, int nSafetyNetMs = 20000) {
+    QDeadlineTimer deadline(nSafetyNetMs);
     while (!pred()) {
         if (deadline.hasExpired()) {
             return false;

@@ -8,10 +8,11 @@
 #include "QCameraGraphicsView.h"
 #include "ThermalFrameMath.h"
 
-// The font cache of fontconfig and Qt's offscreen platform keep allocations for the whole process;
-// that is not ours to report.
+// The font cache of fontconfig and Qt's offscreen platform keep allocations for the whole process,
+// and so does the SRT library that FFmpeg's format library brings in when a page loads it; that is
+// not ours to report.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libqoffscreen.so\n";
+    return "leak:libfontconfig.so\nleak:libqoffscreen.so\nleak:libsrt-gnutls.so\n";
 }
 
 void ensureViewTestApp() {

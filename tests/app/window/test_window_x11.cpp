@@ -768,10 +768,12 @@ bool windowManagerRunning(const std::string& sDisplay) {
 }  // namespace
 
 // Leaks of system libraries that Qt's X11 platform integration loads: the D-Bus connection it
-// opens and the font configuration are never freed at exit.
+// opens and the font configuration are never freed at exit; nor is an allocation of the SRT library
+// that FFmpeg's format library brings in.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:libsrt-gnutls.so\n";
 }
 
 int main(int argc, char** argv) {

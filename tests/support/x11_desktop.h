@@ -351,38 +351,11 @@ private:
             execl(sPath.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
             _exit(127);
         }
-        if (m_wmPid < 0 || !waitForWindowManager(sDisplay)) {
+        if (!x11session::waitForWindowManager(sDisplay, m_wmPid, x11desktop::kSafetyNetMs)) {
             s_sError = "openbox did not start";
             return false;
         }
         return true;
-    }
-
-    // The window manager is up once it has set its check window on the root window.
-    static bool waitForWindowManager(const std::string& sDisplay) {
-        x11desktop::Input probe(sDisplay);
-        if (!probe.ok()) {
-            return false;
-        }
-        xcb_connection_t* c = probe.connection();
-        const char* pName = "_NET_SUPPORTING_WM_CHECK";
-        auto atom = x11session::reply(xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(pName)), pName), nullptr));
-        if (!atom) {
-            return false;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < x11desktop::kSafetyNetMs) {
-            auto prop = x11session::reply(xcb_get_property_reply(
-                c, xcb_get_property(c, 0, probe.root(), atom->atom, XCB_ATOM_WINDOW, 0, 1),
-                nullptr));
-            if (prop && xcb_get_property_value_length(prop.get()) > 0) {
-                return true;
-            }
-            usleep(20000);
-        }
-        return false;
     }
 
     x11session::XvfbServer m_xvfb;

@@ -745,26 +745,6 @@ pid_t startWindowManager(const std::string& sDisplay, const QString& sHome) {
     return pid;
 }
 
-// True once a window manager announces itself on the root window.
-bool windowManagerRunning(const std::string& sDisplay) {
-    xcb_connection_t* pConn = xcb_connect(sDisplay.c_str(), nullptr);
-    bool bRunning = false;
-    if (xcb_connection_has_error(pConn) == 0) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(pConn)).data->root;
-        const char* pName = "_NET_SUPPORTING_WM_CHECK";
-        auto atom = x11session::reply(xcb_intern_atom_reply(
-            pConn, xcb_intern_atom(pConn, 1, std::strlen(pName), pName), nullptr));
-        if (atom && atom->atom != XCB_ATOM_NONE) {
-            auto r = x11session::reply(xcb_get_property_reply(
-                pConn, xcb_get_property(pConn, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
-                nullptr));
-            bRunning = r && xcb_get_property_value_length(r.get()) > 0;
-        }
-    }
-    xcb_disconnect(pConn);
-    return bRunning;
-}
-
 }  // namespace
 
 // Leaks of system libraries that Qt's X11 platform integration loads: the D-Bus connection it
@@ -798,16 +778,9 @@ int main(int argc, char** argv) {
         g_session.sSkip = "no X server: " + xvfb.error();
     } else if (g_session.bWindowManager) {
         wm = startWindowManager(xvfb.display(), home.path());
-        // openbox is another process: its announcement on the root window is looked for until it
-        // comes (or the safety net runs out).
-        QElapsedTimer timer;
-        timer.start();
-        while (wm > 0 && !windowManagerRunning(xvfb.display()) && timer.elapsed() < kSafetyNetMs) {
-            usleep(20000);
-        }
         if (wm <= 0) {
             g_session.sSkip = "openbox is not installed";
-        } else if (!windowManagerRunning(xvfb.display())) {
+        } else if (!x11session::waitForWindowManager(xvfb.display(), wm, kSafetyNetMs)) {
             g_session.sSkip = "openbox did not start";
         }
     }

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -103,6 +104,63 @@ private:
     std::string m_sDisplay;
     std::string m_sError;
 };
+
+// Waits until the window manager started as process wm announces itself on the root window of
+// sDisplay (_NET_SUPPORTING_WM_CHECK): woken by the root window's property changes, it returns at
+// once when the process ends first; the bound is a safety net against a hang only.
+inline bool waitForWindowManager(const std::string& sDisplay, pid_t wm, int nSafetyNetMs) {
+    if (wm <= 0) {
+        return false;
+    }
+    xcb_connection_t* c = xcb_connect(sDisplay.c_str(), nullptr);
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const char* pName = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* pAtom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(pName)), pName), nullptr);
+    const xcb_atom_t atom = pAtom ? pAtom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(pAtom);
+    // Property changes are asked for before the first look, so none between the two is missed.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    auto announced = [&] {
+        xcb_get_property_reply_t* p = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool bSet = p && xcb_get_property_value_length(p) > 0;
+        std::free(p);
+        return bSet;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    bool bRunning = announced();
+    auto alive = [wm] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(wm), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    };
+    while (!bRunning && xcb_connection_has_error(c) == 0 && alive()) {
+        const qint64 nLeft = nSafetyNetMs - timer.elapsed();
+        if (nLeft <= 0) {
+            break;
+        }
+        // Woken by the next event; the process's end is looked at at least once a second.
+        pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&pfd, 1, static_cast<int>(std::min<qint64>(nLeft, 1000)));
+        bool bChanged = false;
+        while (xcb_generic_event_t* pEvent = xcb_poll_for_event(c)) {
+            bChanged = bChanged || (pEvent->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            std::free(pEvent);
+        }
+        if (bChanged) {
+            bRunning = announced();
+        }
+    }
+    xcb_disconnect(c);
+    return bRunning;
+}
 
 struct XcbDeleter {
     void operator()(xcb_connection_t* p) const { xcb_disconnect(p); }

@@ -89,6 +89,10 @@ protected:
         announce();
         return processUntil([&] { return page().isStreaming() && page().getFrameCount() > 1; });
     }
+    // The camera at its own pace from here (25 frames a second), which a busy GUI thread keeps up
+    // with: a wait for the next frame takes a frame or two, not the hundred the fixture's fast
+    // camera queues while the GUI thread is behind (one pass of events takes them all).
+    static void cameraAtItsOwnPace() { usbsim_stream_set_interval_us(1, 40000); }
     void tickRecording() {
         QTimerEvent event(cell().recordTimerId());
         QCoreApplication::sendEvent(&cell(), &event);

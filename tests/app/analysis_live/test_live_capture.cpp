@@ -200,6 +200,7 @@ TEST_F(LivePageTest, RulerBoundsFollowAUnitChangeIntoThePhoto) {
 TEST_F(LivePageTest, RecordingEndedByTheLossOfTheCameraHoldsEveryEncodedFrame) {
     RecorderClock clock;
     ASSERT_TRUE(announceAndStream());
+    cameraAtItsOwnPace();
     QSignalSpy refreshSpy(&page(), &QOnlineAnalysisWidget::signal_refreshDocument);
     QSignalSpy encodeSpy(&cell(), &QVideoViewWidget::signal_encodeFrame);
     menu().slot_btnRecord_clicked();

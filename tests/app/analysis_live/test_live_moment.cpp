@@ -129,6 +129,7 @@ protected:
         }
         m_pTap = std::make_unique<FrameTap>(qobject_cast<QCameraLx48*>(page().getDevice()),
                                             m_pPage.get());
+        cameraAtItsOwnPace();
         return runFrames(2);
     }
     bool runFrames(int nFrames) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <ostream>
 
+#include "event_wait.h"
 #include "scoped_thread.h"
 #include "usb_sim.h"
 
@@ -39,15 +39,7 @@ private:
 
 // Runs the event loop until `fnDone` holds (false after 30 seconds, a safety net against a hang).
 inline bool waitFor(const std::function<bool()>& fnDone) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!fnDone()) {
-        if (timer.elapsed() > 30000) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return runEventsUntil(fnDone, 30000);
 }
 
 // The thermal module's descriptors under other ids.

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -14,18 +13,12 @@
 #include <vector>
 
 #include "ThermalPhotoFile.h"
+#include "event_wait.h"
 
 // Runs the event loop until pred holds; false after a generous deadline.
 template <typename Pred>
 bool processEventsUntil(Pred pred, int nSafetyNetMs = 20000) {
-    QDeadlineTimer deadline(nSafetyNetMs);
-    while (!pred()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return runEventsUntil(pred, nSafetyNetMs);
 }
 
 // A 192 x 256 source picture with a colour gradient.

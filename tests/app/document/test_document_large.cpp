@@ -148,6 +148,17 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     EXPECT_FALSE(pDelete->isEnabled());
     ASSERT_TRUE(waitUntil([this]() { return !page()->isDeleting(); }, 120000));
     QApplication::processEvents();
+    // The stalls are judged here: what follows is the test's own checking of 10 000 names.
+    heartbeat.beat();
+    std::printf(
+        "wheel events: %d, most tile widgets: %d, longest GUI stall: %.1f ms CPU during %s "
+        "(%lld ms wall)\n",
+        nWheels, nMostTiles, heartbeat.longestCpuMs(), heartbeat.longestPhase(),
+        static_cast<long long>(heartbeat.longestWallMs()));
+#if !defined(__SANITIZE_ADDRESS__)
+    // Instrumented builds run several times slower; the stall is measured there but not judged.
+    EXPECT_LE(heartbeat.longestCpuMs(), 100.0);
+#endif
 
     ASSERT_EQ(deleted.count(), 1);
     QStringList listDeleted = deleted.at(0).at(0).toStringList();
@@ -161,16 +172,6 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     EXPECT_EQ(toastText(), "删除成功");
     EXPECT_EQ(countLabel()->text(), "0个项目");
     EXPECT_LE(page()->tileWidgetCount(), 150);
-
-    std::printf(
-        "wheel events: %d, most tile widgets: %d, longest GUI stall: %.1f ms CPU during %s "
-        "(%lld ms wall)\n",
-        nWheels, nMostTiles, heartbeat.longestCpuMs(), heartbeat.longestPhase(),
-        static_cast<long long>(heartbeat.longestWallMs()));
-#if !defined(__SANITIZE_ADDRESS__)
-    // Instrumented builds run several times slower; the stall is measured there but not judged.
-    EXPECT_LE(heartbeat.longestCpuMs(), 100.0);
-#endif
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "FrameConverter.h"
 #include "lx48_fixture.h"
@@ -407,6 +409,21 @@ bool fillTheFrameQueue(const QCameraLx48& device) {
     return lx48test::spinUntil([&] { return !device.frameCounters().mayRead(); });
 }
 
+// Closes the fixture's camera when it goes out of scope, however the test ends: declared after a
+// test clock, it ends the camera thread (which may be inside one of the clock's waits) before the
+// clock goes.
+class CloseBeforeTheClockGoes {
+public:
+    explicit CloseBeforeTheClockGoes(std::function<void()> fnClose)
+        : m_fnClose(std::move(fnClose)) {}
+    ~CloseBeforeTheClockGoes() { m_fnClose(); }
+    CloseBeforeTheClockGoes(const CloseBeforeTheClockGoes&) = delete;
+    CloseBeforeTheClockGoes& operator=(const CloseBeforeTheClockGoes&) = delete;
+
+private:
+    std::function<void()> m_fnClose;
+};
+
 TEST_F(Lx48Test, CloseEndsAFrameReadThatWaitsOnAStalledCamera) {
     ASSERT_EQ(openDevice(), 0);
     QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
@@ -414,6 +431,11 @@ TEST_F(Lx48Test, CloseEndsAFrameReadThatWaitsOnAStalledCamera) {
     // No word wait passes time on this clock: only a wake ends the worker's frame read before its
     // time-out.
     vexmor::test::StillWaitClock clock;
+    const CloseBeforeTheClockGoes closeFirst([this] {
+        if (m_pDevice != nullptr) {
+            closeDevice();
+        }
+    });
     ASSERT_TRUE(stallUntilTheFrameRead(clock));
     const uint64_t nStart = clock.monotonic_us();
     m_pDevice->CloseCamera();
@@ -430,6 +452,11 @@ TEST_F(Lx48Test, AnOpenOverAStalledStreamEndsItsFrameReadAndStreamsAgain) {
     QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
     ASSERT_TRUE(fillTheFrameQueue(*m_pDevice));
     vexmor::test::StillWaitClock clock;
+    const CloseBeforeTheClockGoes closeFirst([this] {
+        if (m_pDevice != nullptr) {
+            closeDevice();
+        }
+    });
     ASSERT_TRUE(stallUntilTheFrameRead(clock));
     // The page opens the camera again without closing it: the stalled read gives way at once and
     // the old stream is released (a read left to its time-out would hold it for minutes of this

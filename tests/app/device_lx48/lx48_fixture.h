@@ -98,9 +98,7 @@ public:
         writeConfig(streamConfig(kUsbControl));
     }
     void TearDown() override {
-        if (m_pDevice != nullptr) {
-            closeDevice();
-        }
+        closeIfOpen();
         usbsim_reset();
         AppPaths::setRootDir(QString());
     }
@@ -129,6 +127,11 @@ public:
         m_pDevice = nullptr;
         // Frames the device sent before it closed are still queued to the page, which owns them.
         QCoreApplication::sendPostedEvents(&m_page, QEvent::MetaCall);
+    }
+    void closeIfOpen() {
+        if (m_pDevice != nullptr) {
+            closeDevice();
+        }
     }
     bool waitFrames(int n) {
         return processUntil([&] { return m_page.count >= n; });

@@ -5,7 +5,6 @@
 
 #include <QSignalSpy>
 #include <cstring>
-#include <functional>
 #include <utility>
 
 #include "FrameConverter.h"
@@ -414,14 +413,13 @@ bool fillTheFrameQueue(const QCameraLx48& device) {
 // clock goes.
 class CloseBeforeTheClockGoes {
 public:
-    explicit CloseBeforeTheClockGoes(std::function<void()> fnClose)
-        : m_fnClose(std::move(fnClose)) {}
-    ~CloseBeforeTheClockGoes() { m_fnClose(); }
+    explicit CloseBeforeTheClockGoes(Lx48Test& test) : m_test(test) {}
+    ~CloseBeforeTheClockGoes() { m_test.closeIfOpen(); }
     CloseBeforeTheClockGoes(const CloseBeforeTheClockGoes&) = delete;
     CloseBeforeTheClockGoes& operator=(const CloseBeforeTheClockGoes&) = delete;
 
 private:
-    std::function<void()> m_fnClose;
+    Lx48Test& m_test;
 };
 
 TEST_F(Lx48Test, CloseEndsAFrameReadThatWaitsOnAStalledCamera) {
@@ -431,11 +429,7 @@ TEST_F(Lx48Test, CloseEndsAFrameReadThatWaitsOnAStalledCamera) {
     // No word wait passes time on this clock: only a wake ends the worker's frame read before its
     // time-out.
     vexmor::test::StillWaitClock clock;
-    const CloseBeforeTheClockGoes closeFirst([this] {
-        if (m_pDevice != nullptr) {
-            closeDevice();
-        }
-    });
+    const CloseBeforeTheClockGoes closeFirst(*this);
     ASSERT_TRUE(stallUntilTheFrameRead(clock));
     const uint64_t nStart = clock.monotonic_us();
     m_pDevice->CloseCamera();
@@ -452,11 +446,7 @@ TEST_F(Lx48Test, AnOpenOverAStalledStreamEndsItsFrameReadAndStreamsAgain) {
     QSignalSpy failed(m_pDevice, &QCameraLx48::signal_cameraFailed);
     ASSERT_TRUE(fillTheFrameQueue(*m_pDevice));
     vexmor::test::StillWaitClock clock;
-    const CloseBeforeTheClockGoes closeFirst([this] {
-        if (m_pDevice != nullptr) {
-            closeDevice();
-        }
-    });
+    const CloseBeforeTheClockGoes closeFirst(*this);
     ASSERT_TRUE(stallUntilTheFrameRead(clock));
     // The page opens the camera again without closing it: the stalled read gives way at once and
     // the old stream is released (a read left to its time-out would hold it for minutes of this

@@ -5,7 +5,6 @@
 
 #include <QSignalSpy>
 #include <cstring>
-#include <utility>
 
 #include "FrameConverter.h"
 #include "lx48_fixture.h"

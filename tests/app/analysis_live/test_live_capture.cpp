@@ -263,8 +263,9 @@ TEST_F(LivePageTest, FirstRecordingLastsFromTheClickAndNeverStallsTheWindow) {
 
     GuiHeartbeat heartbeat;
     heartbeat.setPhase("start click");
-    const double fClickMs = nowMs();
+    const double fClickFromMs = nowMs();
     menu().slot_btnRecord_clicked();
+    const double fClickToMs = nowMs();
     heartbeat.beat();
     ASSERT_TRUE(cell().isRecording());
     const QString sPath = g_recordingState.sFilePath;
@@ -272,8 +273,9 @@ TEST_F(LivePageTest, FirstRecordingLastsFromTheClickAndNeverStallsTheWindow) {
     heartbeat.setPhase("recording");
     ASSERT_TRUE(processUntil([&] { return pRecordButton->isEnabled(); }, 60000));
     heartbeat.setPhase("stop click");
-    const double fStopMs = nowMs();
+    const double fStopFromMs = nowMs();
     menu().slot_btnRecord_clicked();
+    const double fStopToMs = nowMs();
     heartbeat.beat();
     ASSERT_EQ(finishSpy.count(), 1);
     ASSERT_TRUE(finishSpy.at(0).at(0).toBool());
@@ -284,7 +286,12 @@ TEST_F(LivePageTest, FirstRecordingLastsFromTheClickAndNeverStallsTheWindow) {
     ASSERT_TRUE(player.OpenVideo(sPath));
     ASSERT_EQ(timeSpy.count(), 1);
     const double fFileMs = timeSpy.at(0).at(0).value<int64_t>() / 1000.0;
-    EXPECT_NEAR(fFileMs, fStopMs - fClickMs, RecorderThread::kFrameMs);
+    // The recording reads its clock somewhere within each click (on a busy machine the thread
+    // can wait long between two reads), and its length is that span in whole frames, half a frame
+    // either way, the clock's milliseconds truncated.
+    const double fSlackMs = RecorderThread::kFrameMs / 2.0 + 1.0;
+    EXPECT_GE(fFileMs, fStopFromMs - fClickToMs - fSlackMs);
+    EXPECT_LE(fFileMs, fStopToMs - fClickFromMs + fSlackMs);
 }
 
 TEST_F(LivePageTest, DestroyingThePageFinishesItsRecording) {

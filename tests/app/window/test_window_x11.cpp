@@ -144,10 +144,12 @@ bool waitSettled(T& result, Look look, Valid valid) {
 // painting has reached the server and nothing moves it any more).
 bool waitShown(QWidget* pWindow, QRgb backdrop) {
     if (!QTest::qWaitForWindowExposed(pWindow, kSafetyNetMs)) {
+        qWarning() << "never exposed:" << pWindow->metaObject()->className() << "visible"
+                   << pWindow->isVisible() << "at" << pWindow->frameGeometry();
         return false;
     }
     std::pair<QRect, QImage> shown;
-    return waitSettled(
+    const bool bShown = waitSettled(
         shown,
         [&] {
             const QRect rect = pWindow->frameGeometry();
@@ -164,6 +166,13 @@ bool waitShown(QWidget* pWindow, QRgb backdrop) {
             }
             return false;
         });
+    if (!bShown) {
+        // What the server showed last, for the failure's report.
+        qWarning() << "never shown settled:" << pWindow->metaObject()->className() << "at"
+                   << shown.first << "last look" << shown.second.size();
+        saveGrab(shown.second, QStringLiteral("never-shown"));
+    }
+    return bShown;
 }
 
 class X11Test : public lx48test::Lx48Test {

@@ -6,6 +6,13 @@
 // processor away does not count as a stall of the program; the wall-clock gap is kept to be
 // printed. A test calls the code it judges from the GUI thread, between its waits that keep
 // processing events, so the heartbeat counts those calls too.
+//
+// CPU time is not free of the machine's load either: on a virtual machine whose host is busy, a
+// thread that wakes another or takes a page fault can wait in the guest's kernel, its interrupts
+// off, while the host runs something else, and all of that wait counts as the thread's CPU time.
+// With stress-ng beside the tests such pieces measured up to 110 ms of CPU (about one in fifteen
+// runs of the library's scrolling test). A limit stands clear of that, or the fault it guards
+// against is checked in another way as well.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 // The calling thread's own processor time in milliseconds.
 inline double threadCpuMs() {
@@ -40,23 +48,45 @@ public:
     // Counts the time since the last beat as one piece of work now (the last piece before a
     // judgement need not wait for the next event).
     void beat() {
-        const double fNow = threadCpuMs();
-        if (fNow - m_fLastCpuMs > m_fLongestCpuMs) {
-            m_fLongestCpuMs = fNow - m_fLastCpuMs;
-            m_pLongestPhase = m_pPhase;
-        }
-        m_fLastCpuMs = fNow;
-        m_nLongestWallMs = std::max(m_nLongestWallMs, m_sinceTick.restart());
+        endPiece();
+        m_piece = Piece();
     }
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
-        beat();
+        endPiece();
+        m_piece = Piece{pEvent->type(), pWatched->metaObject()->className()};
         return QObject::eventFilter(pWatched, pEvent);
     }
     const char* longestPhase() const { return m_pLongestPhase; }
+    // What began the longest piece of work: an event's type and receiver's class, or "the test's
+    // own code" (what ran after an explicit beat or between events).
+    std::string longestStart() const {
+        if (m_longest.pReceiver == nullptr) {
+            return "the test's own code";
+        }
+        return "event " + std::to_string(static_cast<int>(m_longest.eType)) + " to " +
+               m_longest.pReceiver;
+    }
     double longestCpuMs() const { return m_fLongestCpuMs; }
     qint64 longestWallMs() const { return m_nLongestWallMs; }
 
 private:
+    // What a piece of work began with, kept cheaply (the class name is static text).
+    struct Piece {
+        QEvent::Type eType = QEvent::None;
+        const char* pReceiver = nullptr;
+    };
+
+    void endPiece() {
+        const double fNow = threadCpuMs();
+        if (fNow - m_fLastCpuMs > m_fLongestCpuMs) {
+            m_fLongestCpuMs = fNow - m_fLastCpuMs;
+            m_pLongestPhase = m_pPhase;
+            m_longest = m_piece;
+        }
+        m_fLastCpuMs = fNow;
+        m_nLongestWallMs = std::max(m_nLongestWallMs, m_sinceTick.restart());
+    }
+
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
     double m_fLastCpuMs = 0;
@@ -64,16 +94,20 @@ private:
     qint64 m_nLongestWallMs = 0;
     const char* m_pPhase = "";
     const char* m_pLongestPhase = "";
+    Piece m_piece;
+    Piece m_longest;
 };
 
 // Prints the longest stall and expects it to be no more than `fLimitMs` of CPU. Instrumented
 // builds run several times slower; the stall is printed there but not judged.
 inline void expectNoStallOver(const GuiHeartbeat& heartbeat, double fLimitMs) {
-    std::printf("longest GUI stall: %.1f ms CPU during %s (%lld ms wall)\n",
+    std::printf("longest GUI stall: %.1f ms CPU during %s, begun by %s (%lld ms wall)\n",
                 heartbeat.longestCpuMs(), heartbeat.longestPhase(),
+                heartbeat.longestStart().c_str(),
                 static_cast<long long>(heartbeat.longestWallMs()));
 #if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LE(heartbeat.longestCpuMs(), fLimitMs) << "during " << heartbeat.longestPhase();
+    EXPECT_LE(heartbeat.longestCpuMs(), fLimitMs)
+        << "during " << heartbeat.longestPhase() << ", begun by " << heartbeat.longestStart();
 #else
     (void)fLimitMs;
 #endif

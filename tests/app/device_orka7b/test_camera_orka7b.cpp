@@ -515,13 +515,6 @@ TEST_F(Orka7bTest, PortSearchBehindSilentPortsLeavesTheGuiThreadFree) {
     EXPECT_EQ(m_state.shutters(), 1u);
 }
 
-// CPU time of the calling thread in milliseconds.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 // A palette chosen while the search is held on a silent port (the picture already streams) is
 // kept and reaches the camera when the search has found it; the choice returns at once, and the
 // shutter, a moment's action, is refused at once, as no port is known yet.
@@ -543,7 +536,9 @@ TEST_F(Orka7bTest, PaletteChosenDuringAHeldPortSearchReachesTheCameraWhenTheSear
         EXPECT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Rainbow, false));
         EXPECT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Arctic, false));
         EXPECT_FALSE(device.OpenShutter());
-        EXPECT_LT(threadCpuMs() - fCpuBefore, 100.0);
+        // Nor did it spin: a few milliseconds, and a busy host can add some 110 ms to them
+        // (see gui_heartbeat.h).
+        EXPECT_LT(threadCpuMs() - fCpuBefore, 250.0);
         EXPECT_EQ(QSerialUser::getInstance()->lastError(), QString::fromUtf8("没有可用的串口"));
         EXPECT_TRUE(QSerialUser::getInstance()->IsSearching());
         // The picture goes on meanwhile.

@@ -189,7 +189,9 @@ TEST_F(Recording, ALongStallIsCaughtUpWithoutABurstOnTheGuiThread) {
     ASSERT_TRUE(finishSpy.at(0).at(0).toBool());
 #if !defined(__SANITIZE_ADDRESS__)
     // Instrumented builds run several times slower; the cost is measured there but not judged.
-    EXPECT_LE(fLongestTickMs, 100.0) << "tick " << nLongestTick;
+    // A tick costs a few milliseconds, the minute's 1 500 pictures encoded on this thread would
+    // cost seconds; a busy host can add some 110 ms to any tick (see gui_heartbeat.h).
+    EXPECT_LE(fLongestTickMs, 250.0) << "tick " << nLongestTick;
 #endif
 
     QVideoPlayer player(true);

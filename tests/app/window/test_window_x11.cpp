@@ -139,6 +139,27 @@ bool waitSettled(T& result, Look look, Valid valid) {
     });
 }
 
+// pWindow's frame where the X server has it. Qt keeps the place the last ConfigureNotify told it,
+// and one that arrives while the window manager is still putting the new window into its frame
+// can leave Qt with the frame's place of that moment (0,0) after the window is shown elsewhere.
+QRect serverFrameRect(QWidget* pWindow) {
+    static xcb_connection_t* const c = xcb_connect(nullptr, nullptr);
+    const QRect frame = pWindow->frameGeometry();
+    if (xcb_connection_has_error(c) != 0 || pWindow->windowHandle() == nullptr) {
+        return frame;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(pWindow->winId()), root, 0, 0),
+        nullptr);
+    if (pReply == nullptr) {
+        return frame;
+    }
+    const QPoint onServer(pReply->dst_x, pReply->dst_y);
+    std::free(pReply);
+    return frame.translated(onServer - pWindow->geometry().topLeft());
+}
+
 // True once the server shows pWindow: its rectangle holds something other than `backdrop`, and the
 // window's place and what the server shows there stay the same in two looks in a row (its
 // painting has reached the server and nothing moves it any more).
@@ -152,7 +173,7 @@ bool waitShown(QWidget* pWindow, QRgb backdrop) {
     const bool bShown = waitSettled(
         shown,
         [&] {
-            const QRect rect = pWindow->frameGeometry();
+            const QRect rect = serverFrameRect(pWindow);
             return std::make_pair(rect, grabScreen(rect));
         },
         [&](const std::pair<QRect, QImage>& look) {
@@ -169,7 +190,8 @@ bool waitShown(QWidget* pWindow, QRgb backdrop) {
     if (!bShown) {
         // What the server showed last, for the failure's report.
         qWarning() << "never shown settled:" << pWindow->metaObject()->className() << "at"
-                   << shown.first << "last look" << shown.second.size();
+                   << shown.first << "(Qt has" << pWindow->frameGeometry() << ") last look"
+                   << shown.second.size();
         saveGrab(shown.second, QStringLiteral("never-shown"));
     }
     return bShown;
@@ -555,7 +577,7 @@ protected:
     }
 
     void expectGrabClean(QWidget* pPopup, const QString& sName, bool bRoundCorners) {
-        const QRect rect = pPopup->frameGeometry();
+        const QRect rect = serverFrameRect(pPopup);
         const QImage grab = grabScreen(rect);
         saveGrab(grab, sName);
         EXPECT_EQ(pureBlackPixels(grab), 0) << sName.toStdString();
@@ -576,14 +598,17 @@ TEST_F(PopupsWithoutCompositor, CaptureMenuWithAndWithoutTheRecordingTime) {
     QVideoMenuDialog menu(m_pBackdrop.get());
     expectDrawnWhole(&menu, QStringLiteral("capture-menu"), true);
     // Above the buttons, beside the time panel, nothing is painted.
-    QImage grab = grabScreen(menu.frameGeometry());
+    QImage grab = grabScreen(serverFrameRect(&menu));
     EXPECT_EQ(grab.pixel(grab.width() / 2, 10), Backdrop::kColour);
 
     // The recording time comes up above the buttons, rounded as well.
     menu.showRecordTime();
     QWidget* pTime = menu.findChild<QWidget*>(QStringLiteral("widgetRecordTime"));
     ASSERT_NE(pTime, nullptr);
-    const QRect timeRect(pTime->mapToGlobal(QPoint(0, 0)), pTime->size());
+    const QRect timeRect =
+        QRect(pTime->mapTo(&menu, QPoint(0, 0)), pTime->size())
+            .translated(serverFrameRect(&menu).topLeft() - menu.frameGeometry().topLeft() +
+                        menu.geometry().topLeft());
     ASSERT_TRUE(waitUntil([&] {
         return grabScreen(QRect(timeRect.center(), QSize(1, 1))).pixel(0, 0) != Backdrop::kColour;
     }));
@@ -629,7 +654,7 @@ TEST_F(PopupsWithoutCompositor, RulerHandlesShowOnlyTheirShape) {
     for (QRulerItemWidget* pHandle : {pRuler->getUpperItem(), pRuler->getLowerItem()}) {
         // Right beside the colour bar, whose dark end must not be taken for the handle's.
         ASSERT_TRUE(waitShown(pHandle, Backdrop::kColour));
-        const QImage grab = grabScreen(pHandle->frameGeometry());
+        const QImage grab = grabScreen(serverFrameRect(pHandle));
         saveGrab(grab, pHandle == pRuler->getUpperItem() ? QStringLiteral("ruler-upper")
                                                          : QStringLiteral("ruler-lower"));
         EXPECT_EQ(pureBlackPixels(grab), 0);
@@ -704,7 +729,7 @@ TEST_F(X11Test, CloseQuestionOverTheDimmedWindow) {
 
         EXPECT_EQ(blackenedPixels(before, during), 0);
         // Outside the box every pixel is the window's own, darkened by the layer's alpha.
-        const QRect boxRect = pBox->frameGeometry().translated(-windowRect.topLeft());
+        const QRect boxRect = serverFrameRect(pBox).translated(-windowRect.topLeft());
         int nOutside = 0, nDimmed = 0;
         for (int y = 0; y < during.height(); y += 3) {
             for (int x = 0; x < during.width(); x += 3) {

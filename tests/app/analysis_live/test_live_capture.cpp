@@ -14,6 +14,7 @@
 #include "QVideoPlayer.h"
 #include "ThermalPhotoFile.h"
 #include "gui_heartbeat.h"
+#include "library_loads.h"
 #include "live_page_fixture.h"
 #include "recorder_clock.h"
 #include "view_cell_support.h"
@@ -249,7 +250,9 @@ TEST_F(LivePageTest, RecordingEndedByTheLossOfTheCameraHoldsEveryEncodedFrame) {
 
 // The first recording of the process, on the real clock and the cell's own 40 ms timer: FFmpeg's
 // libraries and the encoder are made ready away from the GUI thread, and the video counts from the
-// click, the first picture standing for the moments before it.
+// click, the first picture standing for the moments before it. Loading the libraries would cost
+// the GUI thread 140 to 170 ms of CPU, as much as a busy host can add to a piece of work, so where
+// they were loaded is checked as such.
 TEST_F(LivePageTest, FirstRecordingLastsFromTheClickAndNeverStallsTheWindow) {
     const auto nowMs = [] {
         return std::chrono::duration<double, std::milli>(
@@ -280,7 +283,8 @@ TEST_F(LivePageTest, FirstRecordingLastsFromTheClickAndNeverStallsTheWindow) {
     ASSERT_EQ(finishSpy.count(), 1);
     ASSERT_TRUE(finishSpy.at(0).at(0).toBool());
 
-    expectNoStallOver(heartbeat, 100.0);
+    expectLoadedOnlyAwayFromThisThread({"libavutil", "libavcodec", "libavformat", "libswscale"});
+    expectNoStallOver(heartbeat, 200.0);
     QVideoPlayer player(true);
     QSignalSpy timeSpy(&player, &QVideoPlayer::signal_sendVideoTime);
     ASSERT_TRUE(player.OpenVideo(sPath));

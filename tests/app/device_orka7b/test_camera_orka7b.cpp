@@ -12,6 +12,7 @@
 
 #include "DeviceNotifier.h"
 #include "gui_heartbeat.h"
+#include "library_loads.h"
 #include "orka7b_fixture.h"
 
 namespace {
@@ -51,7 +52,9 @@ TEST_F(Orka7bTest, StreamsTheSceneAsTurnedImagesAndItsTemperatures) {
 }
 
 // The first open in the process loads FFmpeg and its device support: that happens on the stream's
-// own thread, and the GUI thread (which makes and opens the camera) never stalls for it.
+// own thread, and the GUI thread (which makes and opens the camera) never stalls for it. The load
+// costs this thread 140 to 170 ms of CPU, as much as a busy host can add to a piece of work, so
+// the test checks where the libraries were loaded; the pieces of work here take a few ms.
 TEST_F(Orka7bTest, FirstOpenLeavesTheGuiThreadFree) {
     startProducer();
     GuiHeartbeat heartbeat;
@@ -64,7 +67,9 @@ TEST_F(Orka7bTest, FirstOpenLeavesTheGuiThreadFree) {
     ASSERT_TRUE(waitFrames(2));
     heartbeat.beat();
     EXPECT_EQ(m_record.nFailures, 0);
-    expectNoStallOver(heartbeat, 100.0);
+    expectLoadedOnlyAwayFromThisThread(
+        {"libavutil", "libavcodec", "libavformat", "libswscale", "libavdevice"});
+    expectNoStallOver(heartbeat, 200.0);
 }
 
 TEST_F(Orka7bTest, IsothermalHighlightGreysTheDestinationImage) {

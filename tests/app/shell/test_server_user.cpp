@@ -17,7 +17,6 @@
 #include <QUrlQuery>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 
 #include <zlib.h>
@@ -25,6 +24,7 @@
 #include "AppSettings.h"
 #include "HttpReplyReader.h"
 #include "QServerUser.h"
+#include "gui_heartbeat.h"
 
 namespace {
 
@@ -206,13 +206,6 @@ QJsonArray versions(std::initializer_list<const char*> list) {
         array.append(QJsonObject{{"versionNo", pszVersion}});
     }
     return array;
-}
-
-// The calling thread's own processor time in milliseconds.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
 class ServerUserTest : public testing::Test {

@@ -290,18 +290,7 @@ SettingsFile::~SettingsFile() {
 }
 
 SettingsFile::Stamp SettingsFile::stampOf(const QString& sPath) {
-    Stamp stamp;
-    struct stat st {};
-    if (::lstat(QFile::encodeName(sPath).constData(), &st) != 0) {
-        return stamp;
-    }
-    stamp.bExists = true;
-    stamp.nDev = quint64(st.st_dev);
-    stamp.nIno = quint64(st.st_ino);
-    stamp.nSize = qint64(st.st_size);
-    stamp.nMtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.nCtimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return stamp;
+    return FileStore::stampOf(sPath);
 }
 
 bool SettingsFile::changedOnDisk() const {

@@ -24,6 +24,8 @@
 
 #include <functional>
 
+#include "FileStore.h"
+
 class SettingsFile {
 public:
     enum Status {
@@ -94,15 +96,7 @@ public:
     // result means for this object (taken in on the object's thread). Changes made between the
     // first and the last step stay waiting for the next write.
     // What identifies a file as the one read or written.
-    struct Stamp {
-        bool bExists = false;
-        quint64 nDev = 0, nIno = 0;
-        qint64 nSize = 0, nMtimeNs = 0, nCtimeNs = 0;
-        bool operator==(const Stamp& o) const {
-            return bExists == o.bExists && nDev == o.nDev && nIno == o.nIno && nSize == o.nSize &&
-                   nMtimeNs == o.nMtimeNs && nCtimeNs == o.nCtimeNs;
-        }
-    };
+    using Stamp = FileStore::Stamp;
     struct WriteJob {
         QString sPath;
         QByteArray text;

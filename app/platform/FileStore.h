@@ -1,0 +1,64 @@
+// What every writer and checker of a user's file agrees on: a file's identity, and how a file is
+// written so that a failure at any step leaves what stood at the path as it was.
+//
+// Identity is the whole stamp (device, inode, size, modification and change times): the inode
+// alone cannot tell a file copied over another (same inode) or deleted and written again (the file
+// system reuses the inode) from the one read before.
+//
+// A write goes to a temporary file in the same folder that is synced and then renamed over the path
+// (a replace) or linked to the first free "<name>_N" (a new file, FreeFileName.h); the folder is
+// synced after. A link standing at the path is replaced, never written through.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+namespace FileStore {
+
+struct Stamp {
+    bool bExists = false;
+    quint64 nDev = 0, nIno = 0;
+    qint64 nSize = 0, nMtimeNs = 0, nCtimeNs = 0;
+    bool operator==(const Stamp& o) const {
+        return bExists == o.bExists && nDev == o.nDev && nIno == o.nIno && nSize == o.nSize &&
+               nMtimeNs == o.nMtimeNs && nCtimeNs == o.nCtimeNs;
+    }
+    bool operator!=(const Stamp& o) const { return !(*this == o); }
+    // The same file with the same content as far as the stamp tells, whatever its name: a rename
+    // changes the change time only.
+    bool sameFileMovedFrom(const Stamp& o) const {
+        return bExists && o.bExists && nDev == o.nDev && nIno == o.nIno && nSize == o.nSize &&
+               nMtimeNs == o.nMtimeNs;
+    }
+};
+
+// The stamp of what stands at `sPath`, not following a link; bExists false when nothing does.
+Stamp stampOf(const QString& sPath);
+// The stamp of an open file.
+Stamp stampOfHandle(int fd);
+
+enum class WriteStep { Create, Write, Sync, Rename };
+// For tests: the errno a step fails with (nPiece: which piece a Write step writes), or 0.
+using WriteFault = std::function<int(WriteStep eStep, int nPiece)>;
+
+struct WriteResult {
+    bool bOk = false;
+    QString sPath;     // the file written (a new file may have taken a numbered name)
+    QString sFailure;  // why not, naming the step and the system's reason
+    Stamp stamp;       // of the file written
+};
+
+// Replaces the file at `sPath` with the pieces, one after another. The file keeps its access
+// bits. On failure nothing at the path has changed and no temporary file is left.
+WriteResult replaceFile(const QString& sPath, const QVector<QByteArray>& pieces,
+                        const WriteFault& fnFault = WriteFault());
+
+// Writes a new file at `sPath`, or, when that name is taken, at the first free numbered name;
+// never replaces a file. On failure nothing is left.
+WriteResult writeNewFile(const QString& sPath, const QVector<QByteArray>& pieces,
+                         const WriteFault& fnFault = WriteFault());
+
+}  // namespace FileStore

@@ -25,6 +25,7 @@
 #include "ThermalPhotoFile.h"
 #include "csv_fixture.h"
 #include "csv_reader.h"
+#include "gui_meter.h"
 #include "offline_page_support.h"
 #include "test_clips.h"
 #include "view_cell_support.h"
@@ -601,12 +602,6 @@ TEST_F(OfflinePage, OneClickOnTheEmptyComparisonCellAsksForOnePhoto) {
 
 namespace {
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 qint64 maxRssBytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -653,10 +648,10 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
         QSignalSpy refresh(page.get(), &QOfflineAnalysisWidget::signal_refreshDocument);
 
         // Offline import: the tile is made and the photo opened on this thread.
-        double dStart = threadCpuSeconds();
+        double dStart = threadOwnMs();
         import({photo.sPath});
         page->slot_listWidgetPhotoFileByOffine_itemClicked(page->getPhotoList()->item(0));
-        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        EXPECT_LE(threadOwnMs() - dStart, 1000.0);
         EXPECT_EQ(pLeft->getVideoItemName(), QFileInfo(photo.sPath).fileName());
         ASSERT_FALSE(titleStatus.isEmpty());
         EXPECT_EQ(titleStatus.last().first().toBool(), photo.bOpens);
@@ -673,20 +668,20 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
         }
 
         // Save in place, through the page and in the cell itself.
-        dStart = threadCpuSeconds();
+        dStart = threadOwnMs();
         page->slot_btnOfflineSave();
         RulerParam ruler;
         EXPECT_FALSE(pLeft->SavePhoto(&ruler, photo.sPath));
-        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        EXPECT_LE(threadOwnMs() - dStart, 1000.0);
         EXPECT_TRUE(refresh.isEmpty());
         EXPECT_EQ(readWholeFile(photo.sPath), before);
 
         // Comparison.
         page->slot_btnOfflineContrast(true);
         page->slot_setSelectPhoto();
-        dStart = threadCpuSeconds();
+        dStart = threadOwnMs();
         import({photo.sPath});
-        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        EXPECT_LE(threadOwnMs() - dStart, 1000.0);
         if (!photo.bOpens) {
             EXPECT_EQ(toastText(), sUnreadable);
             EXPECT_EQ(pRight->getStackedWidgetCameraView()->currentIndex(), 0);
@@ -696,9 +691,9 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
         page->slot_btnOfflineContrast(false);
 
         // Library tile.
-        dStart = threadCpuSeconds();
+        dStart = threadOwnMs();
         const QImage tile = DocumentMedia::loadPictureThumbnail(photo.sPath, QSize(268, 268));
-        EXPECT_LE(threadCpuSeconds() - dStart, 1.0);
+        EXPECT_LE(threadOwnMs() - dStart, 1000.0);
         EXPECT_EQ(tile.isNull(),
                   std::string(photo.kind) == "text chunk claiming more than the file");
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "DeviceNotifier.h"
-#include "gui_heartbeat.h"
+#include "gui_meter.h"
 #include "library_loads.h"
 #include "orka7b_fixture.h"
 
@@ -57,19 +57,19 @@ TEST_F(Orka7bTest, StreamsTheSceneAsTurnedImagesAndItsTemperatures) {
 // the test checks where the libraries were loaded; the pieces of work here take a few ms.
 TEST_F(Orka7bTest, FirstOpenLeavesTheGuiThreadFree) {
     startProducer();
-    GuiHeartbeat heartbeat;
-    heartbeat.setPhase("open");
+    GuiMeter meter;
+    meter.setPhase("open");
     QCameraOrka7b& device = makeDevice();
     ASSERT_EQ(device.InitCamera(), 0);
     ASSERT_EQ(device.OpenCamera(), 0);
-    heartbeat.setPhase("first frames");
+    meter.setPhase("first frames");
     m_pProducer->allow(2);
     ASSERT_TRUE(waitFrames(2));
-    heartbeat.beat();
+    meter.beat();
     EXPECT_EQ(m_record.nFailures, 0);
     expectLoadedOnlyAwayFromThisThread(
         {"libavutil", "libavcodec", "libavformat", "libswscale", "libavdevice"});
-    expectNoStallOver(heartbeat, 200.0);
+    expectNoStallOver(meter, 200.0);
 }
 
 TEST_F(Orka7bTest, IsothermalHighlightGreysTheDestinationImage) {
@@ -537,13 +537,13 @@ TEST_F(Orka7bTest, PaletteChosenDuringAHeldPortSearchReachesTheCameraWhenTheSear
         }
         // The search can only go on once the test unplugs this port: whatever returns now did not
         // wait for it.
-        const double fCpuBefore = threadCpuMs();
+        const double fBefore = threadOwnMs();
         EXPECT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Rainbow, false));
         EXPECT_TRUE(device.SetColorizeType(PublicDefsData::Colorize_Arctic, false));
         EXPECT_FALSE(device.OpenShutter());
-        // Nor did it spin: a few milliseconds, and a busy host can add some 110 ms to them
-        // (see gui_heartbeat.h).
-        EXPECT_LT(threadCpuMs() - fCpuBefore, 250.0);
+        // Nor did it spin or block: a few milliseconds, and a busy host can add some 110 ms to
+        // them (see gui_meter.h).
+        EXPECT_LT(threadOwnMs() - fBefore, 250.0);
         EXPECT_EQ(QSerialUser::getInstance()->lastError(), QString::fromUtf8("没有可用的串口"));
         EXPECT_TRUE(QSerialUser::getInstance()->IsSearching());
         // The picture goes on meanwhile.

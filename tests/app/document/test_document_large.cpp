@@ -1,6 +1,6 @@
 // The library page over a folder of 10 000 files, driven as a user would: scrolled to the end by
 // the mouse wheel, everything selected, refreshed, everything deleted. The GUI thread keeps
-// answering (a heartbeat timer), the page keeps a bounded number of tile widgets, and every file
+// answering (the GUI meter), the page keeps a bounded number of tile widgets, and every file
 // is accounted for afterwards.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 
 #include "TipMessageBox.h"
 #include "document_page_fixture.h"
-#include "gui_heartbeat.h"
+#include "gui_meter.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ pthread_t g_guiThread;
 
 // The library page removes files with unlink(): this binary's own definition takes every such
 // call, counts on which thread it came while a test watches, and removes the file. A delete of
-// 10 000 files on the GUI thread costs about as much CPU time as a busy host can add to any piece
-// of work (see gui_heartbeat.h), so the thread is checked here instead of the time alone.
+// 10 000 files on the GUI thread costs about as much time as a busy host can add to any piece of
+// work (see gui_meter.h), so the thread is checked here as well as the time.
 extern "C" int unlink(const char* pPath) noexcept {
     if (g_bWatchUnlinks.load()) {
         ++(pthread_equal(pthread_self(), g_guiThread) != 0 ? g_nUnlinksOnGuiThread
@@ -86,7 +86,7 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     clickFolder(0);
     ASSERT_EQ(countLabel()->text(), QStringLiteral("%1个项目").arg(kFiles));
     // The process's first message box loads its font faces (a one-time cost of some 60 ms): one
-    // is shown and cancelled before the heartbeat starts.
+    // is shown and cancelled before the meter starts.
     pressTile(0);
     answerModal([](QWidget* pWidget) {
         auto* pBox = qobject_cast<TipMessageBox*>(pWidget);
@@ -101,8 +101,8 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     // Two files chosen before scrolling: one pressed, one double-clicked.
     pressTile(1);
     QTest::mouseDClick(tile(2), Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
-    GuiHeartbeat heartbeat;
-    heartbeat.setPhase("scroll");
+    GuiMeter meter;
+    meter.setPhase("scroll");
 
     // Wheel down until every row is there and the view stands at the end.
     QScrollBar* pBar = grid()->verticalScrollBar();
@@ -140,7 +140,7 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     EXPECT_TRUE(tile(1)->isSelected());
     EXPECT_TRUE(tile(2)->isSelected());
 
-    heartbeat.setPhase("select-all");
+    meter.setPhase("select-all");
     click("btnSeleteAll");
     EXPECT_EQ(countLabel()->text(), QStringLiteral("%1个项目 选中%1个项目").arg(kFiles));
     EXPECT_TRUE(tile(0)->isSelected());
@@ -148,14 +148,14 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     EXPECT_EQ(countLabel()->text(), QStringLiteral("%1个项目").arg(kFiles));
     EXPECT_FALSE(tile(1)->isSelected());
 
-    heartbeat.setPhase("refresh");
+    meter.setPhase("refresh");
     click("btnRefresh");
     waitListed();
     EXPECT_EQ(countLabel()->text(), QStringLiteral("%1个项目").arg(kFiles));
     EXPECT_EQ(grid()->count(), 40);
 
     // Delete every file; one that arrives after the answer was not confirmed and stays.
-    heartbeat.setPhase("delete");
+    meter.setPhase("delete");
     click("btnSeleteAll");
     QSignalSpy deleted(page(), &QDocumentWidget::signal_resetAnalysisFileByDelete);
     answerModal([this](QWidget* pWidget) {
@@ -182,20 +182,13 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     EXPECT_GE(g_nUnlinksElsewhere.load(), kFiles);
     QApplication::processEvents();
     // The stalls are judged here: what follows is the test's own checking of 10 000 names.
-    heartbeat.beat();
-    std::printf(
-        "wheel events: %d, most tile widgets: %d, longest GUI stall: %.1f ms CPU during %s, "
-        "begun by %s (%lld ms wall)\n",
-        nWheels, nMostTiles, heartbeat.longestCpuMs(), heartbeat.longestPhase(),
-        heartbeat.longestStart().c_str(), static_cast<long long>(heartbeat.longestWallMs()));
-#if !defined(__SANITIZE_ADDRESS__)
-    // Instrumented builds run several times slower; the stall is measured there but not judged.
+    meter.beat();
+    std::printf("wheel events: %d, most tile widgets: %d\n", nWheels, nMostTiles);
     // Pieces here take 10 to 20 ms; a busy host adds up to about 110 ms to one of them now and
     // then. What this catches is work for every file or tile at once on the GUI thread (making
-    // 10 000 tiles takes seconds); the delete's own thread is checked above.
-    EXPECT_LE(heartbeat.longestCpuMs(), 200.0)
-        << "during " << heartbeat.longestPhase() << ", begun by " << heartbeat.longestStart();
-#endif
+    // 10 000 tiles takes seconds) or a wait for the delete; the delete's own thread is checked
+    // above.
+    expectNoStallOver(meter, 200.0);
 
     ASSERT_EQ(deleted.count(), 1);
     QStringList listDeleted = deleted.at(0).at(0).toStringList();

@@ -24,7 +24,7 @@
 #include "AppSettings.h"
 #include "HttpReplyReader.h"
 #include "QServerUser.h"
-#include "gui_heartbeat.h"
+#include "gui_meter.h"
 
 namespace {
 
@@ -504,24 +504,13 @@ TEST_F(ServerUserTest, EndlessHeaderNeverHoldsTheWindow) {
         SCOPED_TRACE(int(c.eMode));
         g_listLog.clear();
         UpdateServer server(c.eMode);
-        // A stall of the GUI thread shows as its own processor time spent between two beats
-        // (due every 10 ms); a busy machine that takes the processor away adds nothing to it.
-        double fLastBeatMs = threadCpuMs();
-        double fLongestGapMs = 0;
-        auto beat = [&] {
-            const double fNowMs = threadCpuMs();
-            fLongestGapMs = std::max(fLongestGapMs, fNowMs - fLastBeatMs);
-            fLastBeatMs = fNowMs;
-        };
-        QTimer heartbeat;
-        QObject::connect(&heartbeat, &QTimer::timeout, beat);
-        heartbeat.start(10);
+        GuiMeter meter;
+        meter.setPhase("query");
         const qint64 nStart = m_nClockMs;
         EXPECT_FALSE(ask(server));
-        beat();
-        heartbeat.stop();
+        meter.beat();
         EXPECT_LE(m_nClockMs, nStart + QServerUser::kDefaultTimeoutMs + 1000);
-        EXPECT_LT(fLongestGapMs, 250.0) << "ms of the GUI thread's processor time without a beat";
+        expectNoStallOver(meter, 250.0);
         EXPECT_LT(server.m_nSent, 4 * 1024 * 1024);
         EXPECT_TRUE(g_listLog.contains(c.pszLog)) << g_listLog.join('\n').toStdString();
     }

@@ -21,7 +21,7 @@
 #include "QVideoPlayer.h"
 #include "QVideoViewWidget.h"
 #include "RecorderThread.h"
-#include "gui_heartbeat.h"
+#include "gui_meter.h"
 #include "recorder_clock.h"
 #include "view_cell_support.h"
 #include "view_test_support.h"
@@ -174,9 +174,9 @@ TEST_F(Recording, ALongStallIsCaughtUpWithoutABurstOnTheGuiThread) {
     [[maybe_unused]] int nLongestTick = 0;  // judged only where the build is not instrumented
     for (int k = 1; k <= 50; ++k) {
         clock.advance(k == 25 ? 60000 : RecorderThread::kFrameMs);
-        const double fBefore = threadCpuMs();
+        const double fBefore = threadOwnMs();
         tick(cell);
-        const double fTickMs = threadCpuMs() - fBefore;
+        const double fTickMs = threadOwnMs() - fBefore;
         if (fTickMs > fLongestTickMs) {
             fLongestTickMs = fTickMs;
             nLongestTick = k;
@@ -190,7 +190,7 @@ TEST_F(Recording, ALongStallIsCaughtUpWithoutABurstOnTheGuiThread) {
 #if !defined(__SANITIZE_ADDRESS__)
     // Instrumented builds run several times slower; the cost is measured there but not judged.
     // A tick costs a few milliseconds, the minute's 1 500 pictures encoded on this thread would
-    // cost seconds; a busy host can add some 110 ms to any tick (see gui_heartbeat.h).
+    // cost seconds; a busy host can add some 110 ms to any tick (see gui_meter.h).
     EXPECT_LE(fLongestTickMs, 250.0) << "tick " << nLongestTick;
 #endif
 

@@ -1,0 +1,109 @@
+// The GUI meter counts a piece of work that waits as a stall, and leaves out the time a busy
+// machine keeps the thread from running.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "event_wait.h"
+#include "gui_meter.h"
+#include "qt_test_app.h"
+
+namespace {
+
+testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtTestApp);
+
+// A click that hands its work to another thread and then waits for it: the GUI thread spends next
+// to no processor time, yet the window is held for the whole wait.
+TEST(GuiMeterTest, ABlockedWaitIsAStall) {
+    GuiMeter meter;
+    meter.setPhase("click");
+    double fCallMs = 0;
+    bool bDone = false;
+    QTimer::singleShot(0, [&] {
+        const double fStart = threadOwnMs();
+        // The slow work the click waits for: real time is what is measured here.
+        std::thread worker([] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); });
+        worker.join();
+        fCallMs = threadOwnMs() - fStart;
+        bDone = true;
+    });
+    ASSERT_TRUE(runEventsUntil([&] { return bDone; }, 60000));
+    meter.beat();
+    std::printf("%s\n", meter.report().c_str());
+    EXPECT_GE(fCallMs, 1490.0);
+    EXPECT_GE(meter.longestMs(), 1490.0) << meter.report();
+    EXPECT_STREQ(meter.longestPhase(), "click");
+    EXPECT_EQ(meter.longestStart().rfind("event ", 0), 0u) << meter.longestStart();
+    // Blocked, not running: a meter of processor time alone sees next to nothing.
+    EXPECT_LT(meter.longestCpuMs(), 200.0) << meter.report();
+}
+
+// The thread shares one processor with three threads that never stop, at the lowest priority,
+// so it waits long in the run queue before each piece of work. A backlog of short events and an
+// idle timer are then many short pieces, none a stall, though the wall clock between two beats
+// is long.
+TEST(GuiMeterTest, WaitingToRunIsNoStall) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    // The calling thread only; the threads started below inherit it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::atomic<bool> bStop{false};
+    std::vector<std::thread> burners;
+    for (int i = 0; i < 3; ++i) {
+        burners.emplace_back([&bStop] {
+            while (!bStop.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    // This process's GUI thread only, for the rest of this test process (ctest runs each test
+    // in a process of its own).
+    ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19), 0);
+
+    GuiMeter meter;
+    meter.setPhase("backlog");
+    QObject receiver;
+    int nDelivered = 0;
+    for (int i = 0; i < 200; ++i) {
+        QTimer::singleShot(0, &receiver, [&nDelivered] { ++nDelivered; });
+    }
+    const bool bBacklogDone = runEventsUntil([&] { return nDelivered == 200; }, 60000);
+    meter.setPhase("idle");
+    int nTicks = 0;
+    qint64 nLongestTickGapMs = 0;  // wall clock: what a meter without the run queue would see
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++nTicks;
+        nLongestTickGapMs = std::max(nLongestTickGapMs, sinceTick.restart());
+    });
+    tick.start(1);
+    const bool bTicksDone = runEventsUntil([&] { return nTicks >= 50; }, 60000);
+    meter.beat();
+    bStop = true;
+    for (std::thread& burner : burners) {
+        burner.join();
+    }
+    ASSERT_TRUE(bBacklogDone);
+    ASSERT_TRUE(bTicksDone);
+    std::printf("longest wall-clock gap between ticks: %lld ms\n",
+                static_cast<long long>(nLongestTickGapMs));
+    EXPECT_GE(nLongestTickGapMs, 60) << "the load did not keep the thread waiting";
+    expectNoStallOver(meter, 50.0);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // isotherm ruler and a readout list per cell; save in place, save as and CSV export.
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QPoint>
@@ -177,6 +178,8 @@ private:
     void refreshPhotoFileItem(QString sFilePath);
     // Removes the record (and its tile); true when it was the list's current item.
     bool removeRecord(FileList list, int nKey);
+    // The same without giving the freed place to tileless records (many removals in a row).
+    bool takeRecord(FileList list, int nKey);
     void afterPhotoRemoved(bool bWasCurrent);
     void afterVideoRemoved(bool bWasCurrent);
     void setPhotoListEmpty();
@@ -184,6 +187,11 @@ private:
     void switchRulerOff();
     void openVideoRow(int nRow);
     int findRecordByKeyPath(const QMap<int, FileItemInfo>& map, const QString& sKeyPath) const;
+    static QHash<QString, int> recordsByKeyPath(const QMap<int, FileItemInfo>& map);
+    // fileKeyPath() of a file that was just removed, each folder resolved once through
+    // `pCanonicalDirs` (folder -> its canonical path).
+    static QString removedFileKeyPath(const QString& sFilePath,
+                                      QHash<QString, QString>* pCanonicalDirs);
     bool isRecordingFile(const QString& sKeyPath) const;
 
     // The form.

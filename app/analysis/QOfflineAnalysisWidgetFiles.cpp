@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 
 #include <mutex>
@@ -84,6 +85,32 @@ int QOfflineAnalysisWidget::findRecordByKeyPath(const QMap<int, FileItemInfo>& m
     return -1;
 }
 
+QString QOfflineAnalysisWidget::removedFileKeyPath(const QString& sFilePath,
+                                                   QHash<QString, QString>* pCanonicalDirs) {
+    // A removed file has no canonical path of its own; it was a regular file (the library lists
+    // no links), so its identity is its folder's canonical path and its name, as fileKeyPath()
+    // gives it.
+    const QFileInfo info(QDir::cleanPath(sFilePath));
+    const QString sDir = info.absolutePath();
+    auto found = pCanonicalDirs->find(sDir);
+    if (found == pCanonicalDirs->end()) {
+        found = pCanonicalDirs->insert(sDir, QFileInfo(sDir).canonicalFilePath());
+    }
+    if (found->isEmpty()) {
+        return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return *found + QLatin1Char('/') + info.fileName();
+}
+
+QHash<QString, int> QOfflineAnalysisWidget::recordsByKeyPath(const QMap<int, FileItemInfo>& map) {
+    QHash<QString, int> keys;
+    keys.reserve(map.size());
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        keys.insert(it->sKeyPath, it.key());
+    }
+    return keys;
+}
+
 bool QOfflineAnalysisWidget::isRecordingFile(const QString& sKeyPath) const {
     return g_recordingState.bIsRecording && !g_recordingState.sFilePath.isEmpty() &&
            fileKeyPath(g_recordingState.sFilePath) == sKeyPath;
@@ -103,7 +130,17 @@ void QOfflineAnalysisWidget::slot_setSelectFileByOfflineAnalysis(QStringList lis
     m_bIsSelectContrastPhoto = false;
 
     QStringList listNewPhotoPath, listNewPhotoName, listNewVideoPath, listNewVideoName;
-    QStringList listNewKeys;
+    // Thousands of files may come at once: the identities known so far are one set.
+    QSet<QString> setKnownKeys;
+    for (const auto* pMap : {&m_mapPhotoFileItem, &m_mapVideoFileItem}) {
+        for (const FileItemInfo& record : *pMap) {
+            setKnownKeys.insert(record.sKeyPath);
+        }
+    }
+    const QString sRecordingKey =
+        g_recordingState.bIsRecording && !g_recordingState.sFilePath.isEmpty()
+            ? fileKeyPath(g_recordingState.sFilePath)
+            : QString();
     const int nCount = qMin(listFilePath.size(), listFileName.size());
     for (int i = 0; i < nCount; ++i) {
         const QString& sName = listFileName[i];
@@ -112,14 +149,10 @@ void QOfflineAnalysisWidget::slot_setSelectFileByOfflineAnalysis(QStringList lis
             continue;
         }
         const QString sKey = fileKeyPath(listFilePath[i]);
-        if (isRecordingFile(sKey) || listNewKeys.contains(sKey)) {
+        if ((!sRecordingKey.isEmpty() && sKey == sRecordingKey) || setKnownKeys.contains(sKey)) {
             continue;
         }
-        const QMap<int, FileItemInfo>& map = nKind == 0 ? m_mapPhotoFileItem : m_mapVideoFileItem;
-        if (findRecordByKeyPath(map, sKey) >= 0) {
-            continue;
-        }
-        listNewKeys << sKey;
+        setKnownKeys.insert(sKey);
         (nKind == 0 ? listNewPhotoPath : listNewVideoPath) << QDir::cleanPath(listFilePath[i]);
         (nKind == 0 ? listNewPhotoName : listNewVideoName) << sName;
     }
@@ -144,8 +177,9 @@ void QOfflineAnalysisWidget::slot_setSelectFileByOfflineAnalysis(QStringList lis
         btnDeleteFileItem->hide();
         stackedWidgetFileByOffine->setCurrentIndex(2);
     }
-    showToast(listNewKeys.isEmpty() ? tr("没有新文件导入") : tr("导入文件成功"), m_pVideoViewWidget,
-              kToastYOffset, false);
+    showToast(listNewPhotoPath.isEmpty() && listNewVideoPath.isEmpty() ? tr("没有新文件导入")
+                                                                       : tr("导入文件成功"),
+              m_pVideoViewWidget, kToastYOffset, false);
 }
 
 void QOfflineAnalysisWidget::addPhotoFileItem(QStringList listFilePath, QStringList listFileName) {
@@ -409,7 +443,7 @@ void QOfflineAnalysisWidget::slot_playPrevious() {
 
 // ---- removal ------------------------------------------------------------------------------------
 
-bool QOfflineAnalysisWidget::removeRecord(FileList list, int nKey) {
+bool QOfflineAnalysisWidget::takeRecord(FileList list, int nKey) {
     const FileItemInfo record = list.mapRecords.take(nKey);
     --list.nFileCount;
     bool bWasCurrent = false;
@@ -418,6 +452,11 @@ bool QOfflineAnalysisWidget::removeRecord(FileList list, int nKey) {
         delete list.pListWidget->takeItem(list.pListWidget->row(record.pItem));
         --list.nItemLoadCount;
     }
+    return bWasCurrent;
+}
+
+bool QOfflineAnalysisWidget::removeRecord(FileList list, int nKey) {
+    const bool bWasCurrent = takeRecord(list, nKey);
     // Keep about a screenful of tiles: the first tileless records take the freed place.
     loadFileItems(list, qMin(kTilesAhead, list.nFileCount), kTilesAhead);
     return bWasCurrent;
@@ -508,29 +547,53 @@ void QOfflineAnalysisWidget::on_btnDeleteFileItem_clicked() {
 }
 
 void QOfflineAnalysisWidget::slot_resetAnalysisFileByDelete(QStringList listFilePath) {
-    for (const QString& sPath : listFilePath) {
+    if (m_mapPhotoFileItem.isEmpty() && m_mapVideoFileItem.isEmpty()) {
+        return;
+    }
+    // A delete of a whole folder reports thousands of paths: each costs one lookup among the
+    // records' identities; the file system is asked once per folder, not once per file.
+    const QHash<QString, int> photoKeys = recordsByKeyPath(m_mapPhotoFileItem);
+    const QHash<QString, int> videoKeys = recordsByKeyPath(m_mapVideoFileItem);
+    QHash<QString, QString> canonicalDirs;
+    QVector<int> photosGone;
+    QVector<int> videosGone;
+    for (const QString& sPath : qAsConst(listFilePath)) {
         const int nKind = fileKindByName(QFileInfo(sPath).fileName());
-        if (nKind < 0) {
+        const QHash<QString, int>& keys = nKind == 1 ? videoKeys : photoKeys;
+        if (nKind < 0 || keys.isEmpty()) {
             continue;
         }
-        FileList list = nKind == 1 ? videoList() : photoList();
-        const int nKey = findRecordByKeyPath(list.mapRecords, fileKeyPath(sPath));
-        if (nKey < 0) {
-            continue;
+        const auto found = keys.constFind(removedFileKeyPath(sPath, &canonicalDirs));
+        if (found != keys.cend()) {
+            (nKind == 1 ? videosGone : photosGone).append(found.value());
         }
-        const bool bIsShown =
-            nKind == 0 ? m_bIsShowPhoto && m_curFileItemInfo.nIndex == nKey
-                       : list.pListWidget->currentItem() != nullptr &&
-                             list.mapRecords.value(nKey).pItem == list.pListWidget->currentItem();
-        if (nKind == 1 && bIsShown && m_nFileMode == 1) {
+    }
+
+    if (!videosGone.isEmpty()) {
+        FileList list = videoList();
+        bool bShownGone = false;
+        for (int nKey : qAsConst(videosGone)) {
+            const QListWidgetItem* pItem = list.mapRecords.value(nKey).pItem;
+            bShownGone =
+                bShownGone || (pItem != nullptr && pItem == list.pListWidget->currentItem());
+        }
+        if (bShownGone && m_nFileMode == 1) {
             m_pVideoViewWidget->stopVideo();
         }
-        removeRecord(list, nKey);
-        if (nKind == 1) {
-            afterVideoRemoved(bIsShown);
-        } else {
-            afterPhotoRemoved(bIsShown);
+        for (int nKey : qAsConst(videosGone)) {
+            takeRecord(list, nKey);
         }
+        loadFileItems(list, qMin(kTilesAhead, list.nFileCount), kTilesAhead);
+        afterVideoRemoved(bShownGone);
+    }
+    if (!photosGone.isEmpty()) {
+        FileList list = photoList();
+        const bool bShownGone = m_bIsShowPhoto && photosGone.contains(m_curFileItemInfo.nIndex);
+        for (int nKey : qAsConst(photosGone)) {
+            takeRecord(list, nKey);
+        }
+        loadFileItems(list, qMin(kTilesAhead, list.nFileCount), kTilesAhead);
+        afterPhotoRemoved(bShownGone);
     }
 }
 

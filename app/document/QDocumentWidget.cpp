@@ -154,6 +154,7 @@ QDocumentWidget::QDocumentWidget(QWidget* parent)
       m_pWorkers(std::make_unique<DocumentWorkers>()),
       m_pDeleteWorker(std::make_unique<DocumentWorkers>(1)) {
     m_thumbnailCache.setMaxCost(kThumbnailCacheKiB);
+    m_thumbnailMaker = &QDocumentItemWidget::makeThumbnail;
     setupUi();
     initWidget();
     initDirectory();
@@ -163,6 +164,7 @@ QDocumentWidget::~QDocumentWidget() {
     // Workers first: none may post into a page that is being taken apart. A delete under way
     // stops after the file it is removing.
     m_pDeleteWorker.reset();
+    dropAllThumbnailRequests();
     m_pWorkers.reset();
     delete m_pDeleteDirAction;
     delete m_pDirMenu;
@@ -611,6 +613,7 @@ void QDocumentWidget::slot_deleteDirPath() {
 // Listing
 
 void QDocumentWidget::clearListing() {
+    dropAllThumbnailRequests();  // a decode under way stops at its next read
     m_nListingGeneration = m_pWorkers->restart();
     m_bIsListing = false;
     releaseAllTiles();
@@ -623,7 +626,6 @@ void QDocumentWidget::clearListing() {
     m_vecSelectedIndex.clear();
     m_pListWidgetDocument->clear();
     m_thumbnailCache.clear();
-    m_setThumbnailPending.clear();
     m_hashThumbnailForgotten.clear();
     m_nWindowFirst = 0;
     m_nWindowLast = -1;
@@ -769,6 +771,11 @@ void QDocumentWidget::renumberRecords() {
 // ---------------------------------------------------------------------------------------------
 // Tiles near the view
 
+bool QDocumentWidget::isMakingThumbnails() const {
+    return !m_hashThumbnailPending.isEmpty() ||
+           (m_pTileTimer != nullptr && m_pTileTimer->isActive());
+}
+
 QDocumentItemWidget* QDocumentWidget::documentItemWidget(int nIndex) const {
     const auto it = m_mapDocumentItem.constFind(nIndex);
     return it == m_mapDocumentItem.cend() ? nullptr : it->pDocumentItemWidget;
@@ -832,12 +839,9 @@ void QDocumentWidget::bindTile(DocumentItemInfo& info) {
     info.pDocumentItemWidget = pTile;
     if (const QImage* pCached = m_thumbnailCache.object(info.sFilePath)) {
         if (info.bIsTempDataTested || info.bIsVideo) {
-            // A file that gives no thumbnail (a null image) is not decoded again either.
             pTile->setThumbnail(*pCached);
-            return;
         }
     }
-    requestThumbnail(info);
 }
 
 void QDocumentWidget::updateTiles() {
@@ -864,7 +868,7 @@ void QDocumentWidget::updateTiles() {
     nHigh = nRows - 1;
     while (nLow < nHigh) {
         const int nMid = (nLow + nHigh + 1) / 2;
-        if (rowRect(nMid).top() > nViewHeight) {
+        if (rowRect(nMid).top() >= nViewHeight) {
             nHigh = nMid - 1;
         } else {
             nLow = nMid;
@@ -887,6 +891,7 @@ void QDocumentWidget::updateTiles() {
     }
     m_nWindowFirst = nWindowFirst;
     m_nWindowLast = nWindowLast;
+    dropThumbnailRequests(nFirst, nLast);
     for (int nIndex = nWindowFirst; nIndex <= nWindowLast; ++nIndex) {
         auto it = m_mapDocumentItem.find(nIndex);
         if (it == m_mapDocumentItem.end() || it->pListWidgetItem == nullptr) {
@@ -899,6 +904,7 @@ void QDocumentWidget::updateTiles() {
             m_pListWidgetDocument->visualItemRect(it->pListWidgetItem));
         it->pDocumentItemWidget->show();
     }
+    requestVisibleThumbnails(nFirst, nLast);
     // Free tiles stay shown, parked far outside the view (showing and hiding a tile costs more
     // than moving it); the grid's scrolling moves them too, so they are parked again.
     for (QDocumentItemWidget* pTile : qAsConst(m_vecFreeTiles)) {
@@ -919,21 +925,30 @@ void QDocumentWidget::updateTiles() {
 // Thumbnails
 
 void QDocumentWidget::requestThumbnail(const DocumentItemInfo& info) {
-    if (m_setThumbnailPending.contains(info.sFilePath)) {
+    if (m_hashThumbnailPending.contains(info.sFilePath)) {
         return;
     }
-    m_setThumbnailPending.insert(info.sFilePath);
+    ThumbnailRequest request;
+    request.nRequest = ++m_nThumbnailRequest;
+    request.nIndex = info.nIndex;
+    request.pDropped = std::make_shared<std::atomic<bool>>(false);
+    m_hashThumbnailPending.insert(info.sFilePath, request);
     const quint64 nGeneration = m_nListingGeneration;
-    const quint64 nRequest = ++m_nThumbnailRequest;
+    const quint64 nRequest = request.nRequest;
+    const std::shared_ptr<std::atomic<bool>> pDropped = request.pDropped;
     const int nIndex = info.nIndex;
     const QString sPath = info.sFilePath;
     const bool bIsVideo = info.bIsVideo;
     const bool bTest = !bIsVideo && !info.bIsTempDataTested;
-    m_pWorkers->start([this, nGeneration, nRequest, nIndex, sPath, bIsVideo,
-                       bTest](const std::atomic<bool>& cancel) {
+    const ThumbnailMaker maker = m_thumbnailMaker;
+    m_pWorkers->start([this, nGeneration, nRequest, pDropped, nIndex, sPath, bIsVideo, bTest,
+                       maker](const std::atomic<bool>& cancel) {
+        if (pDropped->load()) {
+            return;  // its row left the screen while the request waited
+        }
         const bool bIsHaveTempData = bTest && ThermalPhotoFile::isRadiometricPhoto(sPath);
-        QImage image = QDocumentItemWidget::makeThumbnail(sPath, bIsVideo, &cancel);
-        if (cancel.load()) {
+        QImage image = maker(sPath, bIsVideo, pDropped.get());
+        if (cancel.load() || pDropped->load()) {
             return;
         }
         QMetaObject::invokeMethod(
@@ -945,9 +960,49 @@ void QDocumentWidget::requestThumbnail(const DocumentItemInfo& info) {
     });
 }
 
+void QDocumentWidget::requestVisibleThumbnails(int nFirst, int nLast) {
+    for (int nIndex = nFirst; nIndex <= nLast; ++nIndex) {
+        const auto it = m_mapDocumentItem.constFind(nIndex);
+        if (it == m_mapDocumentItem.cend() || it->pDocumentItemWidget == nullptr ||
+            it->pDocumentItemWidget->hasThumbnail()) {
+            continue;
+        }
+        // A file that gave no thumbnail (a null image in the cache) is not decoded again.
+        if ((it->bIsTempDataTested || it->bIsVideo) && m_thumbnailCache.contains(it->sFilePath)) {
+            continue;
+        }
+        requestThumbnail(*it);
+    }
+}
+
+void QDocumentWidget::dropThumbnailRequests(int nFirst, int nLast) {
+    for (auto it = m_hashThumbnailPending.begin(); it != m_hashThumbnailPending.end();) {
+        const auto record = m_mapDocumentItem.constFind(it->nIndex);
+        const bool bOnScreen = it->nIndex >= nFirst && it->nIndex <= nLast &&
+                               record != m_mapDocumentItem.cend() && record->sFilePath == it.key();
+        if (bOnScreen) {
+            ++it;
+            continue;
+        }
+        it->pDropped->store(true);
+        it = m_hashThumbnailPending.erase(it);
+    }
+}
+
+void QDocumentWidget::dropAllThumbnailRequests() {
+    for (const ThumbnailRequest& request : qAsConst(m_hashThumbnailPending)) {
+        request.pDropped->store(true);
+    }
+    m_hashThumbnailPending.clear();
+}
+
 void QDocumentWidget::forgetThumbnail(const QString& sFilePath) {
     m_thumbnailCache.remove(sFilePath);
-    m_setThumbnailPending.remove(sFilePath);
+    const auto pending = m_hashThumbnailPending.find(sFilePath);
+    if (pending != m_hashThumbnailPending.end()) {
+        pending->pDropped->store(true);
+        m_hashThumbnailPending.erase(pending);
+    }
     m_hashThumbnailForgotten.insert(sFilePath, m_nThumbnailRequest);
 }
 
@@ -960,7 +1015,10 @@ void QDocumentWidget::applyThumbnail(quint64 nGeneration, quint64 nRequest, int 
     if (nRequest <= m_hashThumbnailForgotten.value(sFilePath, 0)) {
         return;  // asked before the name passed to another file
     }
-    m_setThumbnailPending.remove(sFilePath);
+    const auto pending = m_hashThumbnailPending.find(sFilePath);
+    if (pending != m_hashThumbnailPending.end() && pending->nRequest == nRequest) {
+        m_hashThumbnailPending.erase(pending);
+    }
     const int nCost = qMax(1, static_cast<int>(image.sizeInBytes() / 1024));
     m_thumbnailCache.insert(sFilePath, new QImage(image), nCost);
     auto it = m_mapDocumentItem.find(nIndex);

@@ -29,6 +29,8 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "DocumentListing.h"
@@ -58,14 +60,21 @@ public:
 
     // True from the start of a listing until its records and first tiles are in place.
     bool isListing() const { return m_bIsListing; }
-    // True while thumbnails asked of the workers have not come back.
-    bool isMakingThumbnails() const { return !m_setThumbnailPending.isEmpty(); }
+    // True while thumbnails asked of the workers have not come back, or the tiles are about to
+    // follow the view (which asks for the thumbnails of the rows it shows).
+    bool isMakingThumbnails() const;
     // True while selected files are being deleted.
     bool isDeleting() const { return m_bIsDeleting; }
     // The tile that shows record `nIndex` now (null while the record is far from the view), and
     // how many tile widgets the page has made.
     QDocumentItemWidget* documentItemWidget(int nIndex) const;
     int tileWidgetCount() const { return m_nTileWidgetCount; }
+
+    // What makes a tile's thumbnail on a worker (QDocumentItemWidget::makeThumbnail unless a test
+    // watches the work): the file, whether it is a video, and a flag that stops the decode.
+    using ThumbnailMaker =
+        std::function<QImage(const QString& sFilePath, bool bIsVideo, const std::atomic<bool>*)>;
+    void setThumbnailMaker(ThumbnailMaker maker) { m_thumbnailMaker = std::move(maker); }
 
 signals:
     void signal_documentImportAnalysis(QStringList listFilePath, QStringList listFileName);
@@ -126,8 +135,12 @@ private:
     void releaseTile(DocumentItemInfo& info);
     void releaseAllTiles();
 
-    // Thumbnails.
+    // Thumbnails, asked for the rows on screen only; a request whose row has left the screen
+    // is dropped, before its worker decodes anything or between two reads of a video.
     void requestThumbnail(const DocumentItemInfo& info);
+    void requestVisibleThumbnails(int nFirst, int nLast);
+    void dropThumbnailRequests(int nFirst, int nLast);
+    void dropAllThumbnailRequests();
     void applyThumbnail(quint64 nGeneration, quint64 nRequest, int nIndex, QString sFilePath,
                         QImage image, bool bTested, bool bIsHaveTempData);
     // Drops what is cached or asked for `sFilePath`: the name now shows another file.
@@ -209,8 +222,14 @@ private:
     bool m_bIsListing = false;
     QTimer* m_pTileTimer = nullptr;
     QCache<QString, QImage> m_thumbnailCache;
-    QSet<QString> m_setThumbnailPending;  // paths asked of a worker in this listing
-    quint64 m_nThumbnailRequest = 0;      // number of the last thumbnail asked for
+    struct ThumbnailRequest {
+        quint64 nRequest = 0;
+        int nIndex = 0;  // the record it was asked for
+        std::shared_ptr<std::atomic<bool>> pDropped;
+    };
+    QHash<QString, ThumbnailRequest> m_hashThumbnailPending;  // path -> its request in flight
+    quint64 m_nThumbnailRequest = 0;  // number of the last thumbnail asked for
+    ThumbnailMaker m_thumbnailMaker;
     // Path -> number of the last request made before the path was renamed away or onto: answers
     // to those requests show another file.
     QHash<QString, quint64> m_hashThumbnailForgotten;

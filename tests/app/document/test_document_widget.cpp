@@ -15,6 +15,10 @@
 #include <QTranslator>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 #include "QDocumentImportTip.h"
 #include "QFileSortDialog.h"
 #include "QFileSortItemWidget.h"
@@ -78,7 +82,8 @@ TEST_F(DocumentPageTest, ListsFirstFortyTilesThenBatchesOfFifteenWhileScrolling)
 
     scrollToBottom();
     EXPECT_EQ(tileNames(), expected + QStringList({"f42.png", "f43.png", "f44.png", "f45.png"}));
-    // Past the first 40 the test runs when the tile is made: f44 stays, without the badge.
+    // Past the first 40 the test runs when the row is shown: f44 stays, without the badge.
+    scrollToBottom();
     waitThumbnails();
     EXPECT_FALSE(hasBadge(42));
     EXPECT_TRUE(hasBadge(43));
@@ -517,7 +522,9 @@ TEST_F(DocumentPageTest, TilesExistOnlyNearTheViewAndAreReusedWithTheirThumbnail
         waitThumbnails();
     }
     ASSERT_EQ(grid()->count(), 120);
-    EXPECT_TRUE(hasBadge(119));  // tested when its tile was made
+    scrollToBottom();  // the last batch's rows on screen
+    waitThumbnails();
+    EXPECT_TRUE(hasBadge(119));  // tested when its row was shown
     EXPECT_TRUE(tile(119)->hasThumbnail());
     // The top rows are far from the view now: they have no tile, and the page made fewer tiles
     // than it lists files.
@@ -529,7 +536,9 @@ TEST_F(DocumentPageTest, TilesExistOnlyNearTheViewAndAreReusedWithTheirThumbnail
             ++nBound;
             EXPECT_EQ(pTile->itemIndex(), i);
             EXPECT_EQ(pTile->geometry(), grid()->visualItemRect(grid()->item(i)));
-            EXPECT_TRUE(pTile->hasThumbnail()) << i;
+            if (pTile->geometry().intersects(grid()->viewport()->rect())) {
+                EXPECT_TRUE(pTile->hasThumbnail()) << i;  // on screen
+            }
         }
     }
     EXPECT_GT(nBound, 0);
@@ -541,6 +550,84 @@ TEST_F(DocumentPageTest, TilesExistOnlyNearTheViewAndAreReusedWithTheirThumbnail
     EXPECT_TRUE(hasBadge(0));
     EXPECT_EQ(page()->documentItemWidget(119), nullptr);
     EXPECT_LT(page()->tileWidgetCount(), 80);
+}
+
+// Thumbnails are made for the rows on screen. The two workers are held inside their first decodes
+// while the grid is scrolled far down: the requests queued for the rows scrolled past are dropped
+// before anything of their files is decoded, and the two decodes under way are told to stop.
+TEST_F(DocumentPageTest, ThumbnailsOfRowsScrolledPastAreDroppedBeforeTheyAreDecoded) {
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(
+            writeFile(photoDir() + QStringLiteral("/c%1.mp4").arg(i, 3, 10, QChar('0')), "x"));
+    }
+    std::mutex mutex;
+    std::condition_variable released;
+    bool bReleased = false;
+    QStringList listDecoded;
+    QVector<const std::atomic<bool>*> vecHeldStops;
+    page()->setThumbnailMaker([&](const QString& sPath, bool, const std::atomic<bool>* pStop) {
+        std::unique_lock<std::mutex> lock(mutex);
+        listDecoded << QFileInfo(sPath).fileName();
+        if (vecHeldStops.size() < 2) {
+            vecHeldStops << pStop;
+            released.wait(lock, [&] { return bReleased; });
+        }
+        QImage image(QDocumentItemWidget::kImageWidth, QDocumentItemWidget::kImageHeight,
+                     QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image;
+    });
+    auto decoded = [&]() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return listDecoded;
+    };
+    auto onScreen = [this]() {
+        QStringList names;
+        for (int i = 0; i < grid()->count(); ++i) {
+            if (grid()->visualItemRect(grid()->item(i)).intersects(grid()->viewport()->rect())) {
+                names << QStringLiteral("c%1.mp4").arg(i, 3, 10, QChar('0'));
+            }
+        }
+        return names;
+    };
+    clickFolder(0);
+    ASSERT_TRUE(waitUntil([&]() { return decoded().size() == 2; }));
+    const QStringList listFirstScreen = onScreen();
+    ASSERT_GT(listFirstScreen.size(), 10);
+    EXPECT_TRUE(page()->isMakingThumbnails());
+
+    for (int nRound = 0; nRound < 20 && grid()->count() < 200; ++nRound) {
+        scrollToBottom();
+    }
+    ASSERT_GE(grid()->count(), 200);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const std::atomic<bool>* pStop : qAsConst(vecHeldStops)) {
+            EXPECT_TRUE(pStop->load());  // the decodes under way are asked to stop
+        }
+        bReleased = true;
+    }
+    released.notify_all();
+    waitThumbnails();
+
+    // Only the two held decodes and the rows on screen now were decoded: neither the first
+    // screen's queued rows nor those shown for a moment on the way down.
+    const QStringList listLastScreen = onScreen();
+    ASSERT_FALSE(listLastScreen.isEmpty());
+    const QStringList listHeld = decoded().mid(0, 2);
+    for (const QString& sName : decoded()) {
+        EXPECT_TRUE(listHeld.contains(sName) || listLastScreen.contains(sName))
+            << qPrintable(sName) << " was decoded after its row left the screen";
+    }
+    for (const QString& sName : listLastScreen) {
+        EXPECT_TRUE(decoded().contains(sName)) << qPrintable(sName);
+    }
+    // Back at the top the rows scrolled past are decoded now that they are on screen.
+    grid()->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    waitThumbnails();
+    EXPECT_TRUE(tile(5)->hasThumbnail());
+    EXPECT_TRUE(decoded().contains(listFirstScreen.at(5)));
 }
 
 TEST_F(DocumentPageTest, ImportTipShowsOnceAndPopupsFollowTheWindow) {

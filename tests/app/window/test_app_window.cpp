@@ -19,7 +19,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+
+#include <dlfcn.h>
+#include <pthread.h>
 
 #include "AppPaths.h"
 #include "AppSettings.h"
@@ -34,10 +38,31 @@
 #include "QSettingDialog.h"
 #include "QVideoViewWidget.h"
 #include "TipMessageBox.h"
+#include "gui_meter.h"
 #include "lx48_fixture.h"
 #include "test_event_loop.h"
 #include "usb_sim.h"
 #include "view_test_support.h"
+
+namespace {
+
+// Which calls of realpath() the GUI thread makes while a test watches (see realpath below).
+std::atomic<bool> g_bWatchRealpath{false};
+std::atomic<int> g_nRealpathOnGuiThread{0};
+pthread_t g_guiThread;
+
+}  // namespace
+
+// Qt finds a file's canonical path with realpath(): this binary's own definition takes every such
+// call, counts those of the GUI thread while a test watches, and passes the call on.
+extern "C" char* realpath(const char* __restrict pPath, char* __restrict pResolved) noexcept {
+    using Realpath = char* (*)(const char*, char*);
+    static const auto next = reinterpret_cast<Realpath>(dlsym(RTLD_NEXT, "realpath"));
+    if (g_bWatchRealpath.load() && pthread_equal(pthread_self(), g_guiThread) != 0) {
+        ++g_nRealpathOnGuiThread;
+    }
+    return next(pPath, pResolved);
+}
 
 namespace {
 
@@ -531,6 +556,72 @@ TEST_F(AppWindowTest, LibraryGridIsDarkWithReadableNamesInsideTheWindow) {
     }
     EXPECT_GT(nLight, 20);
     EXPECT_GT(nDark, nameRect.width() * nameRect.height() / 2);
+}
+
+// A whole folder of 30 000 files deleted from the library inside the window, with the offline
+// page connected and holding three of them: the offline page lets go of those, asking the file
+// system about their folder, not about each deleted file; and once the delete's worker is done
+// the GUI thread stays free for its event loop. The meter counts the time the thread ran and the
+// time it was blocked.
+TEST_F(AppWindowTest, DeletingALargeFolderKeepsTheWindowAnswering) {
+    constexpr int kFiles = 30000;
+    const QString sDir = AppPaths::photoDir();
+    ASSERT_TRUE(QDir().mkpath(sDir));
+    QStringList listPaths;
+    for (int i = 0; i < kFiles; ++i) {
+        listPaths << sDir + QStringLiteral("/clip%1.mp4").arg(i, 5, 10, QChar('0'));
+        QFile file(listPaths.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    app().show();
+    QDocumentWidget* pPage = main().documentWidget();
+    auto* pFolders = pPage->findChild<QListWidget*>("listWidgetDirectory");
+    pPage->on_listWidgetDirectory_itemClicked(pFolders->item(0));
+    ASSERT_TRUE(processUntil([&] { return !pPage->isListing(); }));
+
+    // Three files go to the offline page (through the window, as a click on "导入分析" sends them).
+    const QStringList listImported{listPaths.at(0), listPaths.at(kFiles / 2), listPaths.last()};
+    QStringList listNames;
+    for (const QString& sPath : listImported) {
+        listNames << QFileInfo(sPath).fileName();
+    }
+    emit pPage->signal_documentImportAnalysis(listImported, listNames);
+    auto* pVideos =
+        main().offlineAnalysisWidget()->findChild<QListWidget*>("listWidgetVideoFileByOffine");
+    ASSERT_NE(pVideos, nullptr);
+    ASSERT_TRUE(processUntil([&] { return pVideos->count() == 3; }));
+    QTest::mouseClick(button("btnDocument"), Qt::LeftButton);  // back to the library
+
+    pPage->on_btnSeleteAll_clicked();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer]() {
+        if (auto* pBox = qobject_cast<TipMessageBox*>(QApplication::activeModalWidget())) {
+            answer.stop();
+            QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesDeleteFile"), Qt::LeftButton);
+        }
+    });
+    answer.start(10);
+    QSignalSpy deleted(pPage, &QDocumentWidget::signal_resetAnalysisFileByDelete);
+    pPage->on_btnDeleteFile_clicked();
+    ASSERT_TRUE(pPage->isDeleting());
+    GuiMeter meter;
+    meter.setPhase("delete");
+    g_guiThread = pthread_self();
+    g_nRealpathOnGuiThread = 0;
+    g_bWatchRealpath = true;
+    ASSERT_TRUE(processUntil([&] { return !pPage->isDeleting(); }, 120000));
+    QCoreApplication::processEvents();
+    g_bWatchRealpath = false;
+    meter.beat();
+    EXPECT_LT(g_nRealpathOnGuiThread.load(), 10);
+    // Measured: about 30 ms. A busy host adds up to about 110 ms to a piece now and then.
+    expectNoStallOver(meter, 150.0);
+
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted.at(0).at(0).toStringList().size(), kFiles);
+    EXPECT_TRUE(QDir(sDir).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(pVideos->count(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstring>
 
 #include "AppPaths.h"
 #include "AppSettings.h"
@@ -32,7 +37,88 @@ const FontEntry kFonts[] = {
     {":/font/MiSans/MiSans-Bold.ttf", "NotoSansCJK-Bold.ttc"},
 };
 
+enum class Option { None, Help, Version };
+
+Option optionOf(int argc, char** argv) {
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        const char* pszArg = argv[i];
+        if (std::strcmp(pszArg, "--") == 0) {
+            break;
+        }
+        if (std::strcmp(pszArg, "--help") == 0 || std::strcmp(pszArg, "-h") == 0) {
+            return Option::Help;
+        }
+        if (std::strcmp(pszArg, "--version") == 0 || std::strcmp(pszArg, "-v") == 0) {
+            return Option::Version;
+        }
+    }
+    return Option::None;
+}
+
+// The translation of the first of the system's UI languages that has one, else English; nothing
+// is read from or written to the settings.
+bool loadSystemTranslation(QTranslator& translator) {
+    QStringList keys;
+    for (const QString& sEntry : QLocale::system().uiLanguages()) {
+        keys << QStringLiteral("Language_") + QLocale(sEntry).name();
+    }
+    keys << QStringLiteral("Language_en");
+    for (const QString& sKey : keys) {
+        if (translator.load(QStringLiteral(":/translation/") + sKey)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void print(const QString& sText) {
+    const QByteArray bytes = sText.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace
+
+std::optional<int> beforeApplication(int argc, char** argv) {
+    AppPaths::normaliseEnvironment();
+    switch (optionOf(argc, argv)) {
+        case Option::None:
+            return std::nullopt;
+        case Option::Version:
+            print(versionText() + QLatin1Char('\n'));
+            return 0;
+        case Option::Help:
+            break;
+    }
+    // A core application reads the locale and the translations and needs no display.
+    QCoreApplication app(argc, argv);
+    QTranslator translator;
+    if (loadSystemTranslation(translator)) {
+        QCoreApplication::installTranslator(&translator);
+    }
+    print(helpText());
+    return 0;
+}
+
+QString helpText() {
+    return QCoreApplication::translate("AppStartup", "用法：vexmor [选项]") +
+           QLatin1String("\n\n") +
+           QCoreApplication::translate(
+               "AppStartup",
+               "USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。") +
+           QLatin1String("\n\n") + QCoreApplication::translate("AppStartup", "选项：") +
+           QLatin1String("\n  -h, --help     ") +
+           QCoreApplication::translate("AppStartup", "显示此帮助并退出") +
+           QLatin1String("\n  -v, --version  ") +
+           QCoreApplication::translate("AppStartup", "显示版本并退出") + QLatin1String("\n\n") +
+           QCoreApplication::translate("AppStartup",
+                                       "也接受每个 Qt 程序都接受的选项，例如 -platform <名称>。") +
+           QLatin1Char('\n');
+}
+
+QString versionText() {
+    return QStringLiteral("vexmor " VEXMOR_VERSION);
+}
 
 QStringList applicationFontNames() {
     QStringList names;

@@ -1,10 +1,13 @@
 // The start-up routines of main(), each callable on its own. main() runs:
+//   if (auto nExit = AppStartup::beforeApplication(argc, argv)) return *nExit;
 //   SingleApplication app(argc, argv); if (app.isRunning()) return 0;
 //   AppStartup::initApplication();  then builds, registers and shows its window and runs exec().
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace AppStartup {
 
@@ -17,6 +20,17 @@ QString fontFileFor(const QString& sFontName);
 // Registers the fonts and maps the family "MiSans" to them; returns how many are available. An
 // installed stand-in that fontconfig already lists is used as it is, not registered again.
 int registerApplicationFonts();
+
+// Before the application object exists: HOME and the XDG variables made usable
+// (AppPaths::normaliseEnvironment), so that Qt's own set-up never acts on a relative folder; then
+// the options that need no window are answered: "--help" ("-h") prints the usage, "--version"
+// ("-v") the program's name and version, both on standard output without a display. Returns the
+// exit code when the program ends here, else no value. Options after "--" are not looked at.
+std::optional<int> beforeApplication(int argc, char** argv);
+
+// The usage "--help" prints, in the installed translation.
+QString helpText();
+QString versionText();  // "vexmor 2.0"
 
 // Everything between the instance check and the window, in order: HOME and the XDG variables
 // made usable (AppPaths::normaliseEnvironment), double-click interval,

@@ -1,7 +1,14 @@
-// The process's QApplication; makes sure one instance of the program runs per user. The first
-// instance takes a lock on a file beside its local socket and holds it for its life; a later start
-// (also one at the same moment) finds the lock taken, connects to the running instance's socket,
-// which brings that instance's window to the front, and then ends.
+// The process's QApplication; makes sure one instance of the program runs per user. Two locks, each
+// held by the first instance for its life, settle who is first:
+// - one in the settings folder (instanceLockPath()), which guards what two programs must not
+//   share, the settings and what they name; its holder writes the name of its local socket into
+//   it, so a later start finds the running instance wherever that one put its socket (the
+//   environment, XDG_RUNTIME_DIR among it, may differ between the two starts);
+// - one beside the local socket, so that of two starts meeting at one socket name exactly one
+//   listens there.
+// A later start (also one at the same moment) finds a lock taken, connects to the running
+// instance's socket, which brings that instance's window to the front, and then ends. A socket
+// someone listens on is never taken over.
 #pragma once
 
 #include <QApplication>
@@ -16,8 +23,8 @@ class SingleApplication : public QApplication {
 
 public:
     // `sServerName` is the local socket to meet on; empty means instanceServerName(). When no
-    // private place for the socket exists, the instance check is skipped (logged) and this
-    // instance runs as the first.
+    // private place for the socket exists, the instance runs without one (logged): the settings
+    // lock still keeps a second start from running beside it.
     SingleApplication(int& argc, char** argv, const QString& sServerName = QString());
     ~SingleApplication() override;
 
@@ -38,6 +45,8 @@ public:
                                       uint nUid);
     // True when `sDir` is a directory (not a link) owned by `nUid` that no one else may enter.
     static bool isPrivateDir(const QString& sDir, uint nUid);
+    // The lock in the settings folder: AppPaths::settingsDir() + "/instance.lock".
+    static QString instanceLockPath();
 
 public slots:
     void slot_activateWindow();
@@ -47,5 +56,8 @@ private:
     QPointer<SettingsNotice> m_pNotice;
     bool m_bIsRunning = false;
     QLocalServer* m_pLocalServer = nullptr;
-    int m_nLockFd = -1;  // the single-instance lock, held by the first instance for its life
+    // The two locks, held by the first instance for its life; -1 where the file could not be
+    // opened.
+    int m_nSettingsLockFd = -1;
+    int m_nSocketLockFd = -1;
 };

@@ -6,6 +6,9 @@
 #include "SingleApplication.h"
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> nExit = AppStartup::beforeApplication(argc, argv)) {
+        return *nExit;
+    }
     SingleApplication app(argc, argv);
     if (app.isRunning()) {
         return 0;

@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="cs" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>Použití: vexmor [volby]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>Živá i dodatečná analýza snímků z termokamer USB. Opětovné spuštění přenese běžící okno do popředí.</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Volby:</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>Zobrazí tuto nápovědu a skončí</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Zobrazí verzi a skončí</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>Přijímá také volby každého programu Qt, například -platform &lt;název&gt;.</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

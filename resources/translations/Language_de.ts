@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>Verwendung: vexmor [Optionen]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>Live- und Offline-Analyse der Bilder von USB-Wärmebildkameras. Ein erneuter Start holt das laufende Fenster in den Vordergrund.</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>Diese Hilfe anzeigen und beenden</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Die Version anzeigen und beenden</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>Außerdem nimmt es die Optionen jedes Qt-Programms an, zum Beispiel -platform &lt;Name&gt;.</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

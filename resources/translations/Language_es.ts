@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>Uso: vexmor [opciones]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>Análisis en directo y sin conexión de las imágenes de cámaras térmicas USB. Al iniciarlo de nuevo, la ventana en ejecución pasa al frente.</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Opciones:</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>Muestra esta ayuda y sale</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Muestra la versión y sale</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>También acepta las opciones de todo programa Qt, por ejemplo -platform &lt;nombre&gt;.</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>Uso: vexmor [opzioni]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>Analisi dal vivo e offline delle immagini delle termocamere USB. Avviarlo di nuovo porta in primo piano la finestra già aperta.</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Opzioni:</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>Mostra questo aiuto ed esce</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Mostra la versione ed esce</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>Accetta anche le opzioni di ogni programma Qt, per esempio -platform &lt;nome&gt;.</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

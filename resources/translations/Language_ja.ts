@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>使い方: vexmor [オプション]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>USB サーモグラフィカメラ映像のライブ解析とオフライン解析。もう一度起動すると、実行中のウィンドウが前面に表示されます。</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>オプション:</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>このヘルプを表示して終了する</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>バージョンを表示して終了する</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>すべての Qt プログラムが受け付けるオプションも使えます（例: -platform &lt;名前&gt;）。</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

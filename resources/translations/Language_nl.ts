@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="nl" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>Gebruik: vexmor [opties]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>Live en offline analyse van de beelden van USB-warmtebeeldcamera's. Opnieuw starten brengt het lopende venster naar voren.</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Opties:</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>Deze hulp tonen en afsluiten</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>De versie tonen en afsluiten</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>Het neemt ook de opties aan die elk Qt-programma aanneemt, bijvoorbeeld -platform &lt;naam&gt;.</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

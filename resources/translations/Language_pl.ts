@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pl" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>Użycie: vexmor [opcje]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>Analiza na żywo i offline obrazów z kamer termowizyjnych USB. Ponowne uruchomienie przenosi działające okno na wierzch.</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Opcje:</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>Wyświetla tę pomoc i kończy działanie</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Wyświetla wersję i kończy działanie</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>Przyjmuje też opcje każdego programu Qt, na przykład -platform &lt;nazwa&gt;.</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

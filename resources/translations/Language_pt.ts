@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>Uso: vexmor [opções]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>Análise ao vivo e offline das imagens de câmeras térmicas USB. Iniciá-lo de novo traz a janela em execução para a frente.</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Opções:</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>Mostra esta ajuda e sai</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Mostra a versão e sai</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>Também aceita as opções de qualquer programa Qt, por exemplo -platform &lt;nome&gt;.</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

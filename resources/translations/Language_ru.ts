@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>Использование: vexmor [параметры]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>Анализ изображений USB-тепловизоров в реальном времени и после съёмки. Повторный запуск выводит уже открытое окно на передний план.</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Параметры:</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>Показать эту справку и выйти</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Показать версию и выйти</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>Также принимаются параметры любой программы Qt, например -platform &lt;имя&gt;.</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

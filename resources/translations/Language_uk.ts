@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="uk" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>Використання: vexmor [параметри]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>Аналіз зображень USB-тепловізорів наживо та після зйомки. Повторний запуск виводить уже відкрите вікно на передній план.</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Параметри:</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>Показати цю довідку й вийти</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Показати версію й вийти</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>Також приймає параметри будь-якої програми Qt, наприклад -platform &lt;назва&gt;.</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>用法：vexmor [选项]</source>
+        <translation>用法：vexmor [選項]</translation>
+    </message>
+    <message>
+        <source>USB 热像仪画面的实时与离线分析。再次启动会把已在运行的窗口带到前面。</source>
+        <translation>USB 熱像儀畫面的即時與離線分析。再次啟動會把已在執行的視窗帶到最前面。</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>選項：</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>顯示此說明並結束</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>顯示版本並結束</translation>
+    </message>
+    <message>
+        <source>也接受每个 Qt 程序都接受的选项，例如 -platform &lt;名称&gt;。</source>
+        <translation>也接受每個 Qt 程式都接受的選項，例如 -platform &lt;名稱&gt;。</translation>
+    </message>
+</context>
+<context>
     <name>AppWidget</name>
     <message>
         <source>Vexmor 2.0</source>

@@ -1,5 +1,6 @@
-// One instance per user: a second start ends with 0 and brings the first one's window up; a socket
-// left behind by a killed instance does not stop the next start from becoming the first.
+// One instance per user: a second start ends with 0 and brings the first one's window up, whatever
+// its environment says; a socket left behind by a killed instance does not stop the next start from
+// becoming the first, and a socket someone listens on is never taken over.
 //
 // Each instance is this test binary started again in "instance" mode (see main() below).
 #include <gtest/gtest.h>
@@ -69,13 +70,21 @@ protected:
         m_pApp = std::make_unique<QCoreApplication>(argc, argv);
         ASSERT_TRUE(m_dir.isValid());
         m_sServer = m_dir.path() + "/Vexmor2.0";
+        m_sConfig = m_dir.path() + "/config";
     }
 
-    void start(QProcess& process) {
+    // Starts an instance meeting at m_sServer with its settings in m_sConfig; `fnEnv` may change
+    // the environment further.
+    void start(QProcess& process,
+               const std::function<void(QProcessEnvironment&)>& fnEnv = nullptr) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kModeVar, "1");
         env.insert(kServerVar, m_sServer);
+        env.insert("XDG_CONFIG_HOME", m_sConfig);
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (fnEnv) {
+            fnEnv(env);
+        }
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(), QStringList());
@@ -94,9 +103,44 @@ protected:
         return true;
     }
 
+    // A second start that must end with 0 without running, having brought up `first`'s window
+    // (the first instance then ends, with 0).
+    static void expectSecondEndsAndActivates(QProcess& second, QProcess& first) {
+        ASSERT_TRUE(second.waitForFinished(kSafetyNetMs));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_FALSE(second.readAllStandardOutput().contains("first"));
+        EXPECT_TRUE(waitForLine(first, "activated"));
+        ASSERT_TRUE(first.waitForFinished(kSafetyNetMs));
+        EXPECT_EQ(first.exitCode(), 0);
+    }
+
+    // An instance killed leaves its socket file; the next start runs as the first all the same and
+    // serves later starts.
+    void expectKilledInstanceMakesWay() {
+        QProcess killed;
+        start(killed);
+        ASSERT_TRUE(waitForLine(killed, "first"));
+        ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+        ASSERT_TRUE(killed.waitForFinished(kSafetyNetMs));
+        ASSERT_TRUE(QFileInfo::exists(m_sServer));
+
+        QProcess next;
+        start(next);
+        EXPECT_TRUE(waitForLine(next, "first"));
+        QProcess third;
+        start(third);
+        expectSecondEndsAndActivates(third, next);
+    }
+
+    static bool makePrivateDir(const QString& sPath) {
+        return QDir().mkpath(sPath) && ::chmod(QFile::encodeName(sPath).constData(), 0700) == 0;
+    }
+
     std::unique_ptr<QCoreApplication> m_pApp;
     QTemporaryDir m_dir;
     QString m_sServer;
+    QString m_sConfig;
 };
 
 TEST_F(SingleInstanceTest, SecondStartEndsWithZeroAndActivatesTheFirst) {
@@ -106,37 +150,83 @@ TEST_F(SingleInstanceTest, SecondStartEndsWithZeroAndActivatesTheFirst) {
 
     QProcess second;
     start(second);
-    ASSERT_TRUE(second.waitForFinished(kSafetyNetMs));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_FALSE(second.readAllStandardOutput().contains("first"));
-
-    // The first instance showed its window because of the second start, and then ended.
-    EXPECT_TRUE(waitForLine(first, "activated"));
-    ASSERT_TRUE(first.waitForFinished(kSafetyNetMs));
-    EXPECT_EQ(first.exitCode(), 0);
+    expectSecondEndsAndActivates(second, first);
 }
 
 TEST_F(SingleInstanceTest, KilledInstanceLeavesNoLockBehind) {
+    expectKilledInstanceMakesWay();
+}
+
+// Starts that differ in where they put their socket (the runtime folder set or not, another one,
+// another temporary folder) but share their settings give one program; so do starts that share the
+// socket's place but not the settings.
+TEST_F(SingleInstanceTest, StartsInAnotherEnvironmentFindTheRunningInstance) {
+    const QString sRunA = m_dir.path() + "/runA";
+    const QString sRunB = m_dir.path() + "/runB";
+    const QString sTmpA = m_dir.path() + "/tmpA";
+    const QString sTmpB = m_dir.path() + "/tmpB";
+    for (const QString& sDir : {sRunA, sRunB, sTmpA, sTmpB}) {
+        ASSERT_TRUE(makePrivateDir(sDir));
+    }
+    using Env = std::function<void(QProcessEnvironment&)>;
+    auto place = [](const QString& sRuntime, const QString& sTmp, const QString& sConfig) -> Env {
+        return [=](QProcessEnvironment& env) {
+            env.insert(kServerVar, "");  // the socket where the environment puts it
+            if (sRuntime.isEmpty()) {
+                env.remove("XDG_RUNTIME_DIR");
+            } else {
+                env.insert("XDG_RUNTIME_DIR", sRuntime);
+            }
+            env.insert("TMPDIR", sTmp);
+            if (!sConfig.isEmpty()) {
+                env.insert("XDG_CONFIG_HOME", sConfig);
+            }
+        };
+    };
+    const QString sOtherConfig = m_dir.path() + "/config2";
+    struct Case {
+        const char* name;
+        Env fnFirst;
+        Env fnSecond;
+    };
+    const Case cases[] = {
+        {"runtime folder set, then unset", place(sRunA, sTmpA, {}), place({}, sTmpA, {})},
+        {"runtime folder unset, then set", place({}, sTmpA, {}), place(sRunA, sTmpA, {})},
+        {"two runtime folders", place(sRunA, sTmpA, {}), place(sRunB, sTmpA, {})},
+        {"no runtime folder, two temporary folders", place({}, sTmpA, {}), place({}, sTmpB, {})},
+        {"one socket place, other settings", place(sRunA, sTmpA, {}),
+         place(sRunA, sTmpA, sOtherConfig)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess first;
+        start(first, c.fnFirst);
+        ASSERT_TRUE(waitForLine(first, "first"));
+        QProcess second;
+        start(second, c.fnSecond);
+        expectSecondEndsAndActivates(second, first);
+    }
+}
+
+// A start that cannot open either lock file must not take over the socket of an instance that
+// listens there; a socket no one listens on it does replace.
+TEST_F(SingleInstanceTest, WithoutItsLockFilesAStartNeverTakesOverALiveSocket) {
     QProcess first;
     start(first);
     ASSERT_TRUE(waitForLine(first, "first"));
-    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-    ASSERT_TRUE(first.waitForFinished(kSafetyNetMs));
-    // The killed instance's socket file is still there.
-    EXPECT_TRUE(QFileInfo::exists(m_sServer));
+    // The lock files of the running instance are moved away and folders put in their place.
+    const QStringList lockPaths = {m_sConfig + "/vexmor/instance.lock", m_sServer + ".lock"};
+    for (const QString& sLock : lockPaths) {
+        ASSERT_TRUE(QFile::rename(sLock, sLock + ".held"));
+        ASSERT_TRUE(QDir().mkpath(sLock));
+    }
 
-    QProcess next;
-    start(next);
-    EXPECT_TRUE(waitForLine(next, "first"));
+    QProcess second;
+    start(second);
+    expectSecondEndsAndActivates(second, first);
 
-    // And it serves later starts as the first instance.
-    QProcess third;
-    start(third);
-    ASSERT_TRUE(third.waitForFinished(kSafetyNetMs));
-    EXPECT_EQ(third.exitCode(), 0);
-    EXPECT_TRUE(waitForLine(next, "activated"));
-    EXPECT_TRUE(next.waitForFinished(kSafetyNetMs));
+    // Now a killed instance's socket: no one listens, so the next start runs in its place.
+    expectKilledInstanceMakesWay();
 }
 
 TEST(SingleInstanceKey, IsPerUser) {
@@ -235,12 +325,13 @@ TEST_F(SingleInstanceTest, SomeoneElsesSocketDoesNotEndTheStart) {
     env.insert("TMPDIR", sTemp);
     env.insert(kModeVar, "1");
     env.insert(kServerVar, "");
+    env.insert("XDG_CONFIG_HOME", m_sConfig);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     instance.setProcessEnvironment(env);
     instance.start(QCoreApplication::applicationFilePath(), QStringList());
     ASSERT_TRUE(instance.waitForStarted(kSafetyNetMs));
     EXPECT_TRUE(waitForLine(instance, "first"));
-    EXPECT_TRUE(instance.readAllStandardError().contains("single-instance check skipped"));
+    EXPECT_TRUE(instance.readAllStandardError().contains("single-instance socket skipped"));
     instance.kill();
     instance.waitForFinished(kSafetyNetMs);
 }

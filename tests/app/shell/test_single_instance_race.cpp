@@ -83,6 +83,7 @@ TEST(SingleInstanceRace, TwoStartsAtOnceGiveOneInstance) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(kModeVar, "1");
             env.insert(kServerVar, sServer);
+            env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
             env.insert("QT_QPA_PLATFORM", "offscreen");
             racers[i].setProcessEnvironment(env);
             racers[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);

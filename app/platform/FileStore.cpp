@@ -2,13 +2,16 @@
 
 #include "FreeFileName.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,8 +52,7 @@ QString writeTemporary(const QString& sPath, mode_t nMode, const QVector<QByteAr
                        const WriteFault& fnFault, QByteArray& tempName) {
     const QFileInfo info(sPath);
     const QString sDir = info.absolutePath();
-    tempName = QFile::encodeName(sDir + QStringLiteral("/.") + info.fileName() +
-                                 QStringLiteral(".XXXXXX"));
+    tempName = QFile::encodeName(temporaryTemplate(sPath));
     int nError = faultAt(fnFault, WriteStep::Create);
     const int fd = nError != 0 ? -1 : ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -58,6 +60,7 @@ QString writeTemporary(const QString& sPath, mode_t nMode, const QVector<QByteAr
         return QStringLiteral("cannot create a file in %1: %2")
             .arg(sDir, errnoText(nError != 0 ? nError : errno));
     }
+    holdWhileWriting(fd);
     for (int i = 0; nError == 0 && i < pieces.size(); ++i) {
         nError = faultAt(fnFault, WriteStep::Write, i);
         const QByteArray& piece = pieces[i];
@@ -166,6 +169,67 @@ WriteResult writeNewFile(const QString& sPath, const QVector<QByteArray>& pieces
     result.sPath = sFinal;
     result.stamp = stampOf(sFinal);
     return result;
+}
+
+QString temporaryTemplate(const QString& sPath) {
+    const QFileInfo info(sPath);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+}
+
+QString partPath(const QString& sPath) {
+    const QFileInfo info(sPath);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+}
+
+void holdWhileWriting(int fd) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+QString finalNameOfTemporary(const QString& sName) {
+    // mkostemp puts six letters or digits in place of the X's.
+    static const QRegularExpression kTemporary(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression kPart(QStringLiteral("^\\.(.+?)(_[1-9][0-9]*)?\\.part$"));
+    for (const QRegularExpression* pPattern : {&kPart, &kTemporary}) {
+        const QRegularExpressionMatch match = pPattern->match(sName);
+        if (match.hasMatch()) {
+            return match.captured(1);
+        }
+    }
+    return QString();
+}
+
+QStringList removeLeftovers(const QString& sDir,
+                            const std::function<bool(const QString& sFinalName)>& fnOurs) {
+    QStringList removed;
+    const QStringList names =
+        QDir(sDir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& sName : names) {
+        const QString sFinal = finalNameOfTemporary(sName);
+        if (sFinal.isEmpty() || !fnOurs(sFinal)) {
+            continue;
+        }
+        const QString sPath = sDir + QLatin1Char('/') + sName;
+        const QByteArray path = QFile::encodeName(sPath);
+        const int fd =
+            ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        // A writer holds its lock while it writes: such a file is in use, not left over. The
+        // name is removed only while it still names the file looked at.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+            ::unlink(path.constData()) == 0) {
+            qInfo().noquote() << "removed" << sPath << "left by a write that did not finish";
+            removed << sPath;
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 }  // namespace FileStore

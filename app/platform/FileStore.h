@@ -61,4 +61,23 @@ WriteResult replaceFile(const QString& sPath, const QVector<QByteArray>& pieces,
 WriteResult writeNewFile(const QString& sPath, const QVector<QByteArray>& pieces,
                          const WriteFault& fnFault = WriteFault());
 
+// Temporary files. A writer makes its file under a hidden temporary name beside the final one and
+// holds a lock on it (holdWhileWriting) until it is done; a kill leaves the file behind with no
+// lock, and the next start removes it (removeLeftovers). The names:
+//   ".<name>.XXXXXX"  made by mkostemp from temporaryTemplate(path)
+//   ".<name>.part"    partPath(path), or a free numbered form of it (".<base>.<suffix>_N.part")
+QString temporaryTemplate(const QString& sPath);
+QString partPath(const QString& sPath);
+// Takes the writer's lock (flock, exclusive) on the open temporary file `fd`; it goes with the
+// file's last close. A file system without locks is written all the same.
+void holdWhileWriting(int fd);
+// The final name a temporary name of the forms above stands for ("x.png" for ".x.png.part",
+// ".x.png_2.part" and ".x.png.a1B2c3"); empty when `sName` is none of them.
+QString finalNameOfTemporary(const QString& sName);
+// Removes from `sDir` the temporary files of finished or killed writes: regular files of this
+// user, named in a form above for a final name that `fnOurs` accepts, on which no writer holds its
+// lock. Links, folders and files of other names are never touched. Returns the removed paths.
+QStringList removeLeftovers(const QString& sDir,
+                            const std::function<bool(const QString& sFinalName)>& fnOurs);
+
 }  // namespace FileStore

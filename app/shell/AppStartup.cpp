@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include "AppPaths.h"
 #include "AppSettings.h"
 #include "EarlierFiles.h"
+#include "FileStore.h"
 
 namespace AppStartup {
 
@@ -100,6 +102,16 @@ std::optional<int> beforeApplication(int argc, char** argv) {
     return 0;
 }
 
+QStringList removeLeftovers() {
+    const QString sSettingsName = QFileInfo(AppPaths::settingsFilePath()).fileName();
+    QStringList removed = FileStore::removeLeftovers(
+        AppPaths::settingsDir(), [&](const QString& sFinal) { return sFinal == sSettingsName; });
+    removed << FileStore::removeLeftovers(AppPaths::photoDir(), [](const QString& sFinal) {
+        return sFinal.endsWith(QLatin1String(".png")) || sFinal.endsWith(QLatin1String(".mp4"));
+    });
+    return removed;
+}
+
 QString helpText() {
     return QCoreApplication::translate("AppStartup", "用法：vexmor [选项]") +
            QLatin1String("\n\n") +
@@ -175,6 +187,7 @@ int registerApplicationFonts() {
 void initApplication() {
     AppPaths::normaliseEnvironment();
     QApplication::setDoubleClickInterval(kDoubleClickIntervalMs);
+    removeLeftovers();
     EarlierFiles::carryOver();
     AppSettings::createOrCompleteSettings();
     EarlierFiles::keepEarlierPhotoFolder();

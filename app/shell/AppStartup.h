@@ -32,10 +32,15 @@ std::optional<int> beforeApplication(int argc, char** argv);
 QString helpText();
 QString versionText();  // "vexmor 2.0"
 
+// Removes what writes cut short by a kill left in the program's own folders: temporary files of
+// the settings file in the settings folder, and of photos and recordings in the photo folder, that
+// no running instance is writing (FileStore::removeLeftovers). Returns the removed paths.
+QStringList removeLeftovers();
+
 // Everything between the instance check and the window, in order: HOME and the XDG variables
 // made usable (AppPaths::normaliseEnvironment), double-click interval,
 // settings file created or completed, fonts, file sort, language, palette and unit, update
-// service address, measurement parameters.
+// service address, measurement parameters. Leftovers of killed writes are removed first.
 void initApplication();
 
 }  // namespace AppStartup

@@ -656,8 +656,7 @@ SettingsFile::WriteResult SettingsFile::writeFile(const WriteJob& job) {
 
     // Written beside the file and renamed over it: the old file stays whole until the new one is,
     // and a link standing at the path is replaced, never written through.
-    QByteArray tempName = QFile::encodeName(sDir + QStringLiteral("/.") + info.fileName() +
-                                            QStringLiteral(".XXXXXX"));
+    QByteArray tempName = QFile::encodeName(FileStore::temporaryTemplate(job.sPath));
     QString sFailure;
     int nError = injectedFault(IoStep::CreateTemp, sDir);
     const int fd = nError != 0 ? -1 : ::mkostemp(tempName.data(), O_CLOEXEC);
@@ -665,6 +664,7 @@ SettingsFile::WriteResult SettingsFile::writeFile(const WriteJob& job) {
         nError = nError != 0 ? nError : errno;
         sFailure = QStringLiteral("cannot create a file in %1: %2").arg(sDir, errnoText(nError));
     } else {
+        FileStore::holdWhileWriting(fd);  // so the clean-up at start leaves it alone
         nError = injectedFault(IoStep::Write, job.sPath);
         qint64 nDone = 0;
         while (nError == 0 && nDone < job.text.size()) {

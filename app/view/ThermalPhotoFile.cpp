@@ -1,5 +1,6 @@
 #include "ThermalPhotoFile.h"
 
+#include "FileStore.h"
 #include "FreeFileName.h"
 #include "MediaStructure.h"
 
@@ -309,19 +310,20 @@ bool replaceFile(const QString& sPath, const QByteArray& bytes, int nPictureSize
 
 QString createNewFile(const QString& sPath, const QByteArray& bytes, int nPictureSize,
                       QString* pLog) {
-    const QFileInfo info(sPath);
-    const QString sTemp =
-        failsAt(SaveStep::Open)
-            ? QString()
-            : FreeFileName::createFreeFile(info.path() + QStringLiteral("/.") + info.fileName() +
-                                           QStringLiteral(".part"));
+    const QString sTemp = failsAt(SaveStep::Open)
+                              ? QString()
+                              : FreeFileName::createFreeFile(FileStore::partPath(sPath));
     if (sTemp.isEmpty()) {
         *pLog = saveFailure(QStringLiteral("文件打开失败"), sPath);
         return QString();
     }
     QFile file(sTemp);
-    bool bOk = file.open(QIODevice::WriteOnly) && writeContent(file, bytes, nPictureSize) &&
-               file.flush() && ::fsync(file.handle()) == 0;
+    bool bOk = file.open(QIODevice::WriteOnly);
+    if (bOk) {
+        FileStore::holdWhileWriting(file.handle());  // so the clean-up at start leaves it alone
+    }
+    bOk = bOk && writeContent(file, bytes, nPictureSize) && file.flush() &&
+          ::fsync(file.handle()) == 0;
     file.close();
     bOk = bOk && file.error() == QFileDevice::NoError;
     if (!bOk) {

@@ -116,4 +116,31 @@ TEST_F(ProgramStart, RuntimeFolderNeitherMadeHereNorSplittingTheProgram) {
     first.waitForFinished(kSafetyNetMs);
 }
 
+// The program's own start removes what saves cut short by a kill left in its folders.
+TEST_F(ProgramStart, LeftoversOfKilledSavesAreGoneAfterTheNextStart) {
+    const QString sSettings = home() + "/.config/vexmor";
+    const QString sPhotos = home() + "/Pictures/Vexmor/Photo";
+    const QStringList leftovers = {sSettings + "/.config.ini.a1B2c3",
+                                   sPhotos + "/.20260101120000.png.part"};
+    const QString sPhoto = sPhotos + "/20260101120000.png";
+    for (const QString& sPath : leftovers + QStringList{sPhoto}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(sPath).path()));
+        QFile file(sPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("half"), 4);
+    }
+    QProcessEnvironment env = environment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess program;
+    start(program, env);
+    ASSERT_TRUE(runEventsUntil([&] { return QFileInfo(sSettings + "/config.ini").isFile(); },
+                               kSafetyNetMs));
+    for (const QString& sPath : leftovers) {
+        EXPECT_FALSE(QFileInfo::exists(sPath)) << qPrintable(sPath);
+    }
+    EXPECT_TRUE(QFileInfo::exists(sPhoto));
+    program.kill();
+    program.waitForFinished(kSafetyNetMs);
+}
+
 }  // namespace

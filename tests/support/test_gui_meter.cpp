@@ -40,7 +40,7 @@ TEST(GuiMeterTest, ABlockedWaitIsAStall) {
         fCallMs = threadOwnMs() - fStart;
         bDone = true;
     });
-    ASSERT_TRUE(runEventsUntil([&] { return bDone; }, 60000));
+    ASSERT_TRUE(processUntil([&] { return bDone; }, 60000));
     meter.beat();
     std::printf("%s\n", meter.report().c_str());
     EXPECT_GE(fCallMs, 1490.0);
@@ -80,7 +80,7 @@ TEST(GuiMeterTest, WaitingToRunIsNoStall) {
     for (int i = 0; i < 200; ++i) {
         QTimer::singleShot(0, &receiver, [&nDelivered] { ++nDelivered; });
     }
-    const bool bBacklogDone = runEventsUntil([&] { return nDelivered == 200; }, 60000);
+    const bool bBacklogDone = processUntil([&] { return nDelivered == 200; }, 60000);
     meter.setPhase("idle");
     int nTicks = 0;
     qint64 nLongestTickGapMs = 0;  // wall clock: what a meter without the run queue would see
@@ -92,7 +92,7 @@ TEST(GuiMeterTest, WaitingToRunIsNoStall) {
         nLongestTickGapMs = std::max(nLongestTickGapMs, sinceTick.restart());
     });
     tick.start(1);
-    const bool bTicksDone = runEventsUntil([&] { return nTicks >= 50; }, 60000);
+    const bool bTicksDone = processUntil([&] { return nTicks >= 50; }, 60000);
     meter.beat();
     bStop = true;
     for (std::thread& burner : burners) {

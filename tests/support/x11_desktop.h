@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "event_wait.h"
 #include "x11_prerequisite.h"
 #include "x11_session.h"
 
@@ -50,20 +51,6 @@ constexpr uint32_t kKeyDown = 0xff54;
 // Bound of every wait for the X server or the window manager: a safety net against a hang only, so
 // generous that a busy machine never reaches it.
 constexpr int kSafetyNetMs = 60000;
-
-// Processes events until pred holds (the X server answers in its own time) or the safety net runs
-// out; returns pred's last value.
-inline bool processUntil(const std::function<bool()>& pred, int nMs = kSafetyNetMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > nMs) {
-            return pred();
-        }
-        QTest::qWait(10);  // events run; between them the thread sleeps instead of spinning
-    }
-    return true;
-}
 
 // Records the global position of the last mouse move that reached one of the application's
 // windows (every move over a window arrives there, tracked by a widget or not).

@@ -103,7 +103,7 @@ TEST_F(LivePageTest, FramesQueuedWhenTheCameraIsLostChangeNothing) {
     ASSERT_NE(pCamera, nullptr);
     // Frames read by the worker reach the device (which posts them on to the page), and none of
     // them has been shown yet.
-    ASSERT_TRUE(lx48test::spinUntil([&] { return pCamera->frameCounters().readCount() > 45; }));
+    ASSERT_TRUE(spinUntil([&] { return pCamera->frameCounters().readCount() > 45; }));
     QCoreApplication::sendPostedEvents(pCamera, QEvent::MetaCall);
     ASSERT_FALSE(page().isStreaming());
 

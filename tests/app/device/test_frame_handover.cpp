@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMutex>
 #include <QThread>
 #include <atomic>
 #include <cstring>
 
 #include "CameraFrame.h"
-#include "test_event_loop.h"
+#include "event_wait.h"
 #include "DeviceBase.h"
 #include "DeviceMetaTypes.h"
 #include "FrameHandOver.h"
@@ -137,19 +136,6 @@ public slots:
         }
     }
 };
-
-// Waits without running the event loop, as a busy GUI thread: frames stay queued.
-template <typename Pred>
-bool spinUntil(Pred pred, int nMs = 30000) {
-    QDeadlineTimer deadline(nMs);
-    while (!pred()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QThread::yieldCurrentThread();
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -24,7 +23,7 @@
 #include "QVideoPlayer.h"
 #include "recorder_clock.h"
 #include "scoped_thread.h"
-#include "test_event_loop.h"
+#include "event_wait.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,7 +18,7 @@
 #include "AppPaths.h"
 #include "CameraFrame.h"
 #include "QCameraLx48.h"
-#include "test_event_loop.h"
+#include "event_wait.h"
 #include "usb_sim.h"
 
 namespace lx48test {
@@ -34,21 +33,6 @@ inline std::string streamConfig(const std::string& sControl, int nUvcHeight = 38
            std::to_string(nUvcHeight) + R"(, "fps": 25, "frame_size_ratio": 2}},
   "control": )" +
            sControl + "}]";
-}
-
-// Waits without running the GUI thread's event loop, as a GUI thread busy elsewhere would: frames
-// stay queued and the camera thread meets its back-pressure ceiling. Only for a condition that no
-// queued event brings about; false after 30 s.
-template <typename Pred>
-bool spinUntil(Pred pred) {
-    QDeadlineTimer deadline(30000);
-    while (!pred()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QThread::yieldCurrentThread();
-    }
-    return true;
 }
 
 // The SDK camera's correction tables of the source tree, copied where the application reads its

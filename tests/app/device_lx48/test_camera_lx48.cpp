@@ -249,12 +249,12 @@ TEST_F(Lx48Test, BackPressureHoldsReadsAtTheCeilingOfOutstandingFramesAndResumes
     const FrameBackPressure& counters = m_pDevice->frameCounters();
     // The GUI thread takes nothing meanwhile: the 40 start-up frames are dropped, the next 101
     // wait for it. (A frame is counted read before it is handed on.)
-    ASSERT_TRUE(lx48test::spinUntil([&] { return counters.outstanding() >= kCeiling; }))
+    ASSERT_TRUE(spinUntil([&] { return counters.outstanding() >= kCeiling; }))
         << "reads stopped at " << counters.readCount() << " with " << counters.outstanding()
         << " frames outstanding";
     // The bus goes on sending; none of it is read.
     const uint32_t nSent = usbsim_stream_frames_sent(1);
-    ASSERT_TRUE(lx48test::spinUntil([&] { return usbsim_stream_frames_sent(1) >= nSent + 20; }));
+    ASSERT_TRUE(spinUntil([&] { return usbsim_stream_frames_sent(1) >= nSent + 20; }));
     EXPECT_EQ(counters.readCount(), kStartUp + kCeiling);
     EXPECT_EQ(counters.outstanding(), kCeiling);
     EXPECT_EQ(counters.consumedCount(), 0);
@@ -404,7 +404,7 @@ bool stallUntilTheFrameRead(const vexmor::test::StillWaitClock& clock) {
 // The GUI thread is busy elsewhere for a while, as on a loaded machine: the camera thread fills
 // the frame queue up to its ceiling and waits there, in no SDK wait.
 bool fillTheFrameQueue(const QCameraLx48& device) {
-    return lx48test::spinUntil([&] { return !device.frameCounters().mayRead(); });
+    return spinUntil([&] { return !device.frameCounters().mayRead(); });
 }
 
 // Closes the fixture's camera when it goes out of scope, however the test ends: declared after a

@@ -20,7 +20,7 @@
 #include "fake_sysfs.h"
 #include "hang_guard.h"
 #include "scoped_thread.h"
-#include "test_event_loop.h"
+#include "event_wait.h"
 
 // What the live page would see of a device.
 struct DeviceRecord {

@@ -13,7 +13,7 @@
 
 #include "QSerialUser.h"
 #include "camera_command_peer.h"
-#include "test_event_loop.h"
+#include "event_wait.h"
 
 using simserial::CameraCommandPeer;
 using simserial::CommandPeerKind;

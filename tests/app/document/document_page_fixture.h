@@ -72,21 +72,21 @@ protected:
         waitListed();
     }
     void waitListed() {
-        ASSERT_TRUE(DocumentTest::waitUntil([this]() { return !page()->isListing(); }));
+        ASSERT_TRUE(processUntil([this]() { return !page()->isListing(); }));
         QApplication::processEvents();
     }
     void waitThumbnails() {
-        ASSERT_TRUE(DocumentTest::waitUntil(
+        ASSERT_TRUE(processUntil(
             [this]() { return !page()->isListing() && !page()->isMakingThumbnails(); }));
         QApplication::processEvents();  // the grid lays out and asks for the next rows
-        ASSERT_TRUE(DocumentTest::waitUntil([this]() { return !page()->isMakingThumbnails(); }));
+        ASSERT_TRUE(processUntil([this]() { return !page()->isMakingThumbnails(); }));
     }
     // Clicks a tool button; a delete is waited for until its worker is done.
     void click(const char* button) {
         auto* pButton = child<QPushButton>(button);
         ASSERT_TRUE(pButton->isEnabled()) << button;
         QTest::mouseClick(pButton, Qt::LeftButton);
-        ASSERT_TRUE(DocumentTest::waitUntil([this]() { return !page()->isDeleting(); }));
+        ASSERT_TRUE(processUntil([this]() { return !page()->isDeleting(); }));
         QApplication::processEvents();
     }
 

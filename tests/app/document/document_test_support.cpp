@@ -120,19 +120,6 @@ bool makeVideos(const QList<TestVideo>& videos) {
     return runFfmpeg(inputs + outputs);
 }
 
-bool waitUntil(const std::function<bool()>& pred, int nMs) {
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    watchdog.start(nMs);
-    while (!pred()) {
-        if (!watchdog.isActive()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 QTimer* answerModal(const std::function<bool(QWidget*)>& answer) {
     auto* pTimer = new QTimer(QCoreApplication::instance());
     pTimer->setInterval(0);

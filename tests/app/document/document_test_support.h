@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "event_wait.h"
+
 class QTimer;
 class QWidget;
 
@@ -38,9 +40,6 @@ struct TestVideo {
 };
 // Makes them all in one run of the ffmpeg program, whose start costs far more than these videos.
 bool makeVideos(const QList<TestVideo>& videos);
-
-// Runs the event loop until `pred` holds; false when a generous deadline passes first.
-bool waitUntil(const std::function<bool()>& pred, int nMs = 30000);
 
 // From inside the next modal exec() (or popup menu), calls `answer` with the modal widget until
 // it returns true (it answered). Deleting the returned timer withdraws the answer.

@@ -406,7 +406,7 @@ TEST_F(DocumentFilesTest, AListingRebuiltWhileTheBoxIsOpenLosesOnlyTheConfirmedF
         // A photo is saved meanwhile: the folder is listed again, in a new order.
         ASSERT_TRUE(writeFile(photoDir() + "/0.mp4", "video"));
         page()->slot_refreshDocument(photoDir());
-        ASSERT_TRUE(waitUntil([this]() { return !page()->isListing(); }));
+        ASSERT_TRUE(processUntil([this]() { return !page()->isListing(); }));
         QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesDeleteFile"), Qt::LeftButton);
     });
     click("btnDeleteFile");
@@ -421,7 +421,7 @@ TEST_F(DocumentFilesTest, AListingRebuiltWhileTheBoxIsOpenLosesOnlyTheConfirmedF
     pressTile(2);
     answerBox([this](TipMessageBox* pBox) {
         page()->slot_refreshDocument(photoDir() + "/0.mp4");
-        ASSERT_TRUE(waitUntil([this]() { return !page()->isListing(); }));
+        ASSERT_TRUE(processUntil([this]() { return !page()->isListing(); }));
         pBox->setRenameText("z");
         QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
     });

@@ -175,7 +175,7 @@ TEST_F(DocumentLargeTest, ScrolledSelectedRefreshedAndDeletedWithoutStalls) {
     QTest::mouseClick(pDelete, Qt::LeftButton);
     EXPECT_TRUE(page()->isDeleting());
     EXPECT_FALSE(pDelete->isEnabled());
-    ASSERT_TRUE(waitUntil([this]() { return !page()->isDeleting(); }, 120000));
+    ASSERT_TRUE(processUntil([this]() { return !page()->isDeleting(); }, 120000));
     g_bWatchUnlinks = false;
     // Every file went on another thread.
     EXPECT_EQ(g_nUnlinksOnGuiThread.load(), 0);

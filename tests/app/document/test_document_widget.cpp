@@ -591,7 +591,7 @@ TEST_F(DocumentPageTest, ThumbnailsOfRowsScrolledPastAreDroppedBeforeTheyAreDeco
         return names;
     };
     clickFolder(0);
-    ASSERT_TRUE(waitUntil([&]() { return decoded().size() == 2; }));
+    ASSERT_TRUE(processUntil([&]() { return decoded().size() == 2; }));
     const QStringList listFirstScreen = onScreen();
     ASSERT_GT(listFirstScreen.size(), 10);
     EXPECT_TRUE(page()->isMakingThumbnails());

@@ -37,11 +37,6 @@ private:
     QCoreApplication* m_pApp = nullptr;
 };
 
-// Runs the event loop until `fnDone` holds (false after 30 seconds, a safety net against a hang).
-inline bool waitFor(const std::function<bool()>& fnDone) {
-    return runEventsUntil(fnDone, 30000);
-}
-
 // The thermal module's descriptors under other ids.
 inline usbsim_device_config deviceConfig(quint16 nVendorId, quint16 nProductId) {
     usbsim_device_config config;

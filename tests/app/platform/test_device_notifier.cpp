@@ -21,7 +21,6 @@
 namespace {
 
 using device_test::deviceConfig;
-using device_test::waitFor;
 
 testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new device_test::CoreApp);
 
@@ -67,7 +66,9 @@ protected:
                     {false, eClass, sName, onGuiThread(), pNotifier->rescanCount()});
             });
     }
-    static bool onGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+    static bool onGuiThread() {
+        return QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
 
     QList<Event> eventsOf(DeviceNotifier::InterfaceClass eClass) const {
         QList<Event> list;
@@ -79,7 +80,7 @@ protected:
         return list;
     }
     bool settle() {
-        return waitFor([this] { return !m_pNotifier->isRescanPending(); });
+        return processUntil([this] { return !m_pNotifier->isRescanPending(); });
     }
 
     FakeSysfs m_sysfs;
@@ -256,7 +257,7 @@ TEST_F(DeviceNotifierTest, HotplugEventsReachTheGuiThreadInOrder) {
     usbsim_device_remove(1);
     const usbsim_device_config module = deviceConfig(0x3474, 0x4321);
     const int nModule = usbsim_device_add(&module);
-    ASSERT_TRUE(waitFor([this] { return m_listEvents.size() >= 3; }));
+    ASSERT_TRUE(processUntil([this] { return m_listEvents.size() >= 3; }));
     ASSERT_TRUE(settle());
 
     const QList<Event> events = eventsOf(DeviceNotifier::Interface_UsbDevice);
@@ -282,13 +283,13 @@ TEST_F(DeviceNotifierTest, RescansCatchNodesThatComeLate) {
 
     const usbsim_device_config camera = deviceConfig(0x1d6b, 0x0102);
     usbsim_device_add(&camera);
-    ASSERT_TRUE(waitFor([this] { return m_listEvents.size() == 1; }));
+    ASSERT_TRUE(processUntil([this] { return m_listEvents.size() == 1; }));
     // The driver binds late: the node appears after two rescans found nothing. Meanwhile the SDK
     // camera streams: its node vanishes and returns.
-    ASSERT_TRUE(waitFor([this] { return m_pNotifier->rescanCount() >= 2; }));
+    ASSERT_TRUE(processUntil([this] { return m_pNotifier->rescanCount() >= 2; }));
     m_sysfs.addVideoNode(sCamera, 0, "video2", "RV227 Camera", 0);
     m_sysfs.removeVideoNode("video0");
-    ASSERT_TRUE(waitFor([this] { return m_pNotifier->rescanCount() >= 3; }));
+    ASSERT_TRUE(processUntil([this] { return m_pNotifier->rescanCount() >= 3; }));
     m_sysfs.addVideoNode(sModuleUsb, 0, "video0", "Thermal Module", 0);
     ASSERT_TRUE(settle());
 
@@ -305,7 +306,7 @@ TEST_F(DeviceNotifierTest, RescansCatchNodesThatComeLate) {
     const QString sStick = m_sysfs.addUsbDevice(2, "3", 0x0781, 0x5567, "S1");
     m_sysfs.addDisk(sStick, "sdb", "Hal", "Vik", "1.00", true);
     usbsim_device_remove(2);
-    ASSERT_TRUE(waitFor([this] { return m_listEvents.size() == 5; }));
+    ASSERT_TRUE(processUntil([this] { return m_listEvents.size() == 5; }));
     ASSERT_TRUE(settle());
     ASSERT_EQ(m_listEvents.size(), 5);
     EXPECT_FALSE(m_listEvents[2].bArrived);
@@ -331,7 +332,7 @@ TEST_F(DeviceNotifierTest, PlugStormEndsRightWithFewRescans) {
         }
     }
     // 50 arrivals and 26 removals: the odd ones stay plugged, but for the last.
-    ASSERT_TRUE(waitFor([this] { return m_listEvents.size() >= 76; }));
+    ASSERT_TRUE(processUntil([this] { return m_listEvents.size() >= 76; }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(m_listEvents.size(), 76);
     QSet<QString> setPresent;
@@ -376,7 +377,7 @@ TEST_F(DeviceNotifierTest, DestroyedDuringPlugStorm) {
         QObject::connect(pNotifier.get(), &DeviceNotifier::deviceArrived,
                          [&nEvents] { ++nEvents; });
         ASSERT_TRUE(pNotifier->start());
-        ASSERT_TRUE(waitFor([&] { return nEvents >= 3; }));
+        ASSERT_TRUE(processUntil([&] { return nEvents >= 3; }));
         pNotifier.reset();  // events still queued and the event thread busy
         QCoreApplication::processEvents();
     }

@@ -32,7 +32,6 @@ using PublicDefsData::MeasureMenu_AtmosphericTemp;
 using PublicDefsData::MeasureMenu_Distance;
 using PublicDefsData::MeasureMenu_Emissivity;
 using PublicDefsData::MeasureMenuItemType;
-using x11desktop::processUntil;
 
 testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new X11DesktopApp);
 

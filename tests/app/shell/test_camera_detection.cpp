@@ -23,7 +23,6 @@
 namespace {
 
 using device_test::deviceConfig;
-using device_test::waitFor;
 
 testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new device_test::CoreApp);
 
@@ -80,7 +79,8 @@ public:
                                                   .arg(bIsInsert)
                                                   .arg(sName.isEmpty() ? "-" : sName)
                                                   .arg(eType);
-                             m_bAllOnGuiThread &= QThread::currentThread() == QCoreApplication::instance()->thread();
+                             m_bAllOnGuiThread &=
+                                 QThread::currentThread() == QCoreApplication::instance()->thread();
                          });
         QObject::connect(
             m_pDetection.get(), &CameraDetection::signal_setOnlineTitleStatus,
@@ -273,13 +273,13 @@ TEST_F(DetectionTest, PluggingAndUnpluggingReachTheSlotsInOrder) {
 
     const usbsim_device_config module = deviceConfig(0x3474, 0x4321);
     const int nModule = usbsim_device_add(&module);
-    ASSERT_TRUE(waitFor([this] { return m_listSignals.size() == 1; }));
+    ASSERT_TRUE(processUntil([this] { return m_listSignals.size() == 1; }));
     m_pSysfs->removeVideoNode("video0");
-    ASSERT_TRUE(waitFor([this] { return !m_pDetection->notifier()->isRescanPending(); }));
+    ASSERT_TRUE(processUntil([this] { return !m_pDetection->notifier()->isRescanPending(); }));
     m_pSysfs->addVideoNode(sModuleUsb, 0, "video0", "Thermal Module", 0);
     usbsim_device_remove(nModule);
-    ASSERT_TRUE(waitFor([this] { return m_listSignals.size() == 3; }));
-    ASSERT_TRUE(waitFor([this] { return !m_pDetection->notifier()->isRescanPending(); }));
+    ASSERT_TRUE(processUntil([this] { return m_listSignals.size() == 3; }));
+    ASSERT_TRUE(processUntil([this] { return !m_pDetection->notifier()->isRescanPending(); }));
     EXPECT_EQ(m_listSignals, QStringList({"status 1 - 1", "title 0", "status 0 - 1"}));
     EXPECT_TRUE(m_bAllOnGuiThread);
     EXPECT_FALSE(m_pDetection->isCameraPresent());
@@ -294,13 +294,13 @@ TEST_F(DetectionTest, EachReportNamesTheModuleThatCameOrWent) {
     m_pDetection->start();
     const usbsim_device_config module = deviceConfig(0x3474, 0x4321);
     const int nFirst = usbsim_device_add(&module);
-    ASSERT_TRUE(waitFor([&] { return listPaths.size() == 1; }));
+    ASSERT_TRUE(processUntil([&] { return listPaths.size() == 1; }));
     const int nSecond = usbsim_device_add(&module);
-    ASSERT_TRUE(waitFor([&] { return listPaths.size() == 2; }));
+    ASSERT_TRUE(processUntil([&] { return listPaths.size() == 2; }));
     usbsim_device_remove(nSecond);
-    ASSERT_TRUE(waitFor([&] { return listPaths.size() == 3; }));
+    ASSERT_TRUE(processUntil([&] { return listPaths.size() == 3; }));
     usbsim_device_remove(nFirst);
-    ASSERT_TRUE(waitFor([&] { return listPaths.size() == 4; }));
+    ASSERT_TRUE(processUntil([&] { return listPaths.size() == 4; }));
     EXPECT_EQ(listPaths, QStringList({"1 " + moduleName(nFirst), "1 " + moduleName(nSecond),
                                       "0 " + moduleName(nSecond), "0 " + moduleName(nFirst)}));
 }
@@ -311,18 +311,18 @@ TEST_F(DetectionTest, Rv227FoundByItsLateCaptureNode) {
     const usbsim_device_config camera = deviceConfig(0x1d6b, 0x0102);
     const int nCamera = usbsim_device_add(&camera);
     DeviceNotifier* pNotifier = m_pDetection->notifier();
-    ASSERT_TRUE(waitFor([pNotifier] { return pNotifier->rescanCount() >= 2; }));
+    ASSERT_TRUE(processUntil([pNotifier] { return pNotifier->rescanCount() >= 2; }));
     m_pSysfs->addVideoNode(sUsb, 0, "video0", "RV227 Camera", 0);
     m_pSysfs->addVideoNode(sUsb, 0, "video1", "RV227 Camera", 1);
-    ASSERT_TRUE(waitFor([this] { return !m_listSignals.isEmpty(); }));
+    ASSERT_TRUE(processUntil([this] { return !m_listSignals.isEmpty(); }));
     EXPECT_EQ(m_listSignals, QStringList({"status 1 video=RV227 Camera 0"}));
     EXPECT_EQ(m_pDetection->cameraName(), "video=RV227 Camera");
 
     m_pSysfs->removeVideoNode("video0");
     m_pSysfs->removeVideoNode("video1");
     usbsim_device_remove(nCamera);
-    ASSERT_TRUE(waitFor([this] { return m_listSignals.size() == 3; }));
-    ASSERT_TRUE(waitFor([pNotifier] { return !pNotifier->isRescanPending(); }));
+    ASSERT_TRUE(processUntil([this] { return m_listSignals.size() == 3; }));
+    ASSERT_TRUE(processUntil([pNotifier] { return !pNotifier->isRescanPending(); }));
     EXPECT_EQ(m_listSignals, QStringList({"status 1 video=RV227 Camera 0", "title 0",
                                           "status 0 video=RV227 Camera 0"}));
     EXPECT_TRUE(m_bAllOnGuiThread);
@@ -339,9 +339,9 @@ TEST_F(DetectionTest, PlugStormEndsInTheRightState) {
         }
     }
     DeviceNotifier* pNotifier = m_pDetection->notifier();
-    ASSERT_TRUE(
-        waitFor([this] { return m_listSignals.size() >= 3 && m_pDetection->isCameraPresent(); }));
-    ASSERT_TRUE(waitFor([pNotifier] { return !pNotifier->isRescanPending(); }));
+    ASSERT_TRUE(processUntil(
+        [this] { return m_listSignals.size() >= 3 && m_pDetection->isCameraPresent(); }));
+    ASSERT_TRUE(processUntil([pNotifier] { return !pNotifier->isRescanPending(); }));
     EXPECT_TRUE(m_pDetection->isCameraPresent());
     EXPECT_EQ(m_listSignals.last(), "status 1 - 1");
     EXPECT_LE(pNotifier->rescanCount(), 10);
@@ -353,7 +353,7 @@ TEST_F(DetectionTest, PlugStormEndsInTheRightState) {
         }
     }
     usbsim_device_remove(nDevice);
-    ASSERT_TRUE(waitFor([this] { return !m_pDetection->isCameraPresent(); }));
+    ASSERT_TRUE(processUntil([this] { return !m_pDetection->isCameraPresent(); }));
 }
 
 TEST_F(DetectionTest, DestroyedDuringPlugStorm) {
@@ -362,7 +362,7 @@ TEST_F(DetectionTest, DestroyedDuringPlugStorm) {
         m_listSignals.clear();
         makeDetection();
         m_pDetection->start();
-        ASSERT_TRUE(waitFor([this] { return m_listSignals.size() >= 2; }));
+        ASSERT_TRUE(processUntil([this] { return m_listSignals.size() >= 2; }));
         m_pDetection.reset();
         QCoreApplication::processEvents();
     }

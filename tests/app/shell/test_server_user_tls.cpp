@@ -3,6 +3,7 @@
 // alone).
 #include <gtest/gtest.h>
 
+#include "event_wait.h"
 #include "qt_test_app.h"
 
 #include <QEventLoop>
@@ -150,18 +151,10 @@ TEST_F(ServerUserTlsTest, ServerRefusesTls12AndAnUntrustedCertificate) {
     // server answers it.
     bool bEncrypted = false;
     bool bFailed = false;
-    QEventLoop loop;
-    QObject::connect(&client, &QSslSocket::encrypted, &loop, [&] {
-        bEncrypted = true;
-        loop.quit();
-    });
-    QObject::connect(&client, &QAbstractSocket::errorOccurred, &loop, [&] {
-        bFailed = true;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // only a guard against a hang
+    QObject::connect(&client, &QSslSocket::encrypted, [&] { bEncrypted = true; });
+    QObject::connect(&client, &QAbstractSocket::errorOccurred, [&] { bFailed = true; });
     client.connectToHostEncrypted("127.0.0.1", server.serverPort());
-    loop.exec();
+    processUntil([&] { return bEncrypted || bFailed; });
     EXPECT_TRUE(bFailed);
     EXPECT_FALSE(bEncrypted);
     EXPECT_EQ(server.m_nEncrypted, 0);

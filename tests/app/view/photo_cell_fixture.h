@@ -44,7 +44,7 @@ protected:
         const QString sPath = m_dir.filePath(QStringLiteral("p%1.png").arg(++m_nPhotos));
         ASSERT_TRUE(writePhotoFixture(sPath, frame, sItemJson, data));
         ASSERT_TRUE(m_pCell->showPhoto(sPath, QStringLiteral("p.png"), nullptr));
-        ASSERT_TRUE(processEventsUntil([&] { return !m_pCell->isGettingTempValue(); }));
+        ASSERT_TRUE(processUntil([&] { return !m_pCell->isGettingTempValue(); }));
     }
 
     ViewTestApp m_app;

@@ -106,7 +106,7 @@ TEST_F(TempValueWorker, AnswersEveryRequestOnItsOwnThread) {
     QMetaObject::invokeMethod(&worker, "slot_getTempValue", Qt::QueuedConnection,
                               Q_ARG(uint8_t*, const_cast<uint8_t*>(b.data())),
                               Q_ARG(CorrectTemp*, nullptr));
-    ASSERT_TRUE(processEventsUntil([&] { return spy.count() >= 2; }));
+    ASSERT_TRUE(processUntil([&] { return spy.count() >= 2; }));
     ASSERT_EQ(spy.count(), 2);
     EXPECT_NEAR(spy.at(0).at(0).toFloat(), celsius(18255) + 273.15, 1e-3);
     EXPECT_NEAR(spy.at(1).at(1).toFloat(), celsius(19000) + 273.15, 1e-3);

@@ -73,7 +73,7 @@ protected:
     QString path(const char* name) { return m_dir.filePath(QString::fromLatin1(name)); }
     // Waits until no statistics request is outstanding.
     bool settle() {
-        return processEventsUntil([&] { return !m_pCell->isGettingTempValue(); });
+        return processUntil([&] { return !m_pCell->isGettingTempValue(); });
     }
 
     QTemporaryDir m_dir;
@@ -735,7 +735,7 @@ TEST_F(ViewCell, VideoPlaybackPauseSeekAndFinish) {
     EXPECT_EQ(w.getVideoItemName(), "v.mp4");
     EXPECT_TRUE(pPlay->isEnabled());
     EXPECT_FALSE(pSlider->isEnabled());
-    ASSERT_TRUE(processEventsUntil([&] { return pTotal->text() == "00:00:02"; }));
+    ASSERT_TRUE(processUntil([&] { return pTotal->text() == "00:00:02"; }));
 
     // A speed chosen while stopped is kept for the next play.
     QTest::mouseClick(pSpeed, Qt::LeftButton);
@@ -769,7 +769,7 @@ TEST_F(ViewCell, VideoPlaybackPauseSeekAndFinish) {
     w.getVideoPlayer()->PlayerThread()->SetBaseFrameIntervalMs(0);
     QTest::mouseClick(pPlay, Qt::LeftButton);
     ASSERT_EQ(w.getPlayStatus(), 1);
-    ASSERT_TRUE(processEventsUntil([&] { return finishSpy.count() > 0; }));
+    ASSERT_TRUE(processUntil([&] { return finishSpy.count() > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(w.getPlayStatus(), 0);
     EXPECT_FALSE(pSlider->isEnabled());

@@ -91,7 +91,7 @@ TEST_F(CellOverLx48, PhotoOfTheLiveCellReopensAndSavesInPlaceUnchanged) {
     delete m_pDevice;
     m_pDevice = nullptr;
     QCoreApplication::sendPostedEvents(&page, QEvent::MetaCall);  // blocks still queued
-    ASSERT_TRUE(processEventsUntil([&] { return !live.isGettingTempValue(); }));
+    ASSERT_TRUE(processUntil([&] { return !live.isGettingTempValue(); }));
 
     // The live photo, as the live page writes it.
     QImage imageDest, imageSrc;
@@ -137,7 +137,7 @@ TEST_F(CellOverLx48, PhotoOfTheLiveCellReopensAndSavesInPlaceUnchanged) {
         EXPECT_NE(photo.getPhotoCorrectTemp(), nullptr);  // "Lx48" brings the tables back
         RulerParam ruler;
         ASSERT_TRUE(photo.SavePhoto(&ruler, sPath));
-        ASSERT_TRUE(processEventsUntil([&] { return !photo.isGettingTempValue(); }));
+        ASSERT_TRUE(processUntil([&] { return !photo.isGettingTempValue(); }));
     };
     checkReopened("after the live photo");
     checkReopened("after saving in place");

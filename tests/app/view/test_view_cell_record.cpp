@@ -99,7 +99,7 @@ TEST_F(Recording, TimerTicksDriveTheMenuAndTheFilePlaysBack) {
     QSignalSpy timeSpy(&player, &QVideoPlayer::signal_sendVideoTime);
     ASSERT_TRUE(player.OpenVideo(sPath));
     ASSERT_TRUE(player.InitPlayer(1));
-    ASSERT_TRUE(processEventsUntil([&] { return timeSpy.count() > 0; }));
+    ASSERT_TRUE(processUntil([&] { return timeSpy.count() > 0; }));
     EXPECT_EQ(timeSpy.at(0).at(0).value<int64_t>(), 3000000);  // 75 frames at 25 a second
 }
 
@@ -144,7 +144,7 @@ TEST_F(Recording, AStalledGuiThreadNeitherShortensNorBreaksTheVideo) {
 
     ASSERT_TRUE(player.InitPlayer(1));
     player.StartPlay();
-    ASSERT_TRUE(processEventsUntil([&] { return finishSpy.count() == 1; }));
+    ASSERT_TRUE(processUntil([&] { return finishSpy.count() == 1; }));
     player.PlayerThread()->wait();
     QCoreApplication::sendPostedEvents();
     // Every picture of the 25 a second, in order, up to the last second.
@@ -210,7 +210,7 @@ TEST_F(Recording, ALongStallIsCaughtUpWithoutABurstOnTheGuiThread) {
     player.StartPlay();
     // A safety net only: the minute of pictures is decoded as fast as the machine allows, which
     // is slow in the sanitizer build on a busy machine.
-    ASSERT_TRUE(processEventsUntil([&] { return playFinishSpy.count() == 1; }, 180000));
+    ASSERT_TRUE(processUntil([&] { return playFinishSpy.count() == 1; }, 180000));
     player.PlayerThread()->wait();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(nPictures, nDurationUs / 40000);

@@ -15,12 +15,6 @@
 #include "ThermalPhotoFile.h"
 #include "event_wait.h"
 
-// Runs the event loop until pred holds; false after a generous deadline.
-template <typename Pred>
-bool processEventsUntil(Pred pred, int nSafetyNetMs = 20000) {
-    return runEventsUntil(pred, nSafetyNetMs);
-}
-
 // A 192 x 256 source picture with a colour gradient.
 QImage makeSourcePicture(int nSeed = 0);
 

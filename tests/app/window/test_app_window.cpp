@@ -40,7 +40,7 @@
 #include "TipMessageBox.h"
 #include "gui_meter.h"
 #include "lx48_fixture.h"
-#include "test_event_loop.h"
+#include "event_wait.h"
 #include "usb_sim.h"
 #include "view_test_support.h"
 

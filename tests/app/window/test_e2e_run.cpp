@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "event_wait.h"
 #include "x11_prerequisite.h"
 #include "x11_session.h"
 
@@ -75,18 +76,11 @@ int differingPixels(const std::vector<int>& a, const std::vector<int>& b) {
 // it is there. The bound is a safety net against a hang only.
 constexpr int kSafetyNetMs = 60000;
 
-// Looks until `done` holds (true) or the safety net runs out (false), a short pause between looks.
+// Looks until `done` holds (true) or the safety net runs out (false), every 50 ms: a look grabs
+// the screen, which costs the program under test its processor.
 template <typename Done>
 bool lookUntil(Done done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > kSafetyNetMs) {
-            return false;
-        }
-        QThread::msleep(50);
-    }
-    return true;
+    return pollUntil(done, 50, kSafetyNetMs);
 }
 
 // Every entry below a folder with its size and modification time.

@@ -29,7 +29,7 @@
 #include "RecorderThread.h"
 #include "lx48_fixture.h"
 #include "recorder_clock.h"
-#include "test_event_loop.h"
+#include "event_wait.h"
 #include "view_test_support.h"
 
 namespace {

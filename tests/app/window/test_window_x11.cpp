@@ -117,19 +117,13 @@ int pureBlackPixels(const QImage& image) {
     return n;
 }
 
-// Runs the event loop until pred holds; the X server works meanwhile. False only when the safety
-// net ran out.
-bool waitUntil(const std::function<bool()>& pred) {
-    return x11desktop::processUntil(pred);
-}
-
 // Waits until look() gives a valid result that the next look, after the application has handled
 // everything that was pending, gives again: what the server shows has stopped changing. The
 // settled result is left in `result`.
 template <typename T, typename Look, typename Valid>
 bool waitSettled(T& result, Look look, Valid valid) {
     bool bHave = false;
-    return waitUntil([&] {
+    return processUntil([&] {
         QCoreApplication::processEvents();
         const T next = look();
         const bool bSettled = bHave && valid(next) && next == result;
@@ -309,7 +303,7 @@ TEST_F(WindowOnScreen, FitsTheScreenAndEveryPageKeepsItsControlsOnIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
     const QRect available = app.screen()->availableGeometry();
     // Where the server has the window, once any window manager has placed it.
-    ASSERT_TRUE(waitUntil([&] { return available.contains(app.frameGeometry()); }))
+    ASSERT_TRUE(processUntil([&] { return available.contains(app.frameGeometry()); }))
         << "window at " << app.frameGeometry().x() << "," << app.frameGeometry().y() << " "
         << app.frameGeometry().width() << "x" << app.frameGeometry().height() << " on a "
         << available.width() << "x" << available.height() << " area";
@@ -322,24 +316,24 @@ TEST_F(WindowOnScreen, FitsTheScreenAndEveryPageKeepsItsControlsOnIt) {
     QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
                       Qt::LeftButton);
     QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
-    ASSERT_TRUE(waitUntil([&] { return pLive->isStreaming(); }))
+    ASSERT_TRUE(processUntil([&] { return pLive->isStreaming(); }))
         << "device " << pLive->isHaveDevice() << " streaming " << pLive->isStreaming() << " frames "
         << pLive->getFrameCount();
     auto* pMenu = pLive->findChild<QVideoMenuDialog*>();
     ASSERT_NE(pMenu, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return pMenu->isVisible(); }));
+    ASSERT_TRUE(processUntil([&] { return pMenu->isVisible(); }));
     QTest::mouseClick(
         pLive->getIsothermalRuler()->findChild<QPushButton*>(QStringLiteral("btnRulerLock")),
         Qt::LeftButton);
     ASSERT_TRUE(
-        waitUntil([&] { return pLive->getIsothermalRuler()->getUpperItem()->isVisible(); }));
+        processUntil([&] { return pLive->getIsothermalRuler()->getUpperItem()->isVisible(); }));
     expectControlsReachable(app, QStringLiteral("live"));
 
     // A photo taken, analysed on the offline page.
     QTest::mouseClick(pMenu->findChild<QPushButton*>(QStringLiteral("btnTakePhoto")),
                       Qt::LeftButton);
     QStringList paths;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processUntil([&] {
         paths.clear();
         for (const QFileInfo& info : QDir(AppPaths::photoDir()).entryInfoList(QDir::Files)) {
             paths << info.absoluteFilePath();
@@ -349,7 +343,7 @@ TEST_F(WindowOnScreen, FitsTheScreenAndEveryPageKeepsItsControlsOnIt) {
     QOfflineAnalysisWidget* pOffline = main.offlineAnalysisWidget();
     main.slot_documentImportAnalysis({paths.at(0)}, {QFileInfo(paths.at(0)).fileName()});
     ASSERT_EQ(main.currentPage(), 2);
-    ASSERT_TRUE(waitUntil([&] { return pOffline->getVideoViewWidget()->isVisible(); }));
+    ASSERT_TRUE(processUntil([&] { return pOffline->getVideoViewWidget()->isVisible(); }));
     expectControlsReachable(app, QStringLiteral("offline"));
 
     // Maximised and back: the window is within the area again.
@@ -410,7 +404,7 @@ QPoint sensorPixelAt(QVideoViewWidget* pCell, const QRect& picture, double fx, d
     QSignalSpy spy(pView, &QCameraGraphicsView::signal_mouseMovePoint);
     // On the X server the pointer is moved for real; its motion comes back as an event.
     QTest::mouseMove(pView->viewport(), pView->viewport()->mapFromGlobal(global));
-    if (!waitUntil([&] { return !spy.isEmpty(); })) {
+    if (!processUntil([&] { return !spy.isEmpty(); })) {
         return QPoint(-1, -1);
     }
     return pView->mapSceneToTempDataPoint(spy.last().at(0).toPoint());
@@ -427,15 +421,15 @@ TEST_F(WindowOnScreen, ComparisonShowsBothPicturesWholeAndMeasuresWhatTheyShow) 
     app.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
     const QRect available = app.screen()->availableGeometry();
-    ASSERT_TRUE(waitUntil([&] { return available.contains(app.frameGeometry()); }));
+    ASSERT_TRUE(processUntil([&] { return available.contains(app.frameGeometry()); }));
 
     QOfflineAnalysisWidget* pOffline = main.offlineAnalysisWidget();
     main.slot_documentImportAnalysis({sLeft}, {QStringLiteral("left.png")});
     QVideoViewWidget* pLeft = pOffline->getVideoViewWidget();
-    ASSERT_TRUE(waitUntil([&] { return pLeft->getCameraView()->isVisible(); }));
+    ASSERT_TRUE(processUntil([&] { return pLeft->getCameraView()->isVisible(); }));
     // Alone, the cell has its designed size and the picture its designed scale.
     QRect picture;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processUntil([&] {
         picture = pictureOnScreen(QRect(pLeft->mapToGlobal(QPoint(0, 0)), pLeft->size()));
         return picture.size() == QSize(288, 384);
     })) << picture.width()
@@ -451,7 +445,7 @@ TEST_F(WindowOnScreen, ComparisonShowsBothPicturesWholeAndMeasuresWhatTheyShow) 
     pOffline->slot_setSelectPhoto();
     main.slot_documentImportAnalysis({sRight}, {QStringLiteral("right.png")});
     QVideoViewWidget* pRight = pOffline->getVideoViewWidgetContrast();
-    ASSERT_TRUE(waitUntil([&] { return pRight->getCameraView()->isVisible(); }));
+    ASSERT_TRUE(processUntil([&] { return pRight->getCameraView()->isVisible(); }));
     QCoreApplication::processEvents();
     expectControlsReachable(app, QStringLiteral("offline-comparison"));
 
@@ -486,7 +480,7 @@ TEST_F(WindowOnScreen, ComparisonShowsBothPicturesWholeAndMeasuresWhatTheyShow) 
 
     // Back to one cell: the designed size again.
     emit app.signal_btnOfflineContrast(false);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processUntil([&] {
         picture = pictureOnScreen(QRect(pLeft->mapToGlobal(QPoint(0, 0)), pLeft->size()));
         return picture.size() == QSize(288, 384);
     })) << picture.width()
@@ -508,12 +502,12 @@ TEST_F(WindowOnScreen, LiveComparisonShowsTheCameraAndThePhotoWhole) {
     QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
                       Qt::LeftButton);
     QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
-    ASSERT_TRUE(waitUntil([&] { return pLive->isStreaming(); }));
+    ASSERT_TRUE(processUntil([&] { return pLive->isStreaming(); }));
     emit app.signal_btnOnlineContrast(true);
     pLive->slot_setSelectPhoto();
     main.slot_documentImportAnalysis({sPhoto}, {QStringLiteral("photo.png")});
     QVideoViewWidget* pRight = pLive->getVideoViewWidgetContrast();
-    ASSERT_TRUE(waitUntil([&] { return pRight->getCameraView()->isVisible(); }));
+    ASSERT_TRUE(processUntil([&] { return pRight->getCameraView()->isVisible(); }));
     ASSERT_EQ(main.currentPage(), 1);
     QCoreApplication::processEvents();
     expectControlsReachable(app, QStringLiteral("live-comparison"));
@@ -534,7 +528,7 @@ TEST_F(WindowOnScreen, LiveComparisonShowsTheCameraAndThePhotoWhole) {
     // The photo as the screen shows it: whole in its cell, aspect kept.
     const QRect cell(pRight->mapToGlobal(QPoint(0, 0)), pRight->size());
     QRect picture;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processUntil([&] {
         picture = pictureOnScreen(cell);
         return !picture.isEmpty();
     }));
@@ -556,7 +550,7 @@ protected:
         m_pBackdrop = std::make_unique<Backdrop>();
         m_pBackdrop->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBackdrop.get(), kSafetyNetMs));
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(processUntil([&] {
             return grabScreen(QRect(screenGeometry().center(), QSize(1, 1))).pixel(0, 0) ==
                    Backdrop::kColour;
         }));
@@ -609,7 +603,7 @@ TEST_F(PopupsWithoutCompositor, CaptureMenuWithAndWithoutTheRecordingTime) {
         QRect(pTime->mapTo(&menu, QPoint(0, 0)), pTime->size())
             .translated(serverFrameRect(&menu).topLeft() - menu.frameGeometry().topLeft() +
                         menu.geometry().topLeft());
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processUntil([&] {
         return grabScreen(QRect(timeRect.center(), QSize(1, 1))).pixel(0, 0) != Backdrop::kColour;
     }));
     expectGrabClean(&menu, QStringLiteral("capture-menu-recording"), true);
@@ -716,7 +710,7 @@ TEST_F(X11Test, CloseQuestionOverTheDimmedWindow) {
         const QPoint titleSpot(windowRect.width() / 2,
                                app.mapToGlobal(QPoint(0, 8)).y() - windowRect.y());
         const QRgb titleBefore = before.pixel(titleSpot);
-        const bool bShown = waitShown(pBox, 0) && waitUntil([&] {
+        const bool bShown = waitShown(pBox, 0) && processUntil([&] {
                                 return grabScreen(windowRect).pixel(titleSpot) != titleBefore;
                             });
         const QImage during = grabScreen(windowRect);
@@ -753,7 +747,7 @@ TEST_F(X11Test, CloseQuestionOverTheDimmedWindow) {
     EXPECT_TRUE(bChecked);
     EXPECT_TRUE(app.isVisible());
     // Afterwards the window is back as it was.
-    ASSERT_TRUE(waitUntil([&] { return grabScreen(windowRect) == before; }));
+    ASSERT_TRUE(processUntil([&] { return grabScreen(windowRect) == before; }));
 }
 
 // Starts openbox on the display, with its files in sHome; its process id, or -1.

@@ -103,7 +103,7 @@ TEST_F(ProgramStart, RuntimeFolderNeitherMadeHereNorSplittingTheProgram) {
     ASSERT_EQ(::chmod(QFile::encodeName(sRuntime).constData(), 0700), 0);
     env.insert("XDG_RUNTIME_DIR", sRuntime);
     // The settings file is made once the first one is past its instance check.
-    ASSERT_TRUE(runEventsUntil(
+    ASSERT_TRUE(processUntil(
         [&] { return QFileInfo(home() + "/.config/vexmor/config.ini").isFile(); }, kSafetyNetMs));
     QProcess second;
     start(second, env);
@@ -133,8 +133,8 @@ TEST_F(ProgramStart, LeftoversOfKilledSavesAreGoneAfterTheNextStart) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess program;
     start(program, env);
-    ASSERT_TRUE(runEventsUntil([&] { return QFileInfo(sSettings + "/config.ini").isFile(); },
-                               kSafetyNetMs));
+    ASSERT_TRUE(
+        processUntil([&] { return QFileInfo(sSettings + "/config.ini").isFile(); }, kSafetyNetMs));
     for (const QString& sPath : leftovers) {
         EXPECT_FALSE(QFileInfo::exists(sPath)) << qPrintable(sPath);
     }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QEvent>
@@ -17,8 +18,10 @@
 #include <QPoint>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QString>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -51,6 +54,88 @@ constexpr uint32_t kKeyDown = 0xff54;
 // Bound of every wait for the X server or the window manager: a safety net against a hang only, so
 // generous that a busy machine never reaches it.
 constexpr int kSafetyNetMs = 60000;
+
+// What the X server holds of pWindow beside what Qt believes of it, for the report of a window that
+// never came up as expected: Qt's geometry, frame and exposure; the server's map state, geometry
+// (relative to its parent and on the screen), the window manager's frame around it and the size
+// hints and frame extents the window manager reads. Asks the server on a connection of its own.
+inline std::string describeWindow(QWidget* pWindow) {
+    QString s;
+    QDebug qt(&s);
+    qt.nospace().noquote() << pWindow->metaObject()->className() << " " << pWindow->objectName()
+                           << ": Qt: visible " << pWindow->isVisible() << " geometry "
+                           << pWindow->geometry() << " frame " << pWindow->frameGeometry();
+    const QWindow* pHandle = pWindow->windowHandle();
+    if (pHandle == nullptr || !pWindow->testAttribute(Qt::WA_WState_Created)) {
+        qt << " (no native window)";
+        return s.toStdString();
+    }
+    qt << " window " << pHandle->geometry() << " exposed " << pHandle->isExposed();
+    static xcb_connection_t* const c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) != 0) {
+        qt << "; no connection to the X server";
+        return s.toStdString();
+    }
+    const auto w = static_cast<xcb_window_t>(pWindow->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    qt << "; server: window 0x" << QString::number(w, 16);
+    auto attr = x11session::reply(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attr) {
+        qt << " does not exist";
+        return s.toStdString();
+    }
+    const char* const mapStates[] = {"unmapped", "unviewable", "viewable"};
+    qt << " " << (attr->map_state <= 2 ? mapStates[attr->map_state] : "?")
+       << (attr->override_redirect ? " override-redirect" : "");
+    auto describeGeometry = [&](xcb_window_t window) {
+        auto g = x11session::reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+        auto t = x11session::reply(xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+        if (g && t) {
+            qt << " " << g->width << "x" << g->height << " at " << g->x << "," << g->y
+               << " (screen " << t->dst_x << "," << t->dst_y << ", border " << g->border_width
+               << ")";
+        }
+    };
+    describeGeometry(w);
+    auto tree = x11session::reply(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+    if (tree && tree->parent != root) {
+        qt << "; in frame 0x" << QString::number(tree->parent, 16);
+        describeGeometry(tree->parent);
+    }
+    auto atom = [&](const char* pName) {
+        auto r = x11session::reply(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(pName)), pName), nullptr));
+        return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    };
+    auto cardinals = [&](xcb_atom_t property, xcb_atom_t type) {
+        std::vector<uint32_t> values;
+        auto r = x11session::reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 32), nullptr));
+        if (r && r->format == 32) {
+            const auto* p = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+            values.assign(p, p + xcb_get_property_value_length(r.get()) / 4);
+        }
+        return values;
+    };
+    // WM_NORMAL_HINTS: flags, x, y, w, h, min w, min h, max w, max h, ...
+    const std::vector<uint32_t> hints = cardinals(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    if (hints.size() >= 9) {
+        qt << "; hints flags 0x" << QString::number(hints[0], 16) << " min " << hints[5] << "x"
+           << hints[6] << " max " << hints[7] << "x" << hints[8];
+    }
+    const std::vector<uint32_t> extents = cardinals(atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (extents.size() == 4) {
+        qt << "; frame extents " << extents[0] << "," << extents[1] << "," << extents[2] << ","
+           << extents[3];
+    }
+    const std::vector<uint32_t> state = cardinals(atom("WM_STATE"), atom("WM_STATE"));
+    if (!state.empty()) {
+        qt << "; WM_STATE " << state[0];
+    }
+    return s.toStdString();
+}
 
 // Records the global position of the last mouse move that reached one of the application's
 // windows (every move over a window arrives there, tracked by a widget or not).

@@ -105,9 +105,13 @@ private:
     std::string m_sError;
 };
 
-// Waits until the window manager started as process wm announces itself on the root window of
-// sDisplay (_NET_SUPPORTING_WM_CHECK): woken by the root window's property changes, it returns at
-// once when the process ends first; the bound is a safety net against a hang only.
+// Waits until the window manager started as process wm runs on sDisplay: it has announced itself
+// on the root window (_NET_SUPPORTING_WM_CHECK) and has answered a frame-extents request for a
+// window of this connection. The announcement comes early in the window manager's start, before it
+// has looked at the windows already there and while requests to it only queue up; a window shown
+// in that time can be left unmanaged and never mapped. An answer to a request means its start is
+// over. Woken by the server's events, it returns at once when the process ends first; the bound is
+// a safety net against a hang only.
 inline bool waitForWindowManager(const std::string& sDisplay, pid_t wm, int nSafetyNetMs) {
     if (wm <= 0) {
         return false;
@@ -118,48 +122,83 @@ inline bool waitForWindowManager(const std::string& sDisplay, pid_t wm, int nSaf
         return false;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const char* pName = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* pAtom = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(pName)), pName), nullptr);
-    const xcb_atom_t atom = pAtom ? pAtom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(pAtom);
-    // Property changes are asked for before the first look, so none between the two is missed.
+    auto atom = [c](const char* pName) {
+        xcb_intern_atom_reply_t* p = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(pName)), pName), nullptr);
+        const xcb_atom_t a = p ? p->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(p);
+        return a;
+    };
+    const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    // Property changes are asked for before the first look, so none between the two is missed: on
+    // the root window for the announcement, on a window of our own for the answer.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    auto announced = [&] {
-        xcb_get_property_reply_t* p = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &mask);
+    auto hasProperty = [c](xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4), nullptr);
         const bool bSet = p && xcb_get_property_value_length(p) > 0;
         std::free(p);
         return bSet;
     };
-    QElapsedTimer timer;
-    timer.start();
-    bool bRunning = announced();
+    auto ask = [&] {
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = probe;
+        message.type = request;
+        xcb_send_event(c, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+    };
     auto alive = [wm] {
         siginfo_t info{};
         return waitid(P_PID, static_cast<id_t>(wm), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                info.si_pid == 0;
     };
-    while (!bRunning && xcb_connection_has_error(c) == 0 && alive()) {
+    QElapsedTimer timer;
+    timer.start();
+    bool bAnnounced = hasProperty(root, check, XCB_ATOM_WINDOW);
+    bool bAnswered = false;
+    if (bAnnounced) {
+        ask();
+    }
+    while (!bAnswered && xcb_connection_has_error(c) == 0 && alive()) {
         const qint64 nLeft = nSafetyNetMs - timer.elapsed();
         if (nLeft <= 0) {
             break;
         }
-        // Woken by the next event; the process's end is looked at at least once a second.
+        // Woken by the next event; the process's end is looked at, and an unanswered request sent
+        // again, at least once a second.
         pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
-        poll(&pfd, 1, static_cast<int>(std::min<qint64>(nLeft, 1000)));
+        const bool bWoken = poll(&pfd, 1, static_cast<int>(std::min<qint64>(nLeft, 1000))) > 0;
         bool bChanged = false;
         while (xcb_generic_event_t* pEvent = xcb_poll_for_event(c)) {
             bChanged = bChanged || (pEvent->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
             std::free(pEvent);
         }
-        if (bChanged) {
-            bRunning = announced();
+        if (!bAnnounced && bChanged) {
+            bAnnounced = hasProperty(root, check, XCB_ATOM_WINDOW);
+            if (bAnnounced) {
+                ask();
+            }
+        } else if (bAnnounced) {
+            bAnswered = hasProperty(probe, extents, XCB_ATOM_CARDINAL);
+            if (!bAnswered && !bWoken) {
+                ask();
+            }
         }
     }
+    xcb_destroy_window(c, probe);
     xcb_disconnect(c);
-    return bRunning;
+    return bAnswered;
 }
 
 struct XcbDeleter {

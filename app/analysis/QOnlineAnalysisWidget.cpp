@@ -24,6 +24,7 @@
 #include "CorrectTemp.h"
 #include "DeviceBase.h"
 #include "FfmpegLibraries.h"
+#include "PopupPlacement.h"
 #include "QCameraGraphicsView.h"
 #include "QCameraLx48.h"
 #include "QColorizeDialog.h"
@@ -282,7 +283,9 @@ bool QOnlineAnalysisWidget::eventFilter(QObject* watched, QEvent* event) {
                 &QOnlineAnalysisWidget::slot_setColorizeType);
         connect(pDialog, &QColorizeDialog::signal_resetColorize, this,
                 &QOnlineAnalysisWidget::slot_resetColorize);
-        pDialog->move(widgetOnlineColorizeChange->mapToGlobal(QPoint(0, 0)) + QPoint(0, 56));
+        // Below the palette control; near the screen's right edge the list opens to its left.
+        PopupPlacement::moveInside(
+            pDialog, widgetOnlineColorizeChange->mapToGlobal(QPoint(0, 0)) + QPoint(0, 56));
         pDialog->show();
     }
     return QWidget::eventFilter(watched, event);

@@ -11,6 +11,9 @@
 #include "PopupMask.h"
 
 QDocumentImportTip::QDocumentImportTip(QWidget* parent) : QDialog(parent) {
+    // The window kind first: the sizes below are then the native window's from its creation on.
+    setWindowFlags(windowFlags() ^ Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
     setupUi();
     initWidget();
 }
@@ -36,10 +39,7 @@ void QDocumentImportTip::setupUi() {
 }
 
 void QDocumentImportTip::initWidget() {
-    setWindowFlags((windowFlags() ^ Qt::FramelessWindowHint) | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     PopupMask::keep(this);
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
     m_pTbDocumentImportTip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pTbDocumentImportTip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pTimer = new QTimer(this);

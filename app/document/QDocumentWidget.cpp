@@ -28,6 +28,7 @@
 #include "AppPaths.h"
 #include "AppSettings.h"
 #include "MaskLayerDialog.h"
+#include "PopupPlacement.h"
 #include "QDocumentImportTip.h"
 #include "QDocumentItemWidget.h"
 #include "QFileSortDialog.h"
@@ -478,7 +479,8 @@ void QDocumentWidget::showToast(const QString& sText, int nType) {
 }
 
 void QDocumentWidget::slot_moveApp(QPoint /*point*/) {
-    m_pImportTip->move(m_pLabelImportTip->mapToGlobal(QPoint(0, 0)) + QPoint(-81, 37));
+    PopupPlacement::moveInside(m_pImportTip,
+                               m_pLabelImportTip->mapToGlobal(QPoint(0, 0)) + QPoint(-81, 37));
     placeSortPopup();
     placeToast();
 }
@@ -1177,8 +1179,9 @@ void QDocumentWidget::slot_refreshDocument(QString sFilePath) {
 void QDocumentWidget::placeSortPopup() {
     // Under the sort button, right edges aligned (the popup widens for longer translations).
     const int nButtonRight = m_pBtnRanking->width();
-    m_pFileSortDialog->move(m_pBtnRanking->mapToGlobal(QPoint(0, 0)) +
-                            QPoint(nButtonRight - m_pFileSortDialog->width(), 50));
+    PopupPlacement::moveInside(m_pFileSortDialog,
+                               m_pBtnRanking->mapToGlobal(QPoint(0, 0)) +
+                                   QPoint(nButtonRight - m_pFileSortDialog->width(), 50));
 }
 
 void QDocumentWidget::on_btnRanking_clicked() {
@@ -1234,8 +1237,8 @@ bool QDocumentWidget::eventFilter(QObject* pWatched, QEvent* pEvent) {
         case QEvent::MouseButtonPress:
             if (pWatched == m_pLabelImportTip && m_pImportTip != nullptr &&
                 !m_pImportTip->isShowTip()) {
-                m_pImportTip->move(m_pWidgetDocumentMeun->mapToGlobal(QPoint(0, 0)) +
-                                   QPoint(7, 69));
+                PopupPlacement::moveInside(
+                    m_pImportTip, m_pWidgetDocumentMeun->mapToGlobal(QPoint(0, 0)) + QPoint(7, 69));
                 m_pImportTip->showTip();
             } else if (pWatched == m_pLabelImport) {
                 on_btnImportFile_clicked();

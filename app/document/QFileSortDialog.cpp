@@ -52,9 +52,9 @@ void fillList(QListWidget* pList, QMap<QListWidgetItem*, int>& map, const SortRo
 }  // namespace
 
 QFileSortDialog::QFileSortDialog(QWidget* parent) : QDialog(parent) {
-    setupUi();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    setupUi();
     initFileSortList(PublicDefsData::FileSort_Name, PublicDefsData::FileSortOrder_Ascending);
     PopupMask::keep(this);
 }

@@ -6,10 +6,10 @@
 MaskLayerDialog::MaskLayerDialog(QWidget* parent) : QDialog(parent), m_pOwner(parent) {
     setObjectName(QStringLiteral("MaskLayerDialog"));
     setWindowTitle(QStringLiteral("MaskLayerDialog"));
-    resize(600, 400);
     // With a parent the layer is a child widget; alone it is a frameless window (the window
     // system then decides what shows through).
     setWindowFlags(parent != nullptr ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
+    resize(600, 400);
     setAttribute(Qt::WA_TranslucentBackground);
     // A child would otherwise show with its parent; the layer shows only when asked.
     hide();

@@ -10,10 +10,10 @@
 
 QAppAboutDialog::QAppAboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("QAppAboutDialog"));
-    resize(442, 328);
     setWindowFlags(windowFlags() ^ Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     PopupMask::keep(this);
+    resize(442, 328);
 
     auto* pLayout = new QGridLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QListWidget>
 
-#include "PopupMask.h"
 #include "QColorizeItemWidget.h"
 #include "SettingsDialogCommon.h"
 
@@ -11,10 +10,8 @@ QColorizeDialog::QColorizeDialog(QWidget* parent) : QDialog(parent) {
     using namespace SettingsDialogCommon;
     setObjectName(QStringLiteral("QColorizeDialog"));
     setWindowTitle(QStringLiteral("QColorizeDialog"));
+    makePopupWindow(this);
     resize(344, 416);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    PopupMask::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* pFrame = new QWidget(this);

@@ -21,6 +21,7 @@ QMeasureMenuDialog::QMeasureMenuDialog(QWidget* parent) : QDialog(parent) {
     using namespace SettingsDialogCommon;
     setObjectName(QStringLiteral("QMeasureMenuDialog"));
     setWindowTitle(QStringLiteral("QMeasureMenuDialog"));
+    makePopupWindow(this);
     resize(340, 136);
     m_pList = buildFramedList(this, "widgetMeasureMenu", 60, QMargins(8, 8, 8, 8),
                               "listWidgetMeasureMenu", false);

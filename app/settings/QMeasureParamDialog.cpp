@@ -14,6 +14,7 @@ QMeasureParamDialog::QMeasureParamDialog(QWidget* parent) : QDialog(parent) {
     using namespace SettingsDialogCommon;
     setObjectName(QStringLiteral("QMeasureParamDialog"));
     setWindowTitle(QStringLiteral("QMeasureParamDialog"));
+    makePopupWindow(this);
     resize(266, 56);
     setFixedWidth(266);
     m_pList = buildFramedList(this, "widgetMeasureParam", 56, QMargins(8, 8, 8, 8),

@@ -72,10 +72,10 @@ public:
 
 QMeasureParamEditDialog::QMeasureParamEditDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("QMeasureParamEditDialog"));
-    resize(571, 250);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     PopupMask::keep(this);
+    resize(571, 250);
 
     m_pStackedWidget = new QStackedWidget(this);
     m_pStackedWidget->setObjectName(QStringLiteral("stackedWidgetMeasureParamEdit"));

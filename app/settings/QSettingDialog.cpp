@@ -17,6 +17,7 @@ QSettingDialog::QSettingDialog(QWidget* parent) : QDialog(parent) {
     using namespace SettingsDialogCommon;
     setObjectName(QStringLiteral("QSettingDialog"));
     setWindowTitle(QStringLiteral("QSettingDialog"));
+    makePopupWindow(this);
     resize(344, 202);
     m_pListWidgetSettingMenu = buildFramedList(
         this, "widgetSettingMenu", 60, QMargins(10, 8, 10, 8), "listWidgetSettingMenu", false);

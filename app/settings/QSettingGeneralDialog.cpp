@@ -13,6 +13,7 @@ QSettingGeneralDialog::QSettingGeneralDialog(QSettingDialog* parent, int nDialog
     using namespace SettingsDialogCommon;
     setObjectName(QStringLiteral("QSettingGeneralDialog"));
     setWindowTitle(QStringLiteral("QSettingGeneralDialog"));
+    makePopupWindow(this);
     resize(200, 56);
     setFixedWidth(200);
     m_pList = buildFramedList(this, "widgetSettingMenuItemByDialog", 56, QMargins(8, 8, 8, 8),

@@ -37,12 +37,15 @@ QString frameStyleSheet(const QString& sObjectName) {
         .arg(sObjectName);
 }
 
-QListWidget* buildFramedList(QDialog* pDialog, const char* frameName, int nFrameMinHeight,
-                             const QMargins& margins, const char* listName,
-                             bool bVerticalScrollBar) {
+void makePopupWindow(QDialog* pDialog) {
     pDialog->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     pDialog->setAttribute(Qt::WA_TranslucentBackground);
     PopupMask::keep(pDialog);
+}
+
+QListWidget* buildFramedList(QDialog* pDialog, const char* frameName, int nFrameMinHeight,
+                             const QMargins& margins, const char* listName,
+                             bool bVerticalScrollBar) {
     auto* pLayout = new QVBoxLayout(pDialog);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);

@@ -26,9 +26,14 @@ QString listStyleSheet();
 // The dark frame of a popup, for the widget named sObjectName.
 QString frameStyleSheet(const QString& sObjectName);
 
-// Makes pDialog a frameless, translucent top-level popup filled by a dark frame (frameName, at
-// least nFrameMinHeight high) that holds a list (listName) within margins; both scroll bars of the
-// list are off unless bVerticalScrollBar. Returns the list.
+// Makes pDialog a frameless, translucent top-level popup masked to what it paints. Called first in
+// a popup's constructor: the window kind is set before any size, so the size is the native
+// window's from its creation on.
+void makePopupWindow(QDialog* pDialog);
+
+// Fills a popup made by makePopupWindow with a dark frame (frameName, at least nFrameMinHeight
+// high) that holds a list (listName) within margins; both scroll bars of the list are off unless
+// bVerticalScrollBar. Returns the list.
 QListWidget* buildFramedList(QDialog* pDialog, const char* frameName, int nFrameMinHeight,
                              const QMargins& margins, const char* listName,
                              bool bVerticalScrollBar);

@@ -23,10 +23,10 @@ constexpr int kMaxZoomStep = 13;
 }  // namespace
 
 QFullScreenShow::QFullScreenShow(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setupUi();
     connect(btnCloseFullScreen, &QPushButton::clicked, this,
             &QFullScreenShow::on_btnCloseFullScreen_clicked);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // Full screen from the first show on: showing it here already would make the later exec()
     // run without its modality.
     setWindowState(windowState() | Qt::WindowFullScreen);

@@ -249,6 +249,14 @@ void QIsothermalRulerWidget::placeHandles() {
     m_pLowerItem->move(bar.x() - kHandleWidth, bar.y() - kHandleHalfHeight + m_nLowerOffset);
 }
 
+void QIsothermalRulerWidget::showHandles() {
+    // Placed before they are shown: a handle window comes up where it belongs, never first at a
+    // stale place (the bar may have moved while the handles were hidden).
+    placeHandles();
+    m_pUpperItem->show();
+    m_pLowerItem->show();
+}
+
 void QIsothermalRulerWidget::emitBounds() {
     if (m_bIsRulerOn) {
         emit signal_setTempValueFromRuler(m_pUpperItem->getValue(), m_pLowerItem->getValue(), true);
@@ -302,8 +310,7 @@ void QIsothermalRulerWidget::setRulerLockStatus(bool bIsOpen) {
     }
     m_bIsRulerOn = true;
     btnRulerLock->setIcon(lockIcon(true));
-    m_pUpperItem->show();
-    m_pLowerItem->show();
+    showHandles();
     setStripsVisible(true);
 }
 
@@ -334,8 +341,7 @@ void QIsothermalRulerWidget::setRulerRange(float fMaxTemp, float fMinTemp) {
         m_pLowerItem->setValue(clampBound(fMinTemp, m_fFrameMin, fUpper, m_fFrameMin));
     }
     fitToBarHeight();
-    m_pUpperItem->show();
-    m_pLowerItem->show();
+    showHandles();
 }
 
 void QIsothermalRulerWidget::slot_setRulerByPhotoData(float fMaxValue, float fMinValue) {
@@ -354,8 +360,7 @@ void QIsothermalRulerWidget::setRulerVisible(bool bIsVisible, bool bIsReset) {
         m_pLowerItem->hide();
         return;
     } else {
-        m_pUpperItem->show();
-        m_pLowerItem->show();
+        showHandles();
     }
     if (!bIsReset) {
         return;

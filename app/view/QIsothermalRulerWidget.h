@@ -68,6 +68,8 @@ private:
     void resetHandlesToEnds();
     void setRulerRange(float fMaxTemp, float fMinTemp);
     void placeHandles();
+    // Places both handles beside the bar, then shows them.
+    void showHandles();
     void setStripsVisible(bool bIsVisible);
     void setUpperStrip(int nHeight);
     void setLowerStrip(int nHeight);

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QTimer>
 
 #include "AppSettings.h"
 #include "PopupMask.h"
@@ -14,16 +16,22 @@ namespace {
 
 constexpr int kHandleWidth = 67;
 constexpr int kHandleHeight = 30;
+constexpr int kMaxResizeAsks = 3;
 
 }  // namespace
 
 QRulerItemWidget::QRulerItemWidget(QWidget* parent, RulerItemWidgetType eType)
     : QDialog(parent), m_eType(eType), m_nTempUnitType(g_nTempUnitType.load()) {
     qRegisterMetaType<RulerItemWidgetType>("RulerItemWidgetType");
-    setupUi();
+    // The window kind before any size: the native window is then made once, at the handle's size.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    setupUi();
     PopupMask::keep(this);
+}
+
+QSize QRulerItemWidget::handleSize() {
+    return QSize(kHandleWidth, kHandleHeight);
 }
 
 QRulerItemWidget::~QRulerItemWidget() = default;
@@ -31,8 +39,8 @@ QRulerItemWidget::~QRulerItemWidget() = default;
 void QRulerItemWidget::setupUi() {
     setObjectName(QStringLiteral("QRulerItemWidget"));
     setWindowTitle(QStringLiteral("QRulerItemWidget"));
-    setFixedWidth(kHandleWidth);
-    resize(kHandleWidth, kHandleHeight);
+    // One size, told to the window manager as the least and the most it may give the window.
+    setFixedSize(handleSize());
     widgetRulerItem = new QWidget(this);
     widgetRulerItem->setObjectName(QStringLiteral("widgetRulerItem"));
     widgetRulerItem->setGeometry(0, 0, kHandleWidth, kHandleHeight);
@@ -104,6 +112,28 @@ void QRulerItemWidget::mouseMoveEvent(QMouseEvent* event) {
     if (!m_bIsStop) {
         move(x(), nProposedY);
     }
+}
+
+void QRulerItemWidget::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // A window manager may still hand the window another size than the one it asks for; the
+    // handle asks for its own again after the event, a few times per showing (never in a loop with
+    // a window manager that insists), so a user does not meet a sliver of it.
+    if (event->size() != handleSize() && !m_bIsResizeAsked && m_nResizeAsks < kMaxResizeAsks) {
+        m_bIsResizeAsked = true;
+        ++m_nResizeAsks;
+        QTimer::singleShot(0, this, [this] {
+            m_bIsResizeAsked = false;
+            if (size() != handleSize()) {
+                resize(handleSize());
+            }
+        });
+    }
+}
+
+void QRulerItemWidget::showEvent(QShowEvent* event) {
+    m_nResizeAsks = 0;
+    QDialog::showEvent(event);
 }
 
 void QRulerItemWidget::keyPressEvent(QKeyEvent* event) {

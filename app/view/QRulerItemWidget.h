@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QSize>
 
 class QLabel;
 class QWidget;
@@ -27,6 +28,8 @@ public:
     void resetTemperatureUnit();
 
     RulerItemWidgetType getType() const { return m_eType; }
+    // The handle's one size: 67 wide, 30 high, the value's row in its middle.
+    static QSize handleSize();
     QString getText() const;
     bool isStopped() const { return m_bIsStop; }
 
@@ -39,6 +42,8 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Escape would close the handle as a dialog; only the ruler shows and hides it.
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -53,6 +58,8 @@ private:
     int m_nTempUnitType = 0;
     QPoint m_pointLastGlobal;
     bool m_bIsStop = false;
+    bool m_bIsResizeAsked = false;
+    int m_nResizeAsks = 0;
 };
 
 Q_DECLARE_METATYPE(RulerItemWidgetType)

@@ -29,9 +29,9 @@ const ShapeLook* shapeLook(HVItemShapeType eType) {
 QTempValueItemWidget::QTempValueItemWidget(int nIndex, HVItemShapeType eHVItemShapeType,
                                            QWidget* parent)
     : QWidget(parent), m_eHVItemShapeType(eHVItemShapeType) {
-    setupUi();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    setupUi();
     setIndex(nIndex);
 }
 

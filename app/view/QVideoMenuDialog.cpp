@@ -34,9 +34,9 @@ QPushButton* makeButton(QWidget* parent, const char* objectName) {
 
 QVideoMenuDialog::QVideoMenuDialog(QWidget* parent)
     : QDialog(parent), m_sRecordTime(QStringLiteral("00:00:00")) {
-    setupUi();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    setupUi();
     PopupMask::keep(this);
     widgetRecordTime->hide();
     updateMask();

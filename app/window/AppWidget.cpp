@@ -18,6 +18,7 @@
 #include "AppSettings.h"
 #include "MainWindow.h"
 #include "MaskLayerDialog.h"
+#include "PopupPlacement.h"
 #include "QDocumentWidget.h"
 #include "QOfflineAnalysisWidget.h"
 #include "QOnlineAnalysisWidget.h"
@@ -103,9 +104,7 @@ QRect AppWidget::fittedGeometry(const QRect& available, const QSize& size,
 QRect AppWidget::keptInside(const QRect& available, const QRect& geometry,
                             const QSize& minimumSize) {
     const QSize size = geometry.size().boundedTo(available.size()).expandedTo(minimumSize);
-    const int x = qMax(available.left(), qMin(geometry.x(), available.right() + 1 - size.width()));
-    const int y = qMax(available.top(), qMin(geometry.y(), available.bottom() + 1 - size.height()));
-    return QRect(QPoint(x, y), size);
+    return QRect(PopupPlacement::keptInside(available, geometry.topLeft(), size), size);
 }
 
 QRect AppWidget::centredGeometry(const QRect& available, const QSize& size) {

@@ -11,6 +11,7 @@
 
 #include "AppSettings.h"
 #include "CameraDetection.h"
+#include "PopupPlacement.h"
 #include "QDocumentWidget.h"
 #include "QOfflineAnalysisWidget.h"
 #include "QOnlineAnalysisWidget.h"
@@ -244,13 +245,13 @@ QPoint MainWindow::settingDialogPos(int nDx) const {
 void MainWindow::on_btnSetting_clicked() {
     m_pSettingDialog->initSettingMenu(g_nLanguageId.load(), g_nTempUnitType.load(), m_bIsNewVersion,
                                       m_bIsShowMeasureParam);
-    m_pSettingDialog->move(settingDialogPos(6));
+    PopupPlacement::moveInside(m_pSettingDialog, settingDialogPos(6));
     m_pSettingDialog->show();
 }
 
 void MainWindow::slot_moveApp(QPoint point) {
     Q_UNUSED(point);
-    m_pSettingDialog->move(settingDialogPos(5));
+    PopupPlacement::moveInside(m_pSettingDialog, settingDialogPos(5));
     m_pSettingDialog->moveChildDialog();
 }
 

@@ -17,6 +17,7 @@
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -36,6 +38,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -133,34 +136,47 @@ bool waitSettled(T& result, Look look, Valid valid) {
     });
 }
 
-// pWindow's frame where the X server has it. Qt keeps the place the last ConfigureNotify told it,
-// and one that arrives while the window manager is still putting the new window into its frame
-// can leave Qt with the frame's place of that moment (0,0) after the window is shown elsewhere.
+// pWindow's frame where the X server has it: the window's place and size on the server, with the
+// frame margins Qt knows of around it. Qt keeps the place the last ConfigureNotify told it, and one
+// that arrives while the window manager is still putting the new window into its frame can leave
+// Qt with the frame's place of that moment (0,0) after the window is shown elsewhere.
 QRect serverFrameRect(QWidget* pWindow) {
     static xcb_connection_t* const c = xcb_connect(nullptr, nullptr);
     const QRect frame = pWindow->frameGeometry();
     if (xcb_connection_has_error(c) != 0 || pWindow->windowHandle() == nullptr) {
         return frame;
     }
+    const auto w = static_cast<xcb_window_t>(pWindow->winId());
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_translate_coordinates_reply_t* pReply = xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(pWindow->winId()), root, 0, 0),
-        nullptr);
-    if (pReply == nullptr) {
+    auto place = x11session::reply(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr));
+    auto size = x11session::reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    if (!place || !size) {
         return frame;
     }
-    const QPoint onServer(pReply->dst_x, pReply->dst_y);
-    std::free(pReply);
-    return frame.translated(onServer - pWindow->geometry().topLeft());
+    const QRect onServer(place->dst_x, place->dst_y, size->width, size->height);
+    const QRect qt = pWindow->geometry();
+    return onServer.adjusted(frame.left() - qt.left(), frame.top() - qt.top(),
+                             frame.right() - qt.right(), frame.bottom() - qt.bottom());
+}
+
+// Waits until pWindow is exposed; when it never is, says what Qt and the X server hold of it.
+bool waitExposed(QWidget* pWindow) {
+    if (processUntil([&] {
+            const QWindow* pHandle = pWindow->windowHandle();
+            return pHandle != nullptr && pHandle->isExposed();
+        })) {
+        return true;
+    }
+    ADD_FAILURE() << "never exposed: " << x11desktop::describeWindow(pWindow);
+    return false;
 }
 
 // True once the server shows pWindow: its rectangle holds something other than `backdrop`, and the
 // window's place and what the server shows there stay the same in two looks in a row (its
 // painting has reached the server and nothing moves it any more).
 bool waitShown(QWidget* pWindow, QRgb backdrop) {
-    if (!QTest::qWaitForWindowExposed(pWindow, kSafetyNetMs)) {
-        qWarning() << "never exposed:" << pWindow->metaObject()->className() << "visible"
-                   << pWindow->isVisible() << "at" << pWindow->frameGeometry();
+    if (!waitExposed(pWindow)) {
         return false;
     }
     std::pair<QRect, QImage> shown;
@@ -183,9 +199,9 @@ bool waitShown(QWidget* pWindow, QRgb backdrop) {
         });
     if (!bShown) {
         // What the server showed last, for the failure's report.
-        qWarning() << "never shown settled:" << pWindow->metaObject()->className() << "at"
-                   << shown.first << "(Qt has" << pWindow->frameGeometry() << ") last look"
-                   << shown.second.size();
+        ADD_FAILURE() << "never shown settled: last look at " << shown.first.x() << ","
+                      << shown.first.y() << " " << shown.first.width() << "x"
+                      << shown.first.height() << "; " << x11desktop::describeWindow(pWindow);
         saveGrab(shown.second, QStringLiteral("never-shown"));
     }
     return bShown;
@@ -300,7 +316,7 @@ TEST_F(WindowOnScreen, FitsTheScreenAndEveryPageKeepsItsControlsOnIt) {
     AppWidget app;
     MainWindow& main = *app.mainWindow();
     app.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
+    ASSERT_TRUE(waitExposed(&app));
     const QRect available = app.screen()->availableGeometry();
     // Where the server has the window, once any window manager has placed it.
     ASSERT_TRUE(processUntil([&] { return available.contains(app.frameGeometry()); }))
@@ -351,6 +367,48 @@ TEST_F(WindowOnScreen, FitsTheScreenAndEveryPageKeepsItsControlsOnIt) {
     EXPECT_EQ(app.geometry(), available);
     QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnAppMax")), Qt::LeftButton);
     EXPECT_TRUE(available.contains(app.geometry()));
+}
+
+// The palette list of the live page, opened from its control near the window's right edge, comes up
+// wholly on the screen: under the control, moved left as far as the screen's edge asks.
+TEST_F(WindowOnScreen, PaletteListOpensWhollyOnTheScreen) {
+    AppWidget app;
+    MainWindow& main = *app.mainWindow();
+    app.show();
+    ASSERT_TRUE(waitExposed(&app));
+    const QRect available = app.screen()->availableGeometry();
+    ASSERT_TRUE(processUntil([&] { return available.contains(serverFrameRect(&app)); }));
+    QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
+                      Qt::LeftButton);
+    QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
+    ASSERT_TRUE(processUntil([&] { return pLive->isStreaming(); }));
+    auto* pControl = pLive->findChild<QWidget*>(QStringLiteral("widgetOnlineColorizeChange"));
+    auto* pText = pLive->findChild<QLabel*>(QStringLiteral("labelOnlineColorizeText"));
+    ASSERT_NE(pControl, nullptr);
+    ASSERT_NE(pText, nullptr);
+    ASSERT_TRUE(processUntil([&] { return pText->isVisible(); }));
+
+    QTest::mousePress(pText, Qt::LeftButton);
+    QTest::mouseRelease(pText, Qt::LeftButton);
+    QPointer<QColorizeDialog> list = pLive->findChild<QColorizeDialog*>();
+    ASSERT_FALSE(list.isNull());
+    ASSERT_TRUE(waitShown(list, 0));
+    // Where the server shows the list, beside where it shows the control.
+    const QRect shown = serverFrameRect(list);
+    const QPoint control = serverFrameRect(&app).topLeft() +
+                           (app.geometry().topLeft() - app.frameGeometry().topLeft()) +
+                           pControl->mapTo(&app, QPoint(0, 0));
+    saveGrab(grabScreen(screenGeometry()), QStringLiteral("palette-list"));
+    EXPECT_EQ(shown.size(), QSize(344, 416));
+    EXPECT_TRUE(available.contains(shown))
+        << "list at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+        << shown.height() << " on a " << available.width() << "x" << available.height() << " area";
+    // Under the control, as close to its left edge as the screen lets it be.
+    EXPECT_EQ(shown.y(), control.y() + 56);
+    EXPECT_EQ(shown.x(), std::min(control.x(), available.right() + 1 - shown.width()));
+    if (!list.isNull()) {
+        list->close();
+    }
 }
 
 // Comparison mode: two cells side by side get less room than a cell is designed for; each shows
@@ -419,7 +477,7 @@ TEST_F(WindowOnScreen, ComparisonShowsBothPicturesWholeAndMeasuresWhatTheyShow) 
     AppWidget app;
     MainWindow& main = *app.mainWindow();
     app.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
+    ASSERT_TRUE(waitExposed(&app));
     const QRect available = app.screen()->availableGeometry();
     ASSERT_TRUE(processUntil([&] { return available.contains(app.frameGeometry()); }));
 
@@ -498,7 +556,7 @@ TEST_F(WindowOnScreen, LiveComparisonShowsTheCameraAndThePhotoWhole) {
     AppWidget app;
     MainWindow& main = *app.mainWindow();
     app.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
+    ASSERT_TRUE(waitExposed(&app));
     QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
                       Qt::LeftButton);
     QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
@@ -549,7 +607,7 @@ protected:
         }
         m_pBackdrop = std::make_unique<Backdrop>();
         m_pBackdrop->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBackdrop.get(), kSafetyNetMs));
+        ASSERT_TRUE(waitExposed(m_pBackdrop.get()));
         ASSERT_TRUE(processUntil([&] {
             return grabScreen(QRect(screenGeometry().center(), QSize(1, 1))).pixel(0, 0) ==
                    Backdrop::kColour;
@@ -634,6 +692,43 @@ TEST_F(PopupsWithoutCompositor, ImportTipShowsOnlyItsBubble) {
     }
 }
 
+// Where the X server shows both handles of a ruler standing in pWindow, once they have come up:
+// each 67 x 30 with its right edge on the bar's left edge and its middle on the bar's top (upper)
+// or bottom (lower) row. False, with what Qt and the server hold of the handle, when one never
+// does.
+bool waitHandlesBesideTheBar(QWidget* pWindow, QIsothermalRulerWidget* pRuler) {
+    auto* pBar = pRuler->findChild<QWidget*>(QStringLiteral("widgetRulerBackground"));
+    if (pBar == nullptr) {
+        ADD_FAILURE() << "the ruler has no bar";
+        return false;
+    }
+    const QSize size = QRulerItemWidget::handleSize();
+    for (QRulerItemWidget* pHandle : {pRuler->getUpperItem(), pRuler->getLowerItem()}) {
+        QRect expected, onServer;
+        const bool bPlaced = processUntil([&] {
+            QCoreApplication::processEvents();
+            // The bar where the server has its window, not where Qt last heard it was.
+            const QPoint bar =
+                serverFrameRect(pWindow).topLeft() +
+                (pWindow->geometry().topLeft() - pWindow->frameGeometry().topLeft()) +
+                pBar->mapTo(pWindow, QPoint(0, 0));
+            const int nOffset = pHandle == pRuler->getUpperItem() ? 0 : pBar->height();
+            expected =
+                QRect(QPoint(bar.x() - size.width(), bar.y() - size.height() / 2 + nOffset), size);
+            onServer = serverFrameRect(pHandle);
+            return pHandle->isVisible() && onServer == expected && pHandle->geometry() == expected;
+        });
+        if (!bPlaced) {
+            ADD_FAILURE() << (pHandle == pRuler->getUpperItem() ? "upper" : "lower")
+                          << " handle never came up at " << expected.x() << "," << expected.y()
+                          << " " << expected.width() << "x" << expected.height() << "; "
+                          << x11desktop::describeWindow(pHandle);
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST_F(PopupsWithoutCompositor, RulerHandlesShowOnlyTheirShape) {
     QWidget holder(m_pBackdrop.get());
     auto* pLayout = new QVBoxLayout(&holder);
@@ -641,10 +736,11 @@ TEST_F(PopupsWithoutCompositor, RulerHandlesShowOnlyTheirShape) {
     pLayout->addWidget(pRuler);
     holder.setGeometry(400, 100, 120, 500);
     holder.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pBackdrop.get(), kSafetyNetMs));
+    ASSERT_TRUE(waitExposed(m_pBackdrop.get()));
     QCoreApplication::processEvents();
     pRuler->slot_setRulerTempValue(60.0f, 20.0f, 0);
     pRuler->setRulerLockStatus(true);
+    ASSERT_TRUE(waitHandlesBesideTheBar(m_pBackdrop.get(), pRuler));
     for (QRulerItemWidget* pHandle : {pRuler->getUpperItem(), pRuler->getLowerItem()}) {
         // Right beside the colour bar, whose dark end must not be taken for the handle's.
         ASSERT_TRUE(waitShown(pHandle, Backdrop::kColour));
@@ -694,7 +790,7 @@ TEST_F(X11Test, CloseQuestionOverTheDimmedWindow) {
     usbsim_bus_clear();
     AppWidget app;
     app.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
+    ASSERT_TRUE(waitExposed(&app));
     const QRect windowRect = app.frameGeometry().intersected(screenGeometry());
     QImage before;
     ASSERT_TRUE(waitSettled(

@@ -1066,18 +1066,18 @@ void QDocumentWidget::updateSelectionStatus() {
 void QDocumentWidget::updateCountText() {
     if (m_bIsDeleting) {
         m_pLabelDocumentCount->setText(
-            tr("正在删除%1/%2个项目").arg(m_nDeleteDone).arg(m_nDeleteTotal));
+            tr("正在删除%1/%n个项目", nullptr, m_nDeleteTotal).arg(m_nDeleteDone));
     } else if (m_bIsListing) {
         m_pLabelDocumentCount->setText(tr("正在加载..."));
     } else {
         QString sText =
             m_nSelectedCount > 0
-                ? tr("%1个项目 选中%2个项目").arg(m_nDocumentCount).arg(m_nSelectedCount)
-                : tr("%1个项目").arg(m_nDocumentCount);
+                ? tr("%n个项目 选中%1个项目", nullptr, m_nDocumentCount).arg(m_nSelectedCount)
+                : tr("%n个项目", nullptr, m_nDocumentCount);
         if (m_nUnshownNames > 0) {
             // Files whose names have no text cannot be listed; the user learns they are there.
             sText += QStringLiteral("    ") +
-                     tr("另有%1个文件因文件名无法识别而未显示").arg(m_nUnshownNames);
+                     tr("另有%n个文件因文件名无法识别而未显示", nullptr, m_nUnshownNames);
         }
         m_pLabelDocumentCount->setText(sText);
     }

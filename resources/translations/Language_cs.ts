@@ -245,14 +245,6 @@
         <translation>Cesta: %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>Položek: %1, vybráno: %2</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>Položek: %1</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>Tato cesta neexistuje</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>Přejmenování se nezdařilo: neplatný název souboru</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>Odstraňování %1/%2 položek</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Načítání...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>Dalších %1 souborů není zobrazeno: jejich názvy nelze přečíst</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,38 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>Přejmenování se nezdařilo: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n položka</numerusform>
+            <numerusform>%n položky</numerusform>
+            <numerusform>%n položek</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n položka, vybráno: %1</numerusform>
+            <numerusform>%n položky, vybráno: %1</numerusform>
+            <numerusform>%n položek, vybráno: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>Další %n soubor není zobrazen: jeho název nelze přečíst</numerusform>
+            <numerusform>Další %n soubory nejsou zobrazeny: jejich názvy nelze přečíst</numerusform>
+            <numerusform>Dalších %n souborů není zobrazeno: jejich názvy nelze přečíst</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>Odstraňování %1/%n položky</numerusform>
+            <numerusform>Odstraňování %1/%n položek</numerusform>
+            <numerusform>Odstraňování %1/%n položek</numerusform>
+        </translation>
     </message>
 </context>
 <context>

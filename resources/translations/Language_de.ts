@@ -245,14 +245,6 @@
         <translation>Pfad: %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>%1 Elemente, %2 ausgewählt</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>%1 Elemente</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>Dieser Pfad existiert nicht</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>Umbenennen fehlgeschlagen: ungültiger Dateiname</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>%1/%2 Elemente werden gelöscht</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Wird geladen...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>%1 weitere Dateien werden nicht angezeigt: ihre Namen sind nicht lesbar</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,34 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>Umbenennen fehlgeschlagen: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n Element</numerusform>
+            <numerusform>%n Elemente</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n Element, %1 ausgewählt</numerusform>
+            <numerusform>%n Elemente, %1 ausgewählt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>%n weitere Datei wird nicht angezeigt: ihr Name ist nicht lesbar</numerusform>
+            <numerusform>%n weitere Dateien werden nicht angezeigt: ihre Namen sind nicht lesbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>%1/%n Element wird gelöscht</numerusform>
+            <numerusform>%1/%n Elemente werden gelöscht</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -245,14 +245,6 @@
         <translation>Path: %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>%1 items, %2 selected</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>%1 items</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>This path does not exist</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>Rename failed: invalid file name</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>Deleting %1/%2 items</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Loading...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>%1 more files are not shown: their names cannot be read</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,34 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>Rename failed: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n item, %1 selected</numerusform>
+            <numerusform>%n items, %1 selected</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>%n more file is not shown: its name cannot be read</numerusform>
+            <numerusform>%n more files are not shown: their names cannot be read</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>Deleting %1/%n item</numerusform>
+            <numerusform>Deleting %1/%n items</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -245,14 +245,6 @@
         <translation>Ruta: %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>%1 elementos, %2 seleccionados</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>%1 elementos</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>Esta ruta no existe</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>No se pudo cambiar el nombre: nombre de archivo no válido</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>Eliminando %1/%2 elementos</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Cargando...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>%1 archivos más no se muestran: sus nombres no se pueden leer</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,34 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>No se pudo cambiar el nombre: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n elemento</numerusform>
+            <numerusform>%n elementos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n elemento, seleccionados: %1</numerusform>
+            <numerusform>%n elementos, seleccionados: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>%n archivo más no se muestra: su nombre no se puede leer</numerusform>
+            <numerusform>%n archivos más no se muestran: sus nombres no se pueden leer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>Eliminando %1/%n elemento</numerusform>
+            <numerusform>Eliminando %1/%n elementos</numerusform>
+        </translation>
     </message>
 </context>
 <context>

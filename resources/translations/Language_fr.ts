@@ -245,14 +245,6 @@
         <translation>Chemin : %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>%1 éléments, %2 sélectionnés</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>%1 éléments</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>Ce chemin n'existe pas</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>Échec du renommage : nom de fichier non valide</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>Suppression de %1/%2 éléments</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Chargement...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>%1 autres fichiers ne sont pas affichés : leurs noms sont illisibles</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,34 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>Échec du renommage : %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n élément</numerusform>
+            <numerusform>%n éléments</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n élément, sélectionnés : %1</numerusform>
+            <numerusform>%n éléments, sélectionnés : %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>%n autre fichier n’est pas affiché : son nom est illisible</numerusform>
+            <numerusform>%n autres fichiers ne sont pas affichés : leurs noms sont illisibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>Suppression de %1/%n élément</numerusform>
+            <numerusform>Suppression de %1/%n éléments</numerusform>
+        </translation>
     </message>
 </context>
 <context>

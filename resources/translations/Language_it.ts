@@ -245,14 +245,6 @@
         <translation>Percorso: %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>%1 elementi, %2 selezionati</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>%1 elementi</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>Questo percorso non esiste</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>Rinomina non riuscita: nome file non valido</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>Eliminazione di %1/%2 elementi</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Caricamento...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>Altri %1 file non sono mostrati: i loro nomi non sono leggibili</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,34 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>Rinomina non riuscita: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n elemento</numerusform>
+            <numerusform>%n elementi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n elemento, selezionati: %1</numerusform>
+            <numerusform>%n elementi, selezionati: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>%n altro file non è mostrato: il suo nome non è leggibile</numerusform>
+            <numerusform>Altri %n file non sono mostrati: i loro nomi non sono leggibili</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>Eliminazione di %1/%n elemento</numerusform>
+            <numerusform>Eliminazione di %1/%n elementi</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -245,14 +245,6 @@
         <translation>パス：%1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>%1 項目　%2 項目を選択</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>%1 項目</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>このパスは存在しません</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>名前の変更に失敗しました。ファイル名が無効です</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>削除中 %1/%2 項目</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>読み込み中...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>ファイル名を読み取れないため、ほかに%1個のファイルが表示されていません</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,30 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>名前の変更に失敗しました：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n 項目</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n 項目　%1 項目を選択</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>ファイル名を読み取れないため、ほかに%n個のファイルが表示されていません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>削除中 %1/%n 項目</numerusform>
+        </translation>
     </message>
 </context>
 <context>

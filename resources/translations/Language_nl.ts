@@ -245,14 +245,6 @@
         <translation>Pad: %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>%1 items, %2 geselecteerd</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>%1 items</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>Dit pad bestaat niet</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>Naam wijzigen mislukt: ongeldige bestandsnaam</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>%1/%2 items verwijderen</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Laden...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>Nog %1 bestanden worden niet getoond: hun namen zijn niet leesbaar</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,34 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>Naam wijzigen mislukt: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n item, %1 geselecteerd</numerusform>
+            <numerusform>%n items, %1 geselecteerd</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>Nog %n bestand wordt niet getoond: de naam is niet leesbaar</numerusform>
+            <numerusform>Nog %n bestanden worden niet getoond: hun namen zijn niet leesbaar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>%1/%n item verwijderen</numerusform>
+            <numerusform>%1/%n items verwijderen</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -245,14 +245,6 @@
         <translation>Ścieżka: %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>Elementy: %1, zaznaczone: %2</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>Elementy: %1</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>Ta ścieżka nie istnieje</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>Nie udało się zmienić nazwy: nieprawidłowa nazwa pliku</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>Usuwanie %1/%2 elementów</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Wczytywanie...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>Nie pokazano plików: %1 — ich nazw nie da się odczytać</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,38 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>Nie udało się zmienić nazwy: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n element</numerusform>
+            <numerusform>%n elementy</numerusform>
+            <numerusform>%n elementów</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n element, zaznaczone: %1</numerusform>
+            <numerusform>%n elementy, zaznaczone: %1</numerusform>
+            <numerusform>%n elementów, zaznaczone: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>%n plik nie jest wyświetlany: jego nazwy nie da się odczytać</numerusform>
+            <numerusform>%n pliki nie są wyświetlane: ich nazw nie da się odczytać</numerusform>
+            <numerusform>%n plików nie jest wyświetlanych: ich nazw nie da się odczytać</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>Usuwanie %1/%n elementu</numerusform>
+            <numerusform>Usuwanie %1/%n elementów</numerusform>
+            <numerusform>Usuwanie %1/%n elementów</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -245,14 +245,6 @@
         <translation>Caminho: %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>%1 itens, %2 selecionados</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>%1 itens</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>Este caminho não existe</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>Falha ao renomear: nome de arquivo inválido</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>Excluindo %1/%2 itens</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Carregando...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>Mais %1 arquivos não são mostrados: seus nomes não podem ser lidos</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,34 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>Falha ao renomear: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n itens</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n item, selecionados: %1</numerusform>
+            <numerusform>%n itens, selecionados: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>Mais %n arquivo não é mostrado: seu nome não pode ser lido</numerusform>
+            <numerusform>Mais %n arquivos não são mostrados: seus nomes não podem ser lidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>Excluindo %1/%n item</numerusform>
+            <numerusform>Excluindo %1/%n itens</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -245,14 +245,6 @@
         <translation>Путь: %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>Элементов: %1, выбрано: %2</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>Элементов: %1</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>Этот путь не существует</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>Не удалось переименовать: недопустимое имя файла</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>Удаление: %1/%2 объектов</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Загрузка...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>Не показано файлов: %1 — их имена не удаётся прочитать</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,38 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>Не удалось переименовать: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n элемент</numerusform>
+            <numerusform>%n элемента</numerusform>
+            <numerusform>%n элементов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n элемент, выбрано: %1</numerusform>
+            <numerusform>%n элемента, выбрано: %1</numerusform>
+            <numerusform>%n элементов, выбрано: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>Ещё %n файл не показан: его имя не удаётся прочитать</numerusform>
+            <numerusform>Ещё %n файла не показаны: их имена не удаётся прочитать</numerusform>
+            <numerusform>Ещё %n файлов не показано: их имена не удаётся прочитать</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>Удаление: %1/%n объекта</numerusform>
+            <numerusform>Удаление: %1/%n объектов</numerusform>
+            <numerusform>Удаление: %1/%n объектов</numerusform>
+        </translation>
     </message>
 </context>
 <context>

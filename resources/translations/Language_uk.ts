@@ -245,14 +245,6 @@
         <translation>Шлях: %1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>Елементів: %1, вибрано: %2</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>Елементів: %1</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>Цей шлях не існує</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>Не вдалося перейменувати: недійсне ім'я файлу</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>Видалення: %1/%2 об'єктів</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>Завантаження...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>Не показано файлів: %1 — їхні імена не вдається прочитати</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,38 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>Не вдалося перейменувати: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n елемент</numerusform>
+            <numerusform>%n елементи</numerusform>
+            <numerusform>%n елементів</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n елемент, вибрано: %1</numerusform>
+            <numerusform>%n елементи, вибрано: %1</numerusform>
+            <numerusform>%n елементів, вибрано: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>Ще %n файл не показано: його ім'я не вдається прочитати</numerusform>
+            <numerusform>Ще %n файли не показано: їхні імена не вдається прочитати</numerusform>
+            <numerusform>Ще %n файлів не показано: їхні імена не вдається прочитати</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>Видалення: %1/%n об'єкта</numerusform>
+            <numerusform>Видалення: %1/%n об'єктів</numerusform>
+            <numerusform>Видалення: %1/%n об'єктів</numerusform>
+        </translation>
     </message>
 </context>
 <context>

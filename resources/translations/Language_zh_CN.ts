@@ -245,14 +245,6 @@
         <translation>路径：%1</translation>
     </message>
     <message>
-        <source>%1个项目 选中%2个项目</source>
-        <translation>%1个项目 选中%2个项目</translation>
-    </message>
-    <message>
-        <source>%1个项目</source>
-        <translation>%1个项目</translation>
-    </message>
-    <message>
         <source>该路径不存在</source>
         <translation>该路径不存在</translation>
     </message>
@@ -305,16 +297,8 @@
         <translation>重命名失败，文件名无效</translation>
     </message>
     <message>
-        <source>正在删除%1/%2个项目</source>
-        <translation>正在删除%1/%2个项目</translation>
-    </message>
-    <message>
         <source>正在加载...</source>
         <translation>正在加载...</translation>
-    </message>
-    <message>
-        <source>另有%1个文件因文件名无法识别而未显示</source>
-        <translation>另有%1个文件因文件名无法识别而未显示</translation>
     </message>
     <message>
         <source>没有更改该文件的权限</source>
@@ -343,6 +327,30 @@
     <message>
         <source>重命名失败，%1</source>
         <translation>重命名失败，%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目</source>
+        <translation>
+            <numerusform>%n个项目</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n个项目 选中%1个项目</source>
+        <translation>
+            <numerusform>%n个项目 选中%1个项目</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>另有%n个文件因文件名无法识别而未显示</source>
+        <translation>
+            <numerusform>另有%n个文件因文件名无法识别而未显示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在删除%1/%n个项目</source>
+        <translation>
+            <numerusform>正在删除%1/%n个项目</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTranslator>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -732,6 +733,55 @@ TEST_F(DocumentFilesTest, FilesWhoseNamesAreNotTextAreCounted) {
     EXPECT_EQ(countLabel()->text(), "1个项目    另有2个文件因文件名无法识别而未显示");
     pressTile(0);
     EXPECT_EQ(countLabel()->text(), "1个项目 选中1个项目    另有2个文件因文件名无法识别而未显示");
+}
+
+// The counts read in each language's plural forms: one, a few and many differ where the
+// language tells them apart (French counts 0 and 1 alike; Russian and Czech have three forms).
+TEST_F(DocumentFilesTest, CountsReadInEachLanguagesPluralForms) {
+    const QByteArray dir = QFile::encodeName(photoDir());
+    auto addUnreadable = [&](int n) {
+        const QByteArray path = dir + "/bad" + QByteArray::number(n) + "\xff.png";
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << strerror(errno);
+        ::close(fd);
+    };
+    struct Case {
+        const char* pszLanguage;
+        int nFiles;  // listed files, and as many whose names cannot be read (never fewer than
+                     // before)
+        const char* pszText;
+    };
+    const Case cases[] = {
+        {"en", 1, "1 item    1 more file is not shown: its name cannot be read"},
+        {"de", 1, "1 Element    1 weitere Datei wird nicht angezeigt: ihr Name ist nicht lesbar"},
+        {"fr", 1, "1 élément    1 autre fichier n’est pas affiché : son nom est illisible"},
+        {"ru", 1, "1 элемент    Ещё 1 файл не показан: его имя не удаётся прочитать"},
+        {"en", 2, "2 items    2 more files are not shown: their names cannot be read"},
+        {"ru", 2, "2 элемента    Ещё 2 файла не показаны: их имена не удаётся прочитать"},
+        {"ru", 5, "5 элементов    Ещё 5 файлов не показано: их имена не удаётся прочитать"},
+        {"cs", 5, "5 položek    Dalších 5 souborů není zobrazeno: jejich názvy nelze přečíst"},
+    };
+    int nMade = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pszLanguage) + " " + std::to_string(c.nFiles));
+        for (; nMade < c.nFiles; ++nMade) {
+            ASSERT_TRUE(writeFile(photoDir() + QStringLiteral("/ok%1.mp4").arg(nMade), "video"));
+            addUnreadable(nMade);
+        }
+        QTranslator translator;
+        ASSERT_TRUE(
+            translator.load(":/translation/Language_" + QString::fromLatin1(c.pszLanguage)));
+        QCoreApplication::installTranslator(&translator);
+        clickFolder(0);
+        EXPECT_EQ(countLabel()->text(), QString::fromUtf8(c.pszText));
+        // With one of them ticked, the selected count follows the total's form.
+        if (c.nFiles == 1 && QByteArray(c.pszLanguage) == "en") {
+            pressTile(0);
+            EXPECT_EQ(countLabel()->text(),
+                      "1 item, 1 selected    1 more file is not shown: its name cannot be read");
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 }  // namespace

@@ -99,6 +99,30 @@ TEST(AppResources, EveryTranslationLoadsAndHoldsMessages) {
     }
 }
 
+// Every counted text has a form for every number in every language, each form carrying the
+// count, and the languages that tell one from many do so.
+TEST(AppResources, CountedTextsHaveAPluralFormForEveryNumber) {
+    const char* const kCounted[] = {"%n个项目", "%n个项目 选中%1个项目",
+                                    "另有%n个文件因文件名无法识别而未显示", "正在删除%1/%n个项目"};
+    for (const QString& key : PublicDefsData::mapLanguageIdToKey) {
+        SCOPED_TRACE(key.toStdString());
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(":/translation/" + key));
+        auto form = [&translator](const char* pszSource, int n) {
+            return translator.translate("QDocumentWidget", pszSource, nullptr, n);
+        };
+        for (const char* pszSource : kCounted) {
+            SCOPED_TRACE(pszSource);
+            for (int n : {0, 1, 2, 3, 4, 5, 11, 12, 21, 22, 25, 101, 1000}) {
+                EXPECT_TRUE(form(pszSource, n).contains("%n")) << n;
+            }
+            const bool bOneForm = key == "Language_ja" || key.startsWith("Language_zh");
+            EXPECT_EQ(form(pszSource, 1) == form(pszSource, 5), bOneForm)
+                << form(pszSource, 1).toStdString() << " / " << form(pszSource, 5).toStdString();
+        }
+    }
+}
+
 TEST(AppResources, FontFilesArePresent) {
     for (const QString& name : AppStartup::applicationFontNames()) {
         const QString file = AppStartup::fontFileFor(name);

@@ -184,7 +184,7 @@
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
-        <translation>RV227 Kamera</translation>
+        <translation>RV227-Kamera</translation>
     </message>
 </context>
 <context>
@@ -825,7 +825,7 @@
     <name>QVideoViewWidget</name>
     <message>
         <source>RV227 Camera</source>
-        <translation>RV227 Kamera</translation>
+        <translation>RV227-Kamera</translation>
     </message>
     <message>
         <source>添加对比素材</source>

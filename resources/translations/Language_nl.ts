@@ -184,7 +184,7 @@
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
-        <translation>RV227 Camera</translation>
+        <translation>RV227-camera</translation>
     </message>
 </context>
 <context>

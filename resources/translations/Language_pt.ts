@@ -656,11 +656,11 @@
     </message>
     <message>
         <source>RV227 Camera</source>
-        <translation>Câmara RV227</translation>
+        <translation>Câmera RV227</translation>
     </message>
     <message>
         <source>Lx48 Camera</source>
-        <translation>Câmara Lx48</translation>
+        <translation>Câmera Lx48</translation>
     </message>
     <message>
         <source>手动快门</source>

@@ -184,7 +184,7 @@
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
-        <translation>RV227 Camera</translation>
+        <translation>RV227 相机</translation>
     </message>
 </context>
 <context>
@@ -652,11 +652,11 @@
     </message>
     <message>
         <source>RV227 Camera</source>
-        <translation>RV227 Camera</translation>
+        <translation>RV227 相机</translation>
     </message>
     <message>
         <source>Lx48 Camera</source>
-        <translation>Lx48 Camera</translation>
+        <translation>Lx48 相机</translation>
     </message>
     <message>
         <source>手动快门</source>
@@ -821,7 +821,7 @@
     <name>QVideoViewWidget</name>
     <message>
         <source>RV227 Camera</source>
-        <translation>RV227 Camera</translation>
+        <translation>RV227 相机</translation>
     </message>
     <message>
         <source>添加对比素材</source>

@@ -184,7 +184,7 @@
     <name>QDeviceItemWidget</name>
     <message>
         <source>RV227 Camera</source>
-        <translation>RV227 Camera</translation>
+        <translation>RV227 相機</translation>
     </message>
 </context>
 <context>
@@ -821,7 +821,7 @@
     <name>QVideoViewWidget</name>
     <message>
         <source>RV227 Camera</source>
-        <translation>RV227 Camera</translation>
+        <translation>RV227 相機</translation>
     </message>
     <message>
         <source>添加对比素材</source>

@@ -273,17 +273,22 @@ TEST_F(LivePageTest, TheStreamingCamerasLabelFollowsALanguageChange) {
     EXPECT_EQ(pRowLabel->text(), QStringLiteral("Lx48 Camera"));
     EXPECT_EQ(pCellTitle->text(), QStringLiteral("Lx48 Camera"));
 
-    QTranslator russian;
-    ASSERT_TRUE(russian.load(QStringLiteral(":/translation/Language_ru")));
-    QCoreApplication::installTranslator(&russian);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(pRowLabel->text(), QStringLiteral("Камера Lx48"));
-    EXPECT_EQ(pCellTitle->text(), QStringLiteral("Камера Lx48"));
-    EXPECT_EQ(cell().getVideoItemName(), QStringLiteral("Камера Lx48"));
-    EXPECT_TRUE(page().isStreaming());
-
-    QCoreApplication::removeTranslator(&russian);
-    QCoreApplication::processEvents();
+    // Each language names the camera in its own words, simplified Chinese included.
+    const std::pair<const char*, const char*> names[] = {{"ru", "Камера Lx48"},
+                                                         {"zh_CN", "Lx48 相机"}};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.first);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(":/translation/Language_" + QString::fromLatin1(name.first)));
+        QCoreApplication::installTranslator(&translator);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pRowLabel->text(), QString::fromUtf8(name.second));
+        EXPECT_EQ(pCellTitle->text(), QString::fromUtf8(name.second));
+        EXPECT_EQ(cell().getVideoItemName(), QString::fromUtf8(name.second));
+        EXPECT_TRUE(page().isStreaming());
+        QCoreApplication::removeTranslator(&translator);
+        QCoreApplication::processEvents();
+    }
     EXPECT_EQ(pRowLabel->text(), QStringLiteral("Lx48 Camera"));
     EXPECT_EQ(pCellTitle->text(), QStringLiteral("Lx48 Camera"));
 }

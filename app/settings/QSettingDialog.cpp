@@ -187,9 +187,12 @@ void QSettingDialog::openUpdateNotice() {
     QPointer<TipMessageBox> box(new TipMessageBox(pMainWindow));
     box->setMessageType(TipMessageBox::MessageType_Info);
     SettingsDialogCommon::centreOnScreenOf(box, this);
-    box->setMessageInfo(tr("软件更新"), m_bIsNewVersion
-                                            ? tr("当前软件有新版本，请到官网下载最新版本！")
-                                            : tr("当前软件是最新版本，无需更新！"));
+    // A query that got no answer says so: it never reads as "up to date".
+    const QString sMessage = m_bIsNewVersion ? tr("当前软件有新版本，请到官网下载最新版本！")
+                             : m_bIsUpdateChecked
+                                 ? tr("当前软件是最新版本，无需更新！")
+                                 : tr("无法检查更新，请检查网络连接后重启软件再试！");
+    box->setMessageInfo(tr("软件更新"), sMessage);
     box->exec();
     delete box;
     delete mask;

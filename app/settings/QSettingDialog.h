@@ -31,6 +31,8 @@ public:
     // Rebuilds the rows; the main window calls it before each showing.
     void initSettingMenu(int nLanguageId, int nTempUnitType, bool bIsNewVersion,
                          bool bIsShowMeasureParam);
+    // Whether the update query was answered; the update notice says when it could not be.
+    void setUpdateChecked(bool bIsChecked) { m_bIsUpdateChecked = bIsChecked; }
     // Places an open measurement menu beside the popup again (after the window moved).
     void moveChildDialog();
 
@@ -77,6 +79,7 @@ private:
     int m_nLanguageId = 0;
     int m_nTempUnitType = 0;
     bool m_bIsNewVersion = false;
+    bool m_bIsUpdateChecked = true;
     bool m_bIsOpenChildDialog = false;
     QSettingMenuItemWidget* m_pMeasureParamItem = nullptr;
     QSettingMenuItemWidget* m_pSoftwareUpdateItem = nullptr;

@@ -97,17 +97,17 @@ bool QServerUser::compareVersion(QString sCurrent, QString sRemote) {
     return false;
 }
 
-bool QServerUser::evaluateReply(const QByteArray& reply) {
+QServerUser::UpdateStatus QServerUser::replyStatus(const QByteArray& reply) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         qDebug() << "update reply is not a JSON object";
-        return false;
+        return UpdateStatus::Failed;
     }
     const QJsonObject object = document.object();
     if (!object.contains(QLatin1String("code"))) {
         qDebug() << "update reply has no code";
-        return false;
+        return UpdateStatus::Failed;
     }
     const QJsonValue code = object.value(QLatin1String("code"));
     int nCode = 0;
@@ -123,26 +123,32 @@ bool QServerUser::evaluateReply(const QByteArray& reply) {
         if (bOk && nCode == 5003) {
             qDebug("checkDmsisForceUpdate timeout error ....code: %d", nCode);
         }
-        return false;
+        return UpdateStatus::Failed;
     }
     qDebug().noquote() << "send code success:" << object.value(QLatin1String("msg")).toString();
     const QJsonValue data = object.value(QLatin1String("data"));
     if (!data.isArray()) {
-        return false;
+        return UpdateStatus::Failed;
     }
-    bool bNewer = false;
-    for (const QJsonValue& item : data.toArray()) {
-        const QJsonValue version = item.toObject().value(QLatin1String("versionNo"));
-        bNewer = version.isString() &&
-                 compareVersion(QString::fromLatin1(kAppVersion), version.toString());
+    const QJsonArray list = data.toArray();
+    if (list.isEmpty()) {
+        return UpdateStatus::UpToDate;  // nothing offered
     }
-    return bNewer;
+    // The last element decides.
+    const QJsonValue version = list.last().toObject().value(QLatin1String("versionNo"));
+    if (!version.isString()) {
+        qDebug() << "update reply has no version";
+        return UpdateStatus::Failed;
+    }
+    return compareVersion(QString::fromLatin1(kAppVersion), version.toString())
+               ? UpdateStatus::Newer
+               : UpdateStatus::UpToDate;
 }
 
-bool QServerUser::checkAppUpdate(int nLanguageId) {
+QServerUser::UpdateStatus QServerUser::queryAppUpdate(int nLanguageId) {
     if (m_bRunning) {
         qDebug() << "update query already running";
-        return false;
+        return UpdateStatus::Failed;
     }
     m_bRunning = true;
     struct Running {
@@ -172,7 +178,7 @@ bool QServerUser::checkAppUpdate(int nLanguageId) {
     if (!url.isValid() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         qDebug().noquote() << "update service address is not a web address:" << g_sServerAddress;
-        return false;
+        return UpdateStatus::Failed;
     }
 
     const bool bTls = url.scheme() == QLatin1String("https");
@@ -276,24 +282,24 @@ bool QServerUser::checkAppUpdate(int nLanguageId) {
     const bool bDone = reader.state() == HttpReplyReader::State::Done;
     if (reader.tooLarge()) {
         qDebug() << "update reply too large";
-        return false;
+        return UpdateStatus::Failed;
     }
     if (bTimedOut && !bDone) {
         qDebug() << "update query timed out";
-        return false;
+        return UpdateStatus::Failed;
     }
     if (!sSocketError.isEmpty() && !bDone) {
         qDebug().noquote() << "update query failed:" << sSocketError;
-        return false;
+        return UpdateStatus::Failed;
     }
     if (!bDone) {
         qDebug().noquote() << "update query failed:" << reader.error();
-        return false;
+        return UpdateStatus::Failed;
     }
     if (reader.statusCode() < 200 || reader.statusCode() > 299) {
         qDebug().noquote() << "update query failed: HTTP status" << reader.statusCode();
-        return false;
+        return UpdateStatus::Failed;
     }
     const QByteArray reply = reader.body();
-    return evaluateReply(reply);
+    return replyStatus(reply);
 }

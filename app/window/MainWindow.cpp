@@ -203,7 +203,11 @@ void MainWindow::registerDeviceNotification() {
 void MainWindow::checkAppUpdate() {
     const int nLanguageId = g_nLanguageId.load();
     const int nPackageLanguage = (nLanguageId == 12 || nLanguageId == 13) ? 1 : 7;
-    m_bIsNewVersion = QServerUser::getInstance()->checkAppUpdate(nPackageLanguage);
+    const QServerUser::UpdateStatus eStatus =
+        QServerUser::getInstance()->queryAppUpdate(nPackageLanguage);
+    m_bIsNewVersion = eStatus == QServerUser::UpdateStatus::Newer;
+    m_eUpdateCheck =
+        eStatus == QServerUser::UpdateStatus::Failed ? UpdateCheck::Failed : UpdateCheck::Answered;
     m_pLabelUpdateTipIcon->setVisible(m_bIsNewVersion);
 }
 
@@ -243,6 +247,7 @@ QPoint MainWindow::settingDialogPos(int nDx) const {
 }
 
 void MainWindow::on_btnSetting_clicked() {
+    m_pSettingDialog->setUpdateChecked(m_eUpdateCheck == UpdateCheck::Answered);
     m_pSettingDialog->initSettingMenu(g_nLanguageId.load(), g_nTempUnitType.load(), m_bIsNewVersion,
                                       m_bIsShowMeasureParam);
     PopupPlacement::moveInside(m_pSettingDialog, settingDialogPos(6));

@@ -48,6 +48,9 @@ public:
     int currentPage() const;
     int importTarget() const { return m_nImportTarget; }
     bool isNewVersion() const { return m_bIsNewVersion; }
+    // The update query: not ended yet, answered (newer or not), or failed.
+    enum class UpdateCheck { Pending, Answered, Failed };
+    UpdateCheck updateCheck() const { return m_eUpdateCheck; }
 
 signals:
     void signal_showToolBar(int nIndex);
@@ -89,6 +92,7 @@ private:
     QTranslator* m_pTranslator = nullptr;
     int m_nImportTarget = 0;  // 0 offline page, 1 live page
     bool m_bIsNewVersion = false;
+    UpdateCheck m_eUpdateCheck = UpdateCheck::Pending;
     bool m_bIsShowMeasureParam = false;
 
     QWidget* m_pCentralWidget = nullptr;

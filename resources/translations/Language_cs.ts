@@ -772,6 +772,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>Software je aktuální. Aktualizace není potřeba!</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>Aktualizace se nepodařilo ověřit. Zkontrolujte síťové připojení a restartujte software, abyste to zkusili znovu.</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

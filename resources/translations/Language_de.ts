@@ -768,6 +768,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>Die Software ist auf dem neuesten Stand. Kein Update erforderlich!</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>Nach Updates konnte nicht gesucht werden. Prüfen Sie die Netzwerkverbindung und starten Sie die Software neu, um es erneut zu versuchen.</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

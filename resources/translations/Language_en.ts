@@ -768,6 +768,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>This software is up to date. No update is needed!</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>Could not check for updates. Check the network connection and restart the software to try again.</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

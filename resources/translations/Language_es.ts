@@ -768,6 +768,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>El software está actualizado. ¡No es necesario actualizar!</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>No se pudo comprobar si hay actualizaciones. Compruebe la conexión de red y reinicie el software para volver a intentarlo.</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

@@ -768,6 +768,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>Le logiciel est à jour. Aucune mise à jour n'est nécessaire !</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>Impossible de vérifier les mises à jour. Vérifiez la connexion réseau et redémarrez le logiciel pour réessayer.</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

@@ -768,6 +768,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>Il software è aggiornato. Nessun aggiornamento necessario!</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>Impossibile verificare la disponibilità di aggiornamenti. Controllare la connessione di rete e riavviare il software per riprovare.</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

@@ -764,6 +764,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>このソフトウェアは最新バージョンです。更新の必要はありません！</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>更新を確認できませんでした。ネットワーク接続を確認し、ソフトウェアを再起動してもう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

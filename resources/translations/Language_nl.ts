@@ -768,6 +768,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>De software is up-to-date. Er is geen update nodig!</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>Kan niet op updates controleren. Controleer de netwerkverbinding en start de software opnieuw om het nog eens te proberen.</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

@@ -772,6 +772,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>Oprogramowanie jest aktualne. Aktualizacja nie jest potrzebna!</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>Nie udało się sprawdzić aktualizacji. Sprawdź połączenie sieciowe i uruchom program ponownie, aby spróbować jeszcze raz.</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

@@ -768,6 +768,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>O software está atualizado. Não é necessária nenhuma atualização!</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>Não foi possível verificar se há atualizações. Verifique a conexão de rede e reinicie o software para tentar novamente.</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

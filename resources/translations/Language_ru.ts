@@ -772,6 +772,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>У вас последняя версия. Обновление не требуется!</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>Не удалось проверить обновления. Проверьте подключение к сети и перезапустите программу, чтобы повторить попытку.</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

@@ -764,6 +764,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>当前软件是最新版本，无需更新！</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>无法检查更新，请检查网络连接后重启软件再试！</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

@@ -764,6 +764,10 @@
         <source>当前软件是最新版本，无需更新！</source>
         <translation>目前軟體是最新版本，無需更新！</translation>
     </message>
+    <message>
+        <source>无法检查更新，请检查网络连接后重启软件再试！</source>
+        <translation>無法檢查更新，請檢查網路連線後重新啟動軟體再試！</translation>
+    </message>
 </context>
 <context>
     <name>QTempValueWidget</name>

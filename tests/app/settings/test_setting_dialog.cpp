@@ -117,8 +117,21 @@ TEST_F(SettingDialogTest, RowsFollowTheMeasurementFlag) {
 }
 
 TEST_F(SettingDialogTest, UpdateDotAndNoticeFollowTheFlag) {
-    for (bool bIsNew : {true, false}) {
-        SCOPED_TRACE(bIsNew);
+    struct Case {
+        bool bIsNew;
+        bool bIsChecked;
+        const char* pszMessage;
+    };
+    // A query that got no answer is never told as "up to date".
+    const Case cases[] = {
+        {true, true, "当前软件有新版本，请到官网下载最新版本！"},
+        {false, true, "当前软件是最新版本，无需更新！"},
+        {false, false, "无法检查更新，请检查网络连接后重启软件再试！"},
+    };
+    for (const Case& c : cases) {
+        const bool bIsNew = c.bIsNew;
+        SCOPED_TRACE(c.pszMessage);
+        m_pPopup->setUpdateChecked(c.bIsChecked);
         showPopup(bIsNew);
         EXPECT_EQ(shown(row(1), "labelSettingTipIcon"), bIsNew);
         QString sTitle, sMessage;
@@ -137,8 +150,7 @@ TEST_F(SettingDialogTest, UpdateDotAndNoticeFollowTheFlag) {
         });
         clickMenuRow(1);
         EXPECT_EQ(sTitle, QString::fromUtf8("软件更新"));
-        EXPECT_EQ(sMessage, QString::fromUtf8(bIsNew ? "当前软件有新版本，请到官网下载最新版本！"
-                                                     : "当前软件是最新版本，无需更新！"));
+        EXPECT_EQ(sMessage, QString::fromUtf8(c.pszMessage));
         // The layer covered the whole window, from inside it.
         EXPECT_TRUE(bMaskInside);
         EXPECT_EQ(maskGeometry, QRect(0, 0, 1000, 700));

@@ -28,6 +28,11 @@
 
 namespace {
 
+using Status = QServerUser::UpdateStatus;
+constexpr Status Newer = Status::Newer;
+constexpr Status UpToDate = Status::UpToDate;
+constexpr Status Failed = Status::Failed;
+
 testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtTestApp);
 
 QStringList g_listLog;
@@ -229,6 +234,11 @@ protected:
         g_sServerAddress = server.address(pszScheme);
         return m_pUser->checkAppUpdate(7);
     }
+    Status askStatus(UpdateServer& server, const char* pszScheme = "http") {
+        server.m_pClockMs = &m_nClockMs;
+        g_sServerAddress = server.address(pszScheme);
+        return m_pUser->queryAppUpdate(7);
+    }
 
     QSharedPointer<QServerUser> m_pUser;
     qint64 m_nClockMs = 1000;
@@ -299,44 +309,46 @@ TEST_F(ServerUserTest, ReplyRules) {
     struct Case {
         const char* name;
         QByteArray reply;
-        bool bExpected;
+        Status eExpected;
         const char* pszLog;
     };
     const Case cases[] = {
-        {"newer", replyWith(2000, versions({"V1.01"})), true, nullptr},
-        {"same", replyWith(2000, versions({"V1.00"})), false, nullptr},
-        {"older", replyWith(2000, versions({"V0.99"})), false, nullptr},
-        {"longer but equal over the shorter", replyWith(2000, versions({"V1.00.5"})), false,
+        {"newer", replyWith(2000, versions({"V1.01"})), Newer, nullptr},
+        {"same", replyWith(2000, versions({"V1.00"})), UpToDate, nullptr},
+        {"older", replyWith(2000, versions({"V0.99"})), UpToDate, nullptr},
+        {"longer but equal over the shorter", replyWith(2000, versions({"V1.00.5"})), UpToDate,
          nullptr},
-        {"newer major", replyWith(2000, versions({"V2.0"})), true, nullptr},
-        {"last element decides (older last)", replyWith(2000, versions({"V1.01", "V0.99"})), false,
+        {"newer major", replyWith(2000, versions({"V2.0"})), Newer, nullptr},
+        {"last element decides (older last)", replyWith(2000, versions({"V1.01", "V0.99"})),
+         UpToDate, nullptr},
+        {"last element decides (newer last)", replyWith(2000, versions({"V0.99", "V1.01"})), Newer,
          nullptr},
-        {"last element decides (newer last)", replyWith(2000, versions({"V0.99", "V1.01"})), true,
-         nullptr},
-        {"code as text", replyWith("2000", versions({"V1.01"})), true, nullptr},
-        {"error code", replyWith(4001, versions({"V1.01"})), false, nullptr},
-        {"code 5003", replyWith(5003, versions({"V1.01"})), false,
+        {"code as text", replyWith("2000", versions({"V1.01"})), Newer, nullptr},
+        {"error code", replyWith(4001, versions({"V1.01"})), Failed, nullptr},
+        {"code 5003", replyWith(5003, versions({"V1.01"})), Failed,
          "checkDmsisForceUpdate timeout error ....code: 5003"},
-        {"code 5003 as text", replyWith("5003", QJsonValue()), false,
+        {"code 5003 as text", replyWith("5003", QJsonValue()), Failed,
          "checkDmsisForceUpdate timeout error ....code: 5003"},
-        {"code not a number", replyWith("abc", versions({"V1.01"})), false, nullptr},
-        {"code fractional", replyWith(2000.5, versions({"V1.01"})), false, nullptr},
-        {"not JSON", "<html>busy</html>", false, nullptr},
-        {"not an object", "[1,2]", false, nullptr},
-        {"no code", R"({"msg":"x","data":[{"versionNo":"V1.01"}]})", false, nullptr},
-        {"no data", replyWith(2000, QJsonValue()), false, nullptr},
-        {"data not an array", replyWith(2000, QJsonObject{{"versionNo", "V1.01"}}), false, nullptr},
-        {"empty data", replyWith(2000, QJsonArray()), false, nullptr},
-        {"versionNo not text", replyWith(2000, QJsonArray{QJsonObject{{"versionNo", 101}}}), false,
+        {"code not a number", replyWith("abc", versions({"V1.01"})), Failed, nullptr},
+        {"code fractional", replyWith(2000.5, versions({"V1.01"})), Failed, nullptr},
+        {"not JSON", "<html>busy</html>", Failed, nullptr},
+        {"not an object", "[1,2]", Failed, nullptr},
+        {"no code", R"({"msg":"x","data":[{"versionNo":"V1.01"}]})", Failed, nullptr},
+        {"no data", replyWith(2000, QJsonValue()), Failed, nullptr},
+        {"data not an array", replyWith(2000, QJsonObject{{"versionNo", "V1.01"}}), Failed,
          nullptr},
-        {"element not an object", replyWith(2000, QJsonArray{"V1.01"}), false, nullptr},
+        {"empty data", replyWith(2000, QJsonArray()), UpToDate, nullptr},
+        {"versionNo not text", replyWith(2000, QJsonArray{QJsonObject{{"versionNo", 101}}}), Failed,
+         nullptr},
+        {"element not an object", replyWith(2000, QJsonArray{"V1.01"}), Failed, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_listLog.clear();
         UpdateServer server(UpdateServer::Answer);
         server.m_body = c.reply;
-        EXPECT_EQ(ask(server), c.bExpected);
+        EXPECT_EQ(askStatus(server), c.eExpected);
+        EXPECT_EQ(QServerUser::evaluateReply(c.reply), c.eExpected == Newer);
         if (c.pszLog != nullptr) {
             EXPECT_TRUE(g_listLog.contains(QString::fromUtf8(c.pszLog)))
                 << g_listLog.join('\n').toStdString();
@@ -358,7 +370,7 @@ TEST_F(ServerUserTest, HugeAndEndlessRepliesAreCutOff) {
         SCOPED_TRACE(nBytes);
         UpdateServer server(UpdateServer::Flood);
         server.m_nFloodBytes = nBytes;
-        EXPECT_FALSE(ask(server));
+        EXPECT_EQ(askStatus(server), Failed);
         // The client stopped reading near the limit, far from the end of the flood.
         EXPECT_LT(server.m_nSent, 16 * 1024 * 1024);
         EXPECT_TRUE(g_listLog.contains("update reply too large"));
@@ -368,7 +380,7 @@ TEST_F(ServerUserTest, HugeAndEndlessRepliesAreCutOff) {
 
 TEST_F(ServerUserTest, TrickleEndsAtTheTotalDeadline) {
     UpdateServer server(UpdateServer::Trickle);
-    EXPECT_FALSE(ask(server));
+    EXPECT_EQ(askStatus(server), Failed);
     // A byte every 100 ms never lets an idle time-out fire; the total deadline does.
     EXPECT_GE(m_nClockMs, 1000 + QServerUser::kDefaultTimeoutMs);
     EXPECT_LE(m_nClockMs, 1000 + QServerUser::kDefaultTimeoutMs + 1000);
@@ -380,12 +392,12 @@ TEST_F(ServerUserTest, SilentServerEndsAtTheDeadline) {
     UpdateServer server(UpdateServer::Silent);
     m_pUser->setTimeout(3000);
     server.m_fnOnRequest = [this] { m_nClockMs += 3000; };
-    EXPECT_FALSE(ask(server));
+    EXPECT_EQ(askStatus(server), Failed);
     EXPECT_FALSE(server.m_requestBody.isEmpty());
     EXPECT_TRUE(g_listLog.contains("update query timed out"));
 }
 
-TEST_F(ServerUserTest, UnreachableAndUntrustedServersAnswerFalse) {
+TEST_F(ServerUserTest, UnreachableAndUntrustedServersFail) {
     {
         SCOPED_TRACE("connection refused");
         quint16 nPort = 0;
@@ -395,28 +407,28 @@ TEST_F(ServerUserTest, UnreachableAndUntrustedServersAnswerFalse) {
             nPort = closed.serverPort();
         }
         g_sServerAddress = QStringLiteral("http://127.0.0.1:%1").arg(nPort);
-        EXPECT_FALSE(m_pUser->checkAppUpdate(1));
+        EXPECT_EQ(m_pUser->queryAppUpdate(1), Failed);
     }
     {
         SCOPED_TRACE("https to a plain server");
         UpdateServer server(UpdateServer::AtOnce);
         server.m_body = replyWith(2000, versions({"V1.01"}));
-        EXPECT_FALSE(ask(server, "https"));
+        EXPECT_EQ(askStatus(server, "https"), Failed);
         EXPECT_TRUE(g_listLog.contains("update query failed: SSL handshake failed"))
             << g_listLog.join('\n').toStdString();
     }
     {
         SCOPED_TRACE("not a web address");
         g_sServerAddress = QStringLiteral("file:///etc");
-        EXPECT_FALSE(m_pUser->checkAppUpdate(1));
+        EXPECT_EQ(m_pUser->queryAppUpdate(1), Failed);
     }
 }
 
-TEST_F(ServerUserTest, CallWhileOneRunsAnswersFalse) {
+TEST_F(ServerUserTest, CallWhileOneRunsFails) {
     UpdateServer server(UpdateServer::Answer);
     server.m_body = replyWith(2000, versions({"V1.01"}));
     int nInner = -1;
-    server.m_fnOnRequest = [&] { nInner = m_pUser->checkAppUpdate(7) ? 1 : 0; };
+    server.m_fnOnRequest = [&] { nInner = m_pUser->queryAppUpdate(7) == Failed ? 0 : 1; };
     EXPECT_TRUE(ask(server));
     EXPECT_EQ(nInner, 0);
     // The guard is released afterwards.

@@ -32,16 +32,19 @@
 #include "EventLoopWait.h"
 #include "MainWindow.h"
 #include "MaskLayerDialog.h"
+#include "QDocumentItemWidget.h"
 #include "QDocumentWidget.h"
 #include "QOfflineAnalysisWidget.h"
 #include "QOnlineAnalysisWidget.h"
 #include "QSettingDialog.h"
+#include "QSettingMenuItemWidget.h"
 #include "QVideoViewWidget.h"
 #include "TipMessageBox.h"
 #include "gui_meter.h"
 #include "lx48_fixture.h"
 #include "event_wait.h"
 #include "usb_sim.h"
+#include "view_cell_support.h"
 #include "view_test_support.h"
 
 namespace {
@@ -478,6 +481,42 @@ TEST_F(AppWindowTest, UpdateDotAfterTheWindowIsShown) {
     ASSERT_TRUE(processUntil([&] { return main().isNewVersion(); }));
     EXPECT_TRUE(bShownWhilePending);
     EXPECT_FALSE(pDot->isHidden());
+}
+
+// The update service refuses (the fixture's address): the notice says the check could not be
+// made, never that the program is up to date, and no dot is shown.
+TEST_F(AppWindowTest, FailedUpdateCheckIsNotToldAsUpToDate) {
+    app().show();
+    ASSERT_TRUE(
+        processUntil([&] { return main().updateCheck() != MainWindow::UpdateCheck::Pending; }));
+    EXPECT_EQ(main().updateCheck(), MainWindow::UpdateCheck::Failed);
+    EXPECT_FALSE(main().isNewVersion());
+    EXPECT_TRUE(child<QLabel>("labelUpdateTipIcon")->isHidden());
+    QString sMessage;
+    QTimer poll;  // answers the notice once its exec() runs
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* pBox = qobject_cast<TipMessageBox*>(QApplication::activeModalWidget())) {
+            sMessage = pBox->findChild<QLabel*>(QStringLiteral("labelMessageInfo"))->text();
+            pBox->close();
+        }
+    });
+    poll.start(0);
+    QTest::mouseClick(button("btnSetting"), Qt::LeftButton);
+    QSettingDialog* pPopup = main().settingDialog();
+    auto* pList = pPopup->findChild<QListWidget*>(QStringLiteral("listWidgetSettingMenu"));
+    ASSERT_NE(pList, nullptr);
+    QListWidgetItem* pUpdateRow = nullptr;
+    for (int i = 0; i < pList->count(); ++i) {
+        auto* pRow = qobject_cast<QSettingMenuItemWidget*>(pList->itemWidget(pList->item(i)));
+        if (pRow != nullptr && pRow->getMenuItemType() == QSettingDialog::MenuItem_SoftwareUpdate) {
+            pUpdateRow = pList->item(i);
+        }
+    }
+    ASSERT_NE(pUpdateRow, nullptr);
+    emit pList->itemClicked(pUpdateRow);
+    poll.stop();
+    EXPECT_EQ(sMessage, QSettingDialog::tr("无法检查更新，请检查网络连接后重启软件再试！"));
+    pPopup->hide();
 }
 
 TEST_F(AppWindowTest, SimulatedCameraStreamsToTheLivePageAndComesBack) {

@@ -317,7 +317,8 @@ void QDocumentWidget::on_btnReName_clicked() {
         return;
     }
     const QString sNewBaseName = pBox->getRenameText();
-    if (sNewBaseName.isEmpty()) {
+    // An empty name, or the file's own: OK leaves the file as it is and says nothing.
+    if (sNewBaseName.isEmpty() || sNewBaseName == source.sBaseName) {
         return;
     }
     if (!isAcceptableBaseName(sNewBaseName)) {
@@ -328,8 +329,8 @@ void QDocumentWidget::on_btnReName_clicked() {
         showToast(sRecordingRefused, ToastTip::TipType_Fail);
         return;
     }
-    // A name is taken while a listed file has it as its base name, whatever its suffix, this
-    // file included: the records as they are now, after every rename and delete so far. Names
+    // A name is taken while another listed file has it as its base name, whatever its suffix:
+    // the records as they are now, after every rename and delete so far. Names
     // that other programs gave files meanwhile are caught by the rename itself.
     const bool bTaken = std::any_of(
         m_mapDocumentItem.cbegin(), m_mapDocumentItem.cend(),

@@ -29,6 +29,8 @@ const char* const kRenameStyle =
     "QLineEdit{font-family:\"MiSans\";font-size:16px;color:#FFFFFF;background:transparent;"
     "border:1px solid #373737;border-radius:8px;padding:0 8px;}";
 
+const char* const kLimitStyle = "font-family:\"MiSans\";font-size:14px;color:#FF8A00;";
+
 // Characters no file name may hold.
 const char* const kRenamePattern = "[^<>:\"/\\\\|?*]+";
 
@@ -136,9 +138,17 @@ void TipMessageBox::setupUi() {
     m_pBtnYesRename->setAutoDefault(false);
     connect(m_pLineEditRename, &QLineEdit::returnPressed, this,
             &TipMessageBox::on_btnYesRename_clicked);
+    // Says the limit where it bites: shown while the name is as long as the field takes, beside
+    // the buttons so the box keeps its size.
+    m_pLabelRenameLimit = makeLabel("labelMessageRenameLimit", false, pPageRename);
+    m_pLabelRenameLimit->setStyleSheet(QLatin1String(kLimitStyle));
+    m_pLabelRenameLimit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_pLabelRenameLimit->hide();
+    connect(m_pLineEditRename, &QLineEdit::textChanged, this, &TipMessageBox::showRenameLimit);
     pBody->addWidget(m_pLabelMessageRenameTitle);
     pBody->addWidget(m_pLineEditRename);
     pBody->addStretch();
+    pButtons->insertWidget(0, m_pLabelRenameLimit, 1);
     pButtons->addWidget(m_pBtnCancelRename);
     pButtons->addWidget(m_pBtnYesRename);
     pBody->addLayout(pButtons);
@@ -165,6 +175,7 @@ void TipMessageBox::retranslateUi() {
     m_pLabelMessageRenameTitle->setText(tr("重命名"));
     m_pBtnCancelRename->setText(tr("取消"));
     m_pBtnYesRename->setText(tr("确定"));
+    showRenameLimit();
     m_pLabelMessageQuestionTitle->setText(tr("确定关闭软件？"));
     m_pBtnCancelQuestion->setText(tr("取消"));
     m_pBtnYesQuestion->setText(tr("确定"));
@@ -217,6 +228,14 @@ void TipMessageBox::setRenameText(QString sFileName) {
                                         ? qMax(kRenameLongMaxLength, sFileName.size())
                                         : kRenameMaxLength);
     m_pLineEditRename->setText(sFileName);
+    showRenameLimit();
+}
+
+void TipMessageBox::showRenameLimit() {
+    const int nLimit = m_pLineEditRename->maxLength();
+    m_pLabelRenameLimit->setText(tr("名称最多%1个字符").arg(nLimit));
+    // A key or a paste past the limit is dropped by the field: at the limit, say why.
+    m_pLabelRenameLimit->setVisible(m_pLineEditRename->text().size() >= nLimit);
 }
 
 QString TipMessageBox::getRenameText() const {

@@ -49,6 +49,7 @@ protected:
 private:
     void setupUi();
     void retranslateUi();
+    void showRenameLimit();
     QPushButton* makeButton(const char* objectName, QWidget* pParent);
     QLabel* makeLabel(const char* objectName, bool bIsTitle, QWidget* pParent);
 
@@ -62,6 +63,7 @@ private:
     QPushButton* m_pBtnYesDeleteFile = nullptr;
     QLabel* m_pLabelMessageRenameTitle = nullptr;
     QLineEdit* m_pLineEditRename = nullptr;
+    QLabel* m_pLabelRenameLimit = nullptr;
     QPushButton* m_pBtnCancelRename = nullptr;
     QPushButton* m_pBtnYesRename = nullptr;
     QLabel* m_pLabelMessageQuestionTitle = nullptr;

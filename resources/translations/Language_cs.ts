@@ -894,6 +894,10 @@
         <source>确定删除%1文件？</source>
         <translation>Smazat soubory (%1)?</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>Maximální počet znaků v názvu: %1</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

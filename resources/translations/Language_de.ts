@@ -890,6 +890,10 @@
         <source>确定删除%1文件？</source>
         <translation>%1 Dateien löschen?</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>Ein Name hat höchstens %1 Zeichen</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

@@ -890,6 +890,10 @@
         <source>确定删除%1文件？</source>
         <translation>Delete %1 files?</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>A name can have at most %1 characters</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

@@ -890,6 +890,10 @@
         <source>确定删除%1文件？</source>
         <translation>Supprimer %1 fichiers ?</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>Un nom compte au plus %1 caractères</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

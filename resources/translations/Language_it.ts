@@ -890,6 +890,10 @@
         <source>确定删除%1文件？</source>
         <translation>Eliminare %1 file?</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>Un nome può avere al massimo %1 caratteri</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

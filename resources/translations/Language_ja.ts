@@ -886,6 +886,10 @@
         <source>确定删除%1文件？</source>
         <translation>%1 個のファイルを削除しますか？</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>名前は最大%1文字です</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

@@ -890,6 +890,10 @@
         <source>确定删除%1文件？</source>
         <translation>%1 bestanden verwijderen?</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>Een naam heeft hoogstens %1 tekens</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

@@ -890,6 +890,10 @@
         <source>确定删除%1文件？</source>
         <translation>Excluir %1 arquivos?</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>Um nome pode ter no máximo %1 caracteres</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

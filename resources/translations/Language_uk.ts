@@ -894,6 +894,10 @@
         <source>确定删除%1文件？</source>
         <translation>Видалити файли (%1)?</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>Максимальна кількість символів у назві: %1</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

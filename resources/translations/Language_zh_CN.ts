@@ -886,6 +886,10 @@
         <source>确定删除%1文件？</source>
         <translation>确定删除%1文件？</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>名称最多%1个字符</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

@@ -886,6 +886,10 @@
         <source>确定删除%1文件？</source>
         <translation>確定刪除%1檔案？</translation>
     </message>
+    <message>
+        <source>名称最多%1个字符</source>
+        <translation>名稱最多%1個字元</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>

@@ -246,9 +246,21 @@ TEST_F(DocumentFilesTest, TakenAndForbiddenNamesAreRefusedAndNothingIsReplaced) 
     QSignalSpy renamed(page(), &QDocumentWidget::signal_resetAnalysisFileByReName);
     pressTile(0);
 
-    // Taken: a listed base name (whatever its suffix), its own name, a name only on disk, and
-    // one that appears while the box is open.
-    for (const char* name : {"b", "a", "hidden"}) {
+    // The file's own name: OK closes the box and leaves the file as it is, without a word.
+    answerBox([](TipMessageBox* pBox) {
+        EXPECT_EQ(pBox->getRenameText(), "a");
+        QTest::mouseClick(pBox->findChild<QPushButton*>("btnYesRename"), Qt::LeftButton);
+        EXPECT_FALSE(pBox->isVisible());
+    });
+    click("btnReName");
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(renamed.count(), 0);
+    EXPECT_EQ(readAll(photoDir() + "/a.png"), photo);
+    EXPECT_EQ(tileNames(), QStringList({"a.png", "b.mp4"}));
+
+    // Taken: a listed base name (whatever its suffix), a name only on disk, and one that
+    // appears while the box is open.
+    for (const char* name : {"b", "hidden"}) {
         SCOPED_TRACE(name);
         typeInRenameBox(name);
         click("btnReName");
@@ -463,7 +475,7 @@ TEST_F(DocumentFilesTest, ALongNameIsKeptWholeAndAFileSwappedForAFolderIsRefused
     ASSERT_EQ(tileNames(), QStringList({sLong, "swapped.mp4"}));
     QSignalSpy renamed(page(), &QDocumentWidget::signal_resetAnalysisFileByReName);
 
-    // Offered whole; OK without editing renames nothing (the name is its own, so it is taken).
+    // Offered whole; OK without editing renames nothing and says nothing (the name is its own).
     pressTile(0);
     QString sOffered;
     answerBox([&sOffered](TipMessageBox* pBox) {
@@ -472,7 +484,8 @@ TEST_F(DocumentFilesTest, ALongNameIsKeptWholeAndAFileSwappedForAFolderIsRefused
     });
     click("btnReName");
     EXPECT_EQ(sOffered, sLongBase);
-    EXPECT_EQ(toastText(), "这个名称已被使用");
+    EXPECT_EQ(toastText(), "");
+    EXPECT_EQ(renamed.count(), 0);
     EXPECT_EQ(readAll(photoDir() + "/" + sLong), "long");
 
     // Typed at its end, the long name grows: that name is not in use, so the file takes it.

@@ -5,6 +5,7 @@
 #include "qt_test_app.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,6 +180,47 @@ TEST(TipMessageBox, RenameValidatorTable) {
         QApplication::sendEvent(pEdit, &press);
     }
     EXPECT_EQ(pEdit->text(), QString("abcd") + QString(46, 'y'));
+}
+
+TEST(TipMessageBox, RenameSaysTheLimitWhereItBites) {
+    TipMessageBox box(nullptr);
+    box.setMessageType(TipMessageBox::MessageType_Rename);
+    box.setRenameText(QString(48, 'x'));
+    box.show();
+    auto* pEdit = child<QLineEdit>(&box, "lineEditRename");
+    auto* pLimit = child<QLabel>(&box, "labelMessageRenameLimit");
+    ASSERT_NE(pLimit, nullptr);
+    const QSize boxSize = box.size();
+    pEdit->setFocus();
+    pEdit->end(false);
+    // Below the limit nothing is said; the 50th character reaches it and the keys after it,
+    // which the field drops, leave the note shown.
+    QTest::keyClicks(pEdit, "y");
+    EXPECT_FALSE(pLimit->isVisible());
+    QTest::keyClicks(pEdit, "yzzz");
+    EXPECT_EQ(pEdit->text(), QString(48, 'x') + "yy");
+    EXPECT_TRUE(pLimit->isVisible());
+    EXPECT_EQ(pLimit->text(), QString::fromUtf8("名称最多50个字符"));
+    // Beside the buttons, inside the box, which keeps its size.
+    QApplication::processEvents();
+    EXPECT_EQ(box.size(), boxSize);
+    const QRect limit(pLimit->mapTo(&box, QPoint(0, 0)), pLimit->size());
+    const QRect cancel(child<QPushButton>(&box, "btnCancelRename")->mapTo(&box, QPoint(0, 0)),
+                       child<QPushButton>(&box, "btnCancelRename")->size());
+    EXPECT_TRUE(box.rect().contains(limit));
+    EXPECT_LE(limit.right(), cancel.left());
+    EXPECT_LE(pLimit->fontMetrics().horizontalAdvance(pLimit->text()), pLimit->width());
+    QTest::keyClick(pEdit, Qt::Key_Backspace);
+    EXPECT_FALSE(pLimit->isVisible());
+    // A paste cut to the limit says so too.
+    QApplication::clipboard()->setText(QString(70, 'p'));
+    pEdit->selectAll();
+    pEdit->paste();
+    EXPECT_EQ(pEdit->text(), QString(50, 'p'));
+    EXPECT_TRUE(pLimit->isVisible());
+    // A longer name offered whole has the longer limit, not yet reached.
+    box.setRenameText(QString(120, 'n'));
+    EXPECT_FALSE(pLimit->isVisible());
 }
 
 TEST(TipMessageBox, RenameAcceptsOnlyAUsableName) {

@@ -1098,6 +1098,14 @@ void QDocumentWidget::slot_documentItemSelected(int nIndex, bool bIsSelected) {
     updateSelectionStatus();
 }
 
+void QDocumentWidget::clearSelection() {
+    if (m_vecSelectedIndex.isEmpty() && !m_bIsSelectAll) {
+        return;
+    }
+    m_bIsSelectAll = true;  // the select-all toggle below then unticks every file
+    on_btnSeleteAll_clicked();
+}
+
 void QDocumentWidget::on_btnSeleteAll_clicked() {
     const bool bSelect = !m_bIsSelectAll;
     m_vecSelectedIndex.clear();

@@ -69,6 +69,9 @@ public:
     // how many tile widgets the page has made.
     QDocumentItemWidget* documentItemWidget(int nIndex) const;
     int tileWidgetCount() const { return m_nTileWidgetCount; }
+    // Unticks every file: a page that asks for a file starts from no choice, so what the user
+    // ticks now is what is handed over (never a tick kept from an earlier pick).
+    void clearSelection();
 
     // What makes a tile's thumbnail on a worker (QDocumentItemWidget::makeThumbnail unless a test
     // watches the work): the file, whether it is a video, and a flag that stops the decode.

@@ -277,11 +277,13 @@ void MainWindow::slot_closeVideoView() {
 
 void MainWindow::slot_setSelectPhotoByOnlineAnalysis() {
     m_nImportTarget = 1;
+    m_pDocumentWidget->clearSelection();
     showPage(Page_Document);
 }
 
 void MainWindow::slot_setSelectPhotoByOffineAnalysis() {
     m_nImportTarget = 0;
+    m_pDocumentWidget->clearSelection();
     showPage(Page_Document);
 }
 

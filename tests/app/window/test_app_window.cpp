@@ -406,6 +406,66 @@ TEST_F(AppWindowTest, FilesGoToThePageThatAskedForThem) {
     EXPECT_EQ(toOffline.count(), 2);
 }
 
+// Two pages pick a photo from the library one after the other: each compares the photo the user
+// ticked for it, never one still ticked from the other's pick.
+TEST_F(AppWindowTest, ThePhotoJustTickedIsTheOneCompared) {
+    std::vector<uint8_t> frame(256 * 192 * 2);
+    for (size_t i = 0; i < frame.size(); i += 2) {
+        frame[i + 1] = 0x48;  // about 16 °C everywhere
+    }
+    ASSERT_TRUE(QDir().mkpath(AppPaths::photoDir()));
+    for (const char* pszName : {"a.png", "b.png"}) {
+        ASSERT_TRUE(writePhotoFixture(AppPaths::photoDir() + "/" + pszName, frame,
+                                      QStringLiteral("[]"), PhotoDataParam()));
+    }
+    app().show();
+    // The offline page asks first.
+    emit main().offlineAnalysisWidget()->signal_setSelectPhoto();
+    ASSERT_EQ(main().currentPage(), 0);
+    QDocumentWidget* pLibrary = main().documentWidget();
+    auto* pFolders = pLibrary->findChild<QListWidget*>(QStringLiteral("listWidgetDirectory"));
+    ASSERT_NE(pFolders, nullptr);
+    QTest::mouseClick(pFolders->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pFolders->visualItemRect(pFolders->item(0)).center());
+    ASSERT_TRUE(processUntil(
+        [&] { return !pLibrary->isListing() && pLibrary->documentItemWidget(1) != nullptr; }));
+    auto tick = [&](int nIndex) {
+        QTest::mouseClick(pLibrary->documentItemWidget(nIndex), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(80, 100));
+    };
+    auto handOver = [&] {
+        QTest::mouseClick(pLibrary->findChild<QPushButton*>("btnDocumentImportAnalysis"),
+                          Qt::LeftButton);
+    };
+    QSignalSpy toOnline(&main(), &MainWindow::signal_setSelectPhotoByOnlineAnalysis);
+    QSignalSpy toOffline(&main(), &MainWindow::signal_setSelectPhotoByOfflineAnalysis);
+
+    // The user ticks a.png for it.
+    tick(0);
+    handOver();
+    ASSERT_EQ(toOffline.count(), 1);
+    EXPECT_EQ(toOffline.at(0).at(1).toStringList(), QStringList{"a.png"});
+
+    // Then the live page's comparison asks; the user ticks b.png and hands it over.
+    emit app().signal_btnOnlineContrast(true);
+    emit main().onlineAnalysisWidget()->signal_setSelectPhoto();
+    ASSERT_EQ(main().currentPage(), 0);
+    tick(1);
+    handOver();
+    ASSERT_EQ(toOnline.count(), 1);
+    EXPECT_EQ(toOnline.at(0).at(1).toStringList(), QStringList{"b.png"});
+    EXPECT_EQ(main().onlineAnalysisWidget()->getVideoViewWidgetContrast()->getVideoItemName(),
+              QStringLiteral("b.png"));
+
+    // And the offline page again: the live pick's tick is gone too.
+    emit main().offlineAnalysisWidget()->signal_setSelectPhoto();
+    tick(0);
+    handOver();
+    ASSERT_EQ(toOffline.count(), 2);
+    EXPECT_EQ(toOffline.at(1).at(1).toStringList(), QStringList{"a.png"});
+    emit app().signal_btnOnlineContrast(false);
+}
+
 TEST_F(AppWindowTest, UnitAndLanguageAreWritten) {
     QStringList order;
     QObject::connect(&main(), &MainWindow::signal_resetTemperatureUnit,

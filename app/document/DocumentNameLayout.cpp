@@ -42,6 +42,20 @@ QString chopUntilFits(const QFontMetrics& metrics, const QString& sText, int nWi
     return sText.left(qMax(0, nFirstTooLong - 1));
 }
 
+// Where the first line ends when the name is broken after `nLength` characters: never inside
+// the extension. A break that would leave part of ".png" on the first line moves before the dot,
+// so the extension stands whole at the start of the second line.
+int breakBeforeExtension(const QString& sName, int nLength) {
+    const int nDot = sName.lastIndexOf(QLatin1Char('.'));
+    return nDot > 0 && nLength > nDot && nLength < sName.size() ? nDot : nLength;
+}
+
+// The extension that ends `sText` when it is a short one (".png", ".mp4"), else empty.
+QString shortExtension(const QString& sText) {
+    const int nDot = sText.lastIndexOf(QLatin1Char('.'));
+    return nDot > 0 && sText.size() - nDot <= 6 ? sText.mid(nDot) : QString();
+}
+
 }  // namespace
 
 TwoLines splitNewName(const QFontMetrics& metrics, int nWidth1, int nWidth2, const QString& sName) {
@@ -50,7 +64,7 @@ TwoLines splitNewName(const QFontMetrics& metrics, int nWidth1, int nWidth2, con
         const int k = firstExceeding(1, sName.size(), [&](int n) {
             return allowanceWidth(metrics, sName.left(n), n) > nWidth1;
         });
-        lines.sLine1 = sName.left(k - 1);
+        lines.sLine1 = sName.left(breakBeforeExtension(sName, k - 1));
     }
     if (lines.sLine1.isEmpty()) {
         lines.sLine1 = sName;
@@ -60,6 +74,17 @@ TwoLines splitNewName(const QFontMetrics& metrics, int nWidth1, int nWidth2, con
     if (allowanceWidth(metrics, sRest, sRest.size()) <= nWidth2) {
         lines.sLine2 = sRest;
         return lines;
+    }
+    // Cut inside the name, so the kind of file still shows: "…4817...png".
+    const QString sExtension = shortExtension(sRest);
+    if (!sExtension.isEmpty()) {
+        const QString sKept =
+            chopUntilFits(metrics, sRest.chopped(sExtension.size()),
+                          nWidth2 - allowanceWidth(metrics, sExtension, sExtension.size()));
+        if (!sKept.isEmpty()) {
+            lines.sLine2 = sKept + kEllipsis + sExtension;
+            return lines;
+        }
     }
     lines.sLine2 = chopUntilFits(metrics, sRest, nWidth2) + kEllipsis;
     return lines;
@@ -73,7 +98,7 @@ TwoLines splitRenamedName(const QFontMetrics& metrics, int nWidth1, int nWidth2,
     for (int k = 1; k <= sName.size(); ++k) {
         nAdvance = metrics.horizontalAdvance(sName.left(k));
         if (nAdvance >= nWidth1) {
-            lines.sLine1 = sName.left(k - 1);
+            lines.sLine1 = sName.left(breakBeforeExtension(sName, k - 1));
             bCut = nAdvance > nWidth1;
             break;
         }
@@ -87,6 +112,18 @@ TwoLines splitRenamedName(const QFontMetrics& metrics, int nWidth1, int nWidth2,
     if (metrics.horizontalAdvance(sRest) <= nWidth2) {
         lines.sLine2 = sRest;
         return lines;
+    }
+    const QString sExtension = shortExtension(sRest);
+    if (!sExtension.isEmpty()) {
+        QString sKept = sRest.chopped(sExtension.size());
+        while (!sKept.isEmpty() &&
+               metrics.horizontalAdvance(sKept + kEllipsis + sExtension) + 12 > nWidth2) {
+            sKept.chop(1);
+        }
+        if (!sKept.isEmpty()) {
+            lines.sLine2 = sKept + kEllipsis + sExtension;
+            return lines;
+        }
     }
     QString sCut = sRest;
     do {

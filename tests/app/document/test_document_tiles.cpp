@@ -142,21 +142,31 @@ void expectNewTileLines(const QFontMetrics& metrics, int nWidth1, int nWidth2, c
         EXPECT_EQ(sLine2, "");
         return;
     }
-    const int k = sLine1.size();
-    EXPECT_TRUE(sName.startsWith(sLine1));
-    EXPECT_LE(width(sLine1, k), nWidth1);
-    EXPECT_GT(width(sName.left(k + 1), k + 1), nWidth1);
+    // The first line is as long as fits, unless that would end inside the extension: then it
+    // ends before the dot.
+    int nFits = 1;
+    while (width(sName.left(nFits + 1), nFits + 1) <= nWidth1) {
+        ++nFits;
+    }
+    const int nDot = sName.lastIndexOf('.');
+    const int k = nDot > 0 && nFits > nDot ? nDot : nFits;
+    EXPECT_EQ(sLine1, sName.left(k));
     const QString sRest = sName.mid(k);
     if (width(sRest, sRest.size()) <= nWidth2) {
         EXPECT_EQ(sLine2, sRest);
         return;
     }
-    ASSERT_TRUE(sLine2.endsWith("..."));
-    const QString sCut = sLine2.chopped(3);
+    // Cut with "...", followed by the extension when some of the name could stay before it.
+    const QString sExtension = sName.mid(sName.lastIndexOf('.'));
+    const QString sAfter = sLine2.endsWith("..." + sExtension) ? sExtension : QString();
+    ASSERT_TRUE(sLine2.chopped(sAfter.size()).endsWith("...")) << sLine2.toStdString();
+    const QString sCut = sLine2.chopped(sAfter.size() + 3);
     EXPECT_TRUE(sRest.startsWith(sCut));
     EXPECT_LT(sCut.size(), sRest.size());
+    EXPECT_TRUE(sAfter.isEmpty() || !sCut.isEmpty());
     if (!sCut.isEmpty()) {
-        EXPECT_LE(metrics.horizontalAdvance(sLine2) + sCut.size() + 1 + sCut.size() / 2, nWidth2);
+        const int n = sCut.size() + sAfter.size();
+        EXPECT_LE(metrics.horizontalAdvance(sLine2) + n + 1 + n / 2, nWidth2);
     }
 }
 
@@ -198,7 +208,29 @@ TEST(DocumentItemWidget, NamesOnTwoLinesCutWithEllipsisWholeInTheToolTip) {
         }
     }
     tile.setDocumentName(sLong, false);
-    EXPECT_TRUE(pLine2->text().endsWith("..."));
+    EXPECT_TRUE(pLine2->text().endsWith("...png"));
+
+    // Names of every length around the first line's width: wherever the line would break, the
+    // extension stays whole on the second line, on a new tile and on a renamed one, cut or not.
+    int nBrokenBeforeDot = 0;
+    for (int nDigits = 8; nDigits <= 30; ++nDigits) {
+        const QString sName = QString(nDigits, QLatin1Char('4')) + ".png";
+        for (bool bBadge : {false, true}) {
+            SCOPED_TRACE(sName.toStdString() + (bBadge ? " badge" : ""));
+            tile.setDocumentName(sName, bBadge);
+            expectNewTileLines(metrics, pLine1->width(), 160, sName, pLine1->text(),
+                               pLine2->text());
+            for (int nRenamed = 0; nRenamed < 2; ++nRenamed) {
+                if (!pLine2->text().isEmpty()) {
+                    EXPECT_FALSE(pLine1->text().contains('.')) << pLine1->text().toStdString();
+                    EXPECT_TRUE(pLine2->text().endsWith(".png")) << pLine2->text().toStdString();
+                    nBrokenBeforeDot += pLine2->text() == ".png" ? 1 : 0;
+                }
+                tile.resetDocumentName(sName);
+            }
+        }
+    }
+    EXPECT_GT(nBrokenBeforeDot, 0);  // some first line had room for part of the extension
 
     // After a rename: a short name sizes the first line to itself, a long one to 140, and the
     // second line keeps a 12 px margin.
@@ -209,8 +241,8 @@ TEST(DocumentItemWidget, NamesOnTwoLinesCutWithEllipsisWholeInTheToolTip) {
     tile.resetDocumentName(sLong);
     EXPECT_EQ(pLine1->width(), 140);
     EXPECT_TRUE(sLong.startsWith(pLine1->text()));
-    EXPECT_TRUE(pLine2->text().endsWith("..."));
-    EXPECT_TRUE(sLong.mid(pLine1->text().size()).startsWith(pLine2->text().chopped(3)));
+    EXPECT_TRUE(pLine2->text().endsWith("....png"));
+    EXPECT_TRUE(sLong.mid(pLine1->text().size()).startsWith(pLine2->text().chopped(7)));
     EXPECT_LE(metrics.horizontalAdvance(pLine2->text()) + 12, 160);
     EXPECT_EQ(pLine2->toolTip(), sLong);
 }

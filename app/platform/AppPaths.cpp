@@ -164,9 +164,11 @@ QString exportDir() {
     if (!sOverride.isEmpty()) {
         return sOverride;
     }
+    // The documents folder, made when the system has not made it yet (as the photo folder is
+    // made by its first user); home only when it cannot be made.
     const QString sDocuments =
         standardDir(QStandardPaths::DocumentsLocation, QStringLiteral("Documents"));
-    return QFileInfo(sDocuments).isDir() ? sDocuments : homeDir();
+    return QDir().mkpath(sDocuments) ? sDocuments : homeDir();
 }
 
 QString legacyDir() {

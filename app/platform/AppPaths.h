@@ -24,7 +24,8 @@ QString correctionTableDir();    // <data>/config/tpform
 QString settingsDir();       // $XDG_CONFIG_HOME/vexmor
 QString settingsFilePath();  // <settings>/config.ini
 QString photoDir();          // <pictures>/Vexmor/Photo; created by its first user
-QString exportDir();         // where the export chooser starts: the user's documents folder
+QString exportDir();         // where the export chooser starts: the user's documents folder,
+                             // made when missing (home when it cannot be made)
 
 QString legacyDir();               // the executable's directory
 QString legacySettingsFilePath();  // <legacy>/config/config.ini

@@ -89,10 +89,30 @@ TEST_F(AppPathsTest, UserFilesFollowHomeAndTheXdgVariables) {
         EXPECT_FALSE(QFileInfo::exists(c.photoDir));
     }
 
-    // The export chooser starts in the documents folder, or at home while there is none.
-    EXPECT_EQ(AppPaths::exportDir(), home());
-    ASSERT_TRUE(QDir().mkpath(home() + "/Documents"));
+    // The export chooser starts in the documents folder, made when the system has not made it.
+    ASSERT_FALSE(QFileInfo::exists(home() + "/Documents"));
     EXPECT_EQ(AppPaths::exportDir(), home() + "/Documents");
+    EXPECT_TRUE(QFileInfo(home() + "/Documents").isDir());
+    EXPECT_EQ(AppPaths::exportDir(), home() + "/Documents");
+    // The one user-dirs.dirs names, made there too; home only when it cannot be made.
+    ScopedEnv envConfigHome("XDG_CONFIG_HOME", homeBytes + "/.config");
+    {
+        QFile file(home() + "/.config/user-dirs.dirs");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    }
+    EXPECT_EQ(AppPaths::exportDir(), home() + "/Papers");
+    EXPECT_TRUE(QFileInfo(home() + "/Papers").isDir());
+    {
+        QFile file(home() + "/.config/user-dirs.dirs");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("XDG_DOCUMENTS_DIR=\"$HOME/blocked/Papers\"\n");
+    }
+    {
+        QFile blocker(home() + "/blocked");  // a file where the folder would go
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(AppPaths::exportDir(), home());
 
     // An earlier version's files beside the executable, and the build tree's data there too.
     const QString sAppDir = QCoreApplication::applicationDirPath();

@@ -164,8 +164,12 @@ QMeasureParamEditDialog::Page QMeasureParamEditDialog::makePage(const PageNames&
     pLine->setAttribute(Qt::WA_StyledBackground);
     pLine->setStyleSheet(QStringLiteral("background-color:#3F3F3F;"));
 
-    page.pError = makeLabel(pPageWidget, names.error, QRect(25, 127, 521, 24));
+    // Room for two lines between the rule and the buttons: a longer note (the value a unit's
+    // entry comes back as) wraps instead of losing its end.
+    page.pError = makeLabel(pPageWidget, names.error, QRect(25, 118, 521, 48));
     page.pError->setStyleSheet(QLatin1String(kErrorStyle));
+    page.pError->setWordWrap(true);
+    page.pError->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto makeButton = [pPageWidget](const char* objectName, int nX) {
         auto* pButton = new QPushButton(pPageWidget);

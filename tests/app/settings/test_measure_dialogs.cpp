@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTranslator>
 
 #include <cmath>
 
 #include "QMeasureMenuDialog.h"
 #include "QMeasureParamDialog.h"
+#include "PublicDefsData.h"
 #include "QMeasureParamEditDialog.h"
 #include "SettingsDialogCommon.h"
 
@@ -373,6 +375,35 @@ TEST_F(MeasureDialogs, SeventyFahrenheitIsOfferedAsWhatComesBack) {
     EXPECT_EQ(rowValue(child<QListWidget>(&fresh, "listWidgetMeasureMenu"), 1),
               QString::fromUtf8("69℉"));
     delete pMenu;
+}
+
+TEST_F(MeasureDialogs, WholeDegreesNoteStandsWholeInEveryLanguage) {
+    g_nTempUnitType = PublicDefsData::TempUnit_Fahrenheit;
+    for (const QString& sKey : PublicDefsData::mapLanguageIdToKey) {
+        SCOPED_TRACE(sKey.toStdString());
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(":/translation/" + sKey));
+        QCoreApplication::installTranslator(&translator);
+        QMeasureParamEditDialog edit(nullptr);
+        edit.setMeasureMenuItemType(PublicDefsData::MeasureMenu_AtmosphericTemp);
+        edit.show();
+        typeInto(child<QLineEdit>(&edit, "lineEditAtmosphericTemp"), "70");
+        QTest::mouseClick(child<QPushButton>(&edit, "btnYesAtmosphericTemp"), Qt::LeftButton);
+        auto* pNote = child<QLabel>(&edit, "labelAtmosphericTempErrorInfo");
+        ASSERT_TRUE(pNote->isVisible());
+        EXPECT_TRUE(pNote->text().contains(QString::fromUtf8("69℉")));
+        // Every line of the note, its last character included, inside the label; the label
+        // between the rule and the buttons.
+        const QRect room = pNote->contentsRect();
+        const QRect need = pNote->fontMetrics().boundingRect(
+            room, int(pNote->alignment()) | Qt::TextWordWrap, pNote->text());
+        EXPECT_TRUE(room.contains(need))
+            << pNote->text().toStdString() << ": " << need.width() << "x" << need.height() << " in "
+            << room.width() << "x" << room.height();
+        EXPECT_LE(pNote->geometry().bottom(),
+                  child<QPushButton>(&edit, "btnYesAtmosphericTemp")->geometry().top());
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 TEST_F(MeasureDialogs, AcceptedAmbientShowsInTheMenuRowInEachUnit) {

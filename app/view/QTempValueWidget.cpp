@@ -73,6 +73,9 @@ void QTempValueWidget::setupUi() {
     labelTempValueIndexTitle = QTempValueItemWidget::makeColumnLabel(
         widgetTempValueTitle_2, "labelTempValueIndexTitle", QTempValueItemWidget::kColumnX[1]);
     labelTempValueIndexTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The name column reaches to the maximum's, so a longer word than "名称" stays whole.
+    labelTempValueIndexTitle->setFixedWidth(QTempValueItemWidget::kColumnX[2] -
+                                            QTempValueItemWidget::kColumnX[1]);
     labelMaxTempValueTitle = QTempValueItemWidget::makeColumnLabel(
         widgetTempValueTitle_2, "labelMaxTempValueTitle", QTempValueItemWidget::kColumnX[2]);
     labelAverageTempValueTitle = QTempValueItemWidget::makeColumnLabel(

@@ -6,10 +6,12 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <map>
 #include <memory>
 
+#include "PublicDefsData.h"
 #include "QHVGraphicsItemBase.h"
 #include "QTempValueItemWidget.h"
 #include "QTempValueWidget.h"
@@ -319,6 +321,28 @@ TEST_F(TempList, RenumberingAfterDeletionsHere) {
         }
         EXPECT_EQ(list.getListWidget()->count(), c.left.size());
     }
+}
+
+TEST_F(TempList, ColumnTitlesStandWholeInEveryLanguage) {
+    QTempValueWidget list(nullptr, false);
+    list.show();
+    for (const QString& sKey : PublicDefsData::mapLanguageIdToKey) {
+        SCOPED_TRACE(sKey.toStdString());
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(":/translation/" + sKey));
+        QCoreApplication::installTranslator(&translator);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        for (const char* pszName : {"labelTempValueIndexTitle", "labelMaxTempValueTitle",
+                                    "labelAverageTempValueTitle", "labelMinTempValueTitle"}) {
+            auto* pLabel = list.findChild<QLabel*>(QLatin1String(pszName));
+            ASSERT_NE(pLabel, nullptr);
+            EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(pLabel->text()),
+                      pLabel->contentsRect().width())
+                << pszName << " " << pLabel->text().toStdString();
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 TEST_F(TempList, HeightsAndTitle) {

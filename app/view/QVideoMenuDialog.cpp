@@ -136,7 +136,8 @@ QString QVideoMenuDialog::tempRangeText(int nTempRange, int nTempUnitType) {
     const float fHigh = nTempRange == 1 ? 150.0f : 550.0f;
     const int nLow = static_cast<int>(ThermalFrame::celsiusToUnit(fLow, nTempUnitType));
     const int nHigh = static_cast<int>(ThermalFrame::celsiusToUnit(fHigh, nTempUnitType));
-    return QStringLiteral("%1-\n%2%3")
+    // "~" joins the bounds: a dash after a negative low bound would read as another minus.
+    return QStringLiteral("%1~\n%2%3")
         .arg(nLow)
         .arg(nHigh)
         .arg(PublicDefsData::mapTempUnitToSymbol.value(nTempUnitType));

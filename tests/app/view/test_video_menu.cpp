@@ -151,8 +151,8 @@ TEST_F(VideoMenu, RangeTextsForEachRangeAndUnit) {
         const char* text;
     };
     const Case cases[] = {
-        {1, 0, "-20-\n150℃"}, {1, 1, "253-\n423K"}, {1, 2, "-4-\n302℉"},
-        {0, 0, "150-\n550℃"}, {0, 1, "423-\n823K"}, {0, 2, "302-\n1022℉"},
+        {1, 0, "-20~\n150℃"}, {1, 1, "253~\n423K"}, {1, 2, "-4~\n302℉"},
+        {0, 0, "150~\n550℃"}, {0, 1, "423~\n823K"}, {0, 2, "302~\n1022℉"},
     };
     for (const Case& c : cases) {
         g_nTempUnitType = c.nUnit;
@@ -162,14 +162,21 @@ TEST_F(VideoMenu, RangeTextsForEachRangeAndUnit) {
     }
     // A unit change re-labels the current range.
     m_pMenu->setTempRangeText(0);
-    EXPECT_EQ(button("btnSwitchRange")->text(), QString::fromUtf8("150-\n550℃"));
+    EXPECT_EQ(button("btnSwitchRange")->text(), QString::fromUtf8("150~\n550℃"));
     // The switch shows the new range at once, in the current unit.
     EventLoopWait::setHook([](int) {});
     QSignalSpy spy(m_pMenu, &QVideoMenuDialog::signal_switchRange);
     QTest::mouseClick(button("btnSwitchRange"), Qt::LeftButton);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
-    EXPECT_EQ(button("btnSwitchRange")->text(), QString::fromUtf8("-4-\n302℉"));
+    EXPECT_EQ(button("btnSwitchRange")->text(), QString::fromUtf8("-4~\n302℉"));
+    // Both lines stand whole on the button, the widest (1022℉) included.
+    m_pMenu->setTempRange(0);
+    QPushButton* pRange = button("btnSwitchRange");
+    for (const QString& sLine : pRange->text().split('\n')) {
+        EXPECT_LE(pRange->fontMetrics().horizontalAdvance(sLine), pRange->width())
+            << sLine.toStdString();
+    }
 }
 
 }  // namespace

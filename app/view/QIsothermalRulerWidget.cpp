@@ -367,8 +367,9 @@ void QIsothermalRulerWidget::setRulerVisible(bool bIsVisible, bool bIsReset) {
     }
     m_pUpperItem->setValue(0.0f);
     m_pLowerItem->setValue(0.0f);
-    lineEditIsothermalRulerMaxTV->setText(QStringLiteral("0.0"));
-    lineEditIsothermalRulerMinTV->setText(QStringLiteral("0.0"));
+    // No frame, no span: the ends say nothing rather than an invented 0.0.
+    lineEditIsothermalRulerMaxTV->clear();
+    lineEditIsothermalRulerMinTV->clear();
     setColorizeType(PublicDefsData::Colorize_WhiteHot);
     m_nUpperOffset = 0;
     m_nLowerOffset = barHeight();

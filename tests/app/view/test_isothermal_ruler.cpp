@@ -446,7 +446,9 @@ TEST_F(Ruler, PaletteAndReset) {
     drag.moveBy(80);
     drag.release();
     ruler().setRulerVisible(true, true);
-    EXPECT_EQ(maxText(), "0.0");
+    // With nothing shown beside it the ruler names no temperature at its ends.
+    EXPECT_EQ(maxText(), "");
+    EXPECT_EQ(minText(), "");
     EXPECT_EQ(upper().getValue(), 0.0f);
     EXPECT_EQ(ruler().getUpperStripHeight(), 0);
     EXPECT_EQ(ruler().getLowerOffset(), H());

@@ -153,9 +153,12 @@ void QVideoViewWidget::setupUi() {
     pTitleLayout->setContentsMargins(12, 0, 10, 0);
     labelVideoItemName = new QLabel(widgetVideoViewTitle);
     labelVideoItemName->setObjectName(QStringLiteral("labelVideoItemName"));
-    // Up to the designed width; a narrow cell cuts the title rather than growing past its room.
+    // Up to the designed width; in a narrow cell (two side by side) the title takes the room
+    // there is and ends in "…" rather than growing past it. Its text never decides its width.
     labelVideoItemName->setMinimumWidth(1);
     labelVideoItemName->setMaximumWidth(kTitleWidth);
+    labelVideoItemName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    labelVideoItemName->installEventFilter(this);
     labelVideoItemName->setStyleSheet(QStringLiteral("font-size: 16px;"));
     btnCloseVideoView = makeButton(widgetVideoViewTitle, "btnCloseVideoView", 20, 20);
     btnCloseVideoView->setIcon(icon(QStringLiteral("closure.png")));
@@ -485,22 +488,17 @@ void QVideoViewWidget::setPlayPreviousNextStatus(int nStatus) {
 }
 
 void QVideoViewWidget::setVideoItemName(QString sName) {
-    int nWidth = 0;
-    for (int i = 0; i < sName.size(); ++i) {
-        const ushort c = sName.at(i).unicode();
-        nWidth += (c >= 0x4E00 && c <= 0x9FA5) ? 14 : 8;
-        if (nWidth > kTitleWidth) {
-            const QString sCut = sName.left(i) + QStringLiteral("...");
-            labelVideoItemName->setText(sCut);
-            labelVideoItemName->setToolTip(sName);
-            m_sVideoItemName = sCut;
-            return;
-        }
-    }
-    labelVideoItemName->setText(sName);
-    // A whole title needs no tooltip; an old one would name another file.
-    labelVideoItemName->setToolTip(QString());
     m_sVideoItemName = sName;
+    showVideoItemName();
+}
+
+void QVideoViewWidget::showVideoItemName() {
+    const QString sShown = labelVideoItemName->fontMetrics().elidedText(
+        m_sVideoItemName, Qt::ElideRight, labelVideoItemName->contentsRect().width());
+    labelVideoItemName->setText(sShown);
+    // The whole name where it is cut; a whole title needs none (an old one would name another
+    // file).
+    labelVideoItemName->setToolTip(sShown == m_sVideoItemName ? QString() : m_sVideoItemName);
 }
 
 void QVideoViewWidget::resetItemCounters() {
@@ -1600,7 +1598,7 @@ void QVideoViewWidget::on_btnCloseVideoView_clicked() {
 
 void QVideoViewWidget::on_btnFullScreen_clicked() {
     btnFullScreen->setEnabled(false);
-    emit signal_fullScreen(stackedWidgetCameraView->currentIndex(), labelVideoItemName->text());
+    emit signal_fullScreen(stackedWidgetCameraView->currentIndex(), m_sVideoItemName);
     btnFullScreen->setEnabled(true);
 }
 
@@ -1617,6 +1615,11 @@ void QVideoViewWidget::on_btnScaleRight_clicked() {
 }
 
 bool QVideoViewWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == labelVideoItemName &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+        showVideoItemName();
+        return QWidget::eventFilter(watched, event);
+    }
     if ((watched == labelNoCameraViewIcon || watched == widgetNoCameraView) &&
         event->type() == QEvent::MouseButtonPress && !m_bIsUnreadableShown) {
         labelNoCameraViewIcon->setEnabled(false);
@@ -1637,7 +1640,7 @@ void QVideoViewWidget::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
         if (!m_sVideoItemName.isEmpty()) {
-            labelVideoItemName->setText(m_sVideoItemName);
+            showVideoItemName();
         }
         btnPlaySpeed->setText(m_sPlaySpeed);
         labelTimeTotal->setText(m_sTimeTotal);

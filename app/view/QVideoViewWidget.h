@@ -71,6 +71,7 @@ public:
     void setScaleBtnIcon(int nDirection, bool bIsCollapsed);
     void setPlayerAreaVisible(bool bIsVisible);
     void setPlayPreviousNextStatus(int nStatus);
+    // The title: the whole name is kept; the label shows as much as its width holds.
     void setVideoItemName(QString sName);
     void clearVideoView();
     void stopVideo();
@@ -204,6 +205,7 @@ private:
     void finishPolygon();
     void endDrawing();
     void resetItemCounters();
+    void showVideoItemName();
     void setPhotoTempData(uint8_t* pTempData);
     void showCursorTemp(QPoint point, bool bClamp, CorrectTemp* pCorrectTemp,
                         const uint8_t* pTempData);

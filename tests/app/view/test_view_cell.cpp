@@ -2,6 +2,7 @@
 // and save-as, isotherm, pointer temperature) and the whole-frame statistics of live frames.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsLineItem>
@@ -17,6 +18,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "AppPaths.h"
 #include "AppSettings.h"
@@ -303,20 +305,53 @@ TEST_F(ViewCell, ShapeIdsFollowTheViewAndTheReadoutList) {
 
 // ---- title --------------------------------------------------------------------------------------
 
-TEST_F(ViewCell, TitleIsCutAtThreeHundredWidthUnits) {
+TEST_F(ViewCell, TitleIsElidedToTheRoomItHas) {
     QVideoViewWidget& w = cell();
     auto* pLabel = w.findChild<QLabel*>(QStringLiteral("labelVideoItemName"));
+    auto* pClose = w.findChild<QWidget*>(QStringLiteral("btnCloseVideoView"));
     ASSERT_NE(pLabel, nullptr);
-    const QString sCjk(22, QChar(0x4E2D));  // 22 x 14 = 308
-    w.setVideoItemName(sCjk);
-    EXPECT_EQ(pLabel->text(), QString(21, QChar(0x4E2D)) + "...");
-    EXPECT_EQ(pLabel->toolTip(), sCjk);
-    const QString sLatin(37, QChar('a'));  // 37 x 8 = 296
-    w.setVideoItemName(sLatin);
-    EXPECT_EQ(pLabel->text(), sLatin);
-    EXPECT_TRUE(pLabel->toolTip().isEmpty());  // the old file's full name is gone
-    w.setVideoItemName(QString(38, QChar('a')));
-    EXPECT_EQ(pLabel->text(), QString(37, QChar('a')) + "...");
+    const QString sLong = QStringLiteral("20261215_thermal_survey_of_the_north_wall_%1.png");
+    // Shown whole: it fits; cut with "…" where it does not, in a wide cell (the designed 300 px)
+    // and in the narrow cell of a comparison alike.
+    struct Case {
+        int nCellWidth;
+        QString sName;
+        bool bWhole;
+    };
+    const Case cases[] = {
+        {900, QStringLiteral("a.png"), true},     {900, sLong.arg(1), false},
+        {900, QString(30, QChar(0x4E2D)), false}, {330, sLong.arg(2), false},
+        {330, QStringLiteral("b.png"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName.toStdString() + " in " + std::to_string(c.nCellWidth));
+        w.resize(c.nCellWidth, 500);
+        w.setVideoItemName(c.sName);
+        QApplication::processEvents();
+        EXPECT_EQ(w.getVideoItemName(), c.sName);
+        const QString sShown = pLabel->text();
+        EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(sShown), pLabel->contentsRect().width());
+        EXPECT_LE(pLabel->mapTo(&w, QPoint(pLabel->width(), 0)).x(),
+                  pClose->mapTo(&w, QPoint(0, 0)).x());
+        if (c.bWhole) {
+            EXPECT_EQ(sShown, c.sName);
+            EXPECT_TRUE(pLabel->toolTip().isEmpty());  // the old file's full name is gone
+        } else {
+            ASSERT_TRUE(sShown.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(c.sName.startsWith(sShown.chopped(1)));
+            EXPECT_GT(sShown.size(), 4);
+            EXPECT_EQ(pLabel->toolTip(), c.sName);
+        }
+    }
+    // Made wider, the same title shows more of its name.
+    w.setVideoItemName(sLong.arg(3));
+    w.resize(330, 500);
+    QApplication::processEvents();
+    const int nNarrow = pLabel->text().size();
+    w.resize(900, 500);
+    QApplication::processEvents();
+    EXPECT_GT(pLabel->text().size(), nNarrow);
+    EXPECT_EQ(pLabel->width(), 300);
 }
 
 // ---- photos -------------------------------------------------------------------------------------

@@ -163,8 +163,9 @@ void QVideoViewWidget::setupUi() {
     btnCloseVideoView = makeButton(widgetVideoViewTitle, "btnCloseVideoView", 20, 20);
     btnCloseVideoView->setIcon(icon(QStringLiteral("closure.png")));
     btnCloseVideoView->setIconSize(QSize(16, 16));
-    pTitleLayout->addWidget(labelVideoItemName, 2);
-    pTitleLayout->addStretch(1);
+    // The title takes the room up to its width; what is left stays between it and the button.
+    pTitleLayout->addWidget(labelVideoItemName, 1);
+    pTitleLayout->addStretch(0);
     pTitleLayout->addWidget(btnCloseVideoView);
     pMainLayout->addWidget(widgetVideoViewTitle);
 

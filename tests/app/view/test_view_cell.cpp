@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -331,8 +332,10 @@ TEST_F(ViewCell, TitleIsElidedToTheRoomItHas) {
         EXPECT_EQ(w.getVideoItemName(), c.sName);
         const QString sShown = pLabel->text();
         EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(sShown), pLabel->contentsRect().width());
-        EXPECT_LE(pLabel->mapTo(&w, QPoint(pLabel->width(), 0)).x(),
-                  pClose->mapTo(&w, QPoint(0, 0)).x());
+        // Up to its designed width, the title takes the room there is before the button.
+        const int nRoom = pClose->mapTo(&w, QPoint(0, 0)).x() - pLabel->mapTo(&w, QPoint(0, 0)).x();
+        EXPECT_LE(pLabel->width(), nRoom);
+        EXPECT_GE(pLabel->width(), std::min(300, nRoom - 12));
         if (c.bWhole) {
             EXPECT_EQ(sShown, c.sName);
             EXPECT_TRUE(pLabel->toolTip().isEmpty());  // the old file's full name is gone

@@ -5,6 +5,8 @@ namespace DocumentNameLayout {
 namespace {
 
 const QString kEllipsis = QStringLiteral("...");
+// Between a cut name and the extension kept after it: one character, so no run of four dots.
+const QChar kEllipsisChar(0x2026);
 
 // Advance of `sText` plus a spacing allowance of 1.5 px for each of `nCount` characters (the
 // half pixels rounded down).
@@ -75,14 +77,14 @@ TwoLines splitNewName(const QFontMetrics& metrics, int nWidth1, int nWidth2, con
         lines.sLine2 = sRest;
         return lines;
     }
-    // Cut inside the name, so the kind of file still shows: "…4817...png".
+    // Cut inside the name, so the kind of file still shows: "_thermal_surv….png".
     const QString sExtension = shortExtension(sRest);
     if (!sExtension.isEmpty()) {
         const QString sKept =
             chopUntilFits(metrics, sRest.chopped(sExtension.size()),
                           nWidth2 - allowanceWidth(metrics, sExtension, sExtension.size()));
         if (!sKept.isEmpty()) {
-            lines.sLine2 = sKept + kEllipsis + sExtension;
+            lines.sLine2 = sKept + kEllipsisChar + sExtension;
             return lines;
         }
     }
@@ -117,11 +119,11 @@ TwoLines splitRenamedName(const QFontMetrics& metrics, int nWidth1, int nWidth2,
     if (!sExtension.isEmpty()) {
         QString sKept = sRest.chopped(sExtension.size());
         while (!sKept.isEmpty() &&
-               metrics.horizontalAdvance(sKept + kEllipsis + sExtension) + 12 > nWidth2) {
+               metrics.horizontalAdvance(sKept + kEllipsisChar + sExtension) + 12 > nWidth2) {
             sKept.chop(1);
         }
         if (!sKept.isEmpty()) {
-            lines.sLine2 = sKept + kEllipsis + sExtension;
+            lines.sLine2 = sKept + kEllipsisChar + sExtension;
             return lines;
         }
     }

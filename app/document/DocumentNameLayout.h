@@ -18,7 +18,7 @@ struct TwoLines {
 // "..." when it is wider than `nWidth2`. A name that fits (or whose first character does not)
 // stands whole on the first line. Neither split breaks a name inside its extension: the first
 // line then ends before the dot, and a second line that is cut keeps a short extension after
-// its "..." ("2026...png").
+// its "…" ("2026….png").
 TwoLines splitNewName(const QFontMetrics& metrics, int nWidth1, int nWidth2, const QString& sName);
 
 // A renamed document tile: plain advances; the first line ends before the character that reaches

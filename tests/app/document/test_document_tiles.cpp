@@ -156,16 +156,17 @@ void expectNewTileLines(const QFontMetrics& metrics, int nWidth1, int nWidth2, c
         EXPECT_EQ(sLine2, sRest);
         return;
     }
-    // Cut with "...", followed by the extension when some of the name could stay before it.
-    const QString sExtension = sName.mid(sName.lastIndexOf('.'));
-    const QString sAfter = sLine2.endsWith("..." + sExtension) ? sExtension : QString();
-    ASSERT_TRUE(sLine2.chopped(sAfter.size()).endsWith("...")) << sLine2.toStdString();
-    const QString sCut = sLine2.chopped(sAfter.size() + 3);
+    // Cut with "...", or with "…" followed by the extension when some of the name could stay
+    // before it.
+    const QString sExtension = QChar(0x2026) + sName.mid(sName.lastIndexOf('.'));
+    const QString sAfter = sLine2.endsWith(sExtension) ? sExtension : QStringLiteral("...");
+    ASSERT_TRUE(sLine2.endsWith(sAfter)) << sLine2.toStdString();
+    const QString sCut = sLine2.chopped(sAfter.size());
     EXPECT_TRUE(sRest.startsWith(sCut));
     EXPECT_LT(sCut.size(), sRest.size());
-    EXPECT_TRUE(sAfter.isEmpty() || !sCut.isEmpty());
+    EXPECT_TRUE(sAfter == "..." || !sCut.isEmpty());
     if (!sCut.isEmpty()) {
-        const int n = sCut.size() + sAfter.size();
+        const int n = sCut.size() + (sAfter == "..." ? 0 : sAfter.size());
         EXPECT_LE(metrics.horizontalAdvance(sLine2) + n + 1 + n / 2, nWidth2);
     }
 }
@@ -208,7 +209,7 @@ TEST(DocumentItemWidget, NamesOnTwoLinesCutWithEllipsisWholeInTheToolTip) {
         }
     }
     tile.setDocumentName(sLong, false);
-    EXPECT_TRUE(pLine2->text().endsWith("...png"));
+    EXPECT_TRUE(pLine2->text().endsWith(QString::fromUtf8("….png")));
 
     // Names of every length around the first line's width: wherever the line would break, the
     // extension stays whole on the second line, on a new tile and on a renamed one, cut or not.
@@ -241,8 +242,8 @@ TEST(DocumentItemWidget, NamesOnTwoLinesCutWithEllipsisWholeInTheToolTip) {
     tile.resetDocumentName(sLong);
     EXPECT_EQ(pLine1->width(), 140);
     EXPECT_TRUE(sLong.startsWith(pLine1->text()));
-    EXPECT_TRUE(pLine2->text().endsWith("....png"));
-    EXPECT_TRUE(sLong.mid(pLine1->text().size()).startsWith(pLine2->text().chopped(7)));
+    EXPECT_TRUE(pLine2->text().endsWith(QString::fromUtf8("….png")));
+    EXPECT_TRUE(sLong.mid(pLine1->text().size()).startsWith(pLine2->text().chopped(5)));
     EXPECT_LE(metrics.horizontalAdvance(pLine2->text()) + 12, 160);
     EXPECT_EQ(pLine2->toolTip(), sLong);
 }

@@ -1,4 +1,6 @@
 // The offline page's form, written in C++ with the object names the code and style sheets use.
+#include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -217,6 +219,13 @@ void QOfflineAnalysisWidget::retranslateUi() {
     labelOffineAnalysis->setText(tr("离线分析"));
     btnPhotoFileByOffine->setText(tr("图片"));
     btnVideoFileByOffine->setText(tr("视频"));
+    // The current one is drawn bold: each keeps room for its bold text.
+    for (QPushButton* pButton : {btnPhotoFileByOffine, btnVideoFileByOffine}) {
+        pButton->ensurePolished();
+        QFont bold = pButton->font();
+        bold.setBold(true);
+        pButton->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(pButton->text()) + 8);
+    }
     labelNoPhotoFileByOffine->setText(tr("暂无图片"));
     labelNoVideoFileByOffine->setText(tr("暂无视频"));
     labelTip1ByOffine->setText(tr("暂无离线文件"));

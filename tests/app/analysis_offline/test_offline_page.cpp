@@ -11,11 +11,13 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <sys/resource.h>
 #include <ctime>
 
 #include "AppSettings.h"
+#include "PublicDefsData.h"
 #include "DocumentMedia.h"
 #include "QCameraGraphicsView.h"
 #include "QFileItemWidget.h"
@@ -56,6 +58,30 @@ QList<QStringList> parseFile(const QString& sPath) {
 }
 
 }  // namespace
+
+// The photo and video tabs: the current one is drawn bold, and its text stands whole in every
+// language ("Photos" lost its first letter).
+TEST_F(OfflinePage, FileTabsShowTheirBoldTextWholeInEveryLanguage) {
+    page->show();
+    for (const QString& sKey : PublicDefsData::mapLanguageIdToKey) {
+        SCOPED_TRACE(sKey.toStdString());
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(":/translation/" + sKey));
+        QCoreApplication::installTranslator(&translator);
+        QApplication::processEvents();  // the texts change
+        QApplication::processEvents();  // the layouts follow
+        for (const char* pszName : {"btnPhotoFileByOffine", "btnVideoFileByOffine"}) {
+            auto* pButton = page->findChild<QPushButton*>(QLatin1String(pszName));
+            ASSERT_NE(pButton, nullptr);
+            QFont bold = pButton->font();
+            bold.setBold(true);
+            EXPECT_LE(QFontMetrics(bold).horizontalAdvance(pButton->text()), pButton->width())
+                << pszName << " " << pButton->text().toStdString();
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
+    QApplication::processEvents();
+}
 
 TEST_F(OfflinePage, ImportMakesSixTilesAheadAndScrollingTheRest) {
     QSignalSpy status(page.get(), &QOfflineAnalysisWidget::signal_setOfflineTitleStatus);

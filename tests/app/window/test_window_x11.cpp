@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -53,6 +54,8 @@
 #include "MaskLayerDialog.h"
 #include "QAppAboutDialog.h"
 #include "QColorizeDialog.h"
+#include "QDocumentItemWidget.h"
+#include "QDocumentWidget.h"
 #include "QDocumentImportTip.h"
 #include "QFileSortDialog.h"
 #include "QIsothermalRulerWidget.h"
@@ -60,6 +63,7 @@
 #include "QOnlineAnalysisWidget.h"
 #include "QRulerItemWidget.h"
 #include "QSettingDialog.h"
+#include "QSettingMenuItemWidget.h"
 #include "QVideoMenuDialog.h"
 #include "QVideoViewWidget.h"
 #include "TipMessageBox.h"
@@ -593,6 +597,191 @@ TEST_F(WindowOnScreen, LiveComparisonShowsTheCameraAndThePhotoWhole) {
     EXPECT_TRUE(cell.contains(picture));
     EXPECT_NEAR(double(picture.height()) / picture.width(), 384.0 / 288.0, 0.02);
     emit app.signal_btnOnlineContrast(false);
+}
+
+// Runs `act` on the modal box of type T once the server shows it, then closes the box.
+template <typename T>
+void whenShownModal(const std::function<void(T*)>& act) {
+    auto* pTimer = new QTimer;
+    pTimer->setInterval(10);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, act] {
+        auto* pBox = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (pBox == nullptr || !pBox->isVisible()) {
+            return;
+        }
+        pTimer->stop();
+        pTimer->deleteLater();
+        act(pBox);
+        pBox->close();
+    });
+    pTimer->start();
+}
+
+// The label's text stands whole in it: as wide as its line (or lines, when it wraps) and, when
+// it wraps, no more lines than fit.
+void expectWhole(QLabel* pLabel) {
+    ASSERT_NE(pLabel, nullptr);
+    const QRect room = pLabel->contentsRect();
+    const QFontMetrics metrics = pLabel->fontMetrics();
+    if (!pLabel->wordWrap()) {
+        EXPECT_LE(metrics.horizontalAdvance(pLabel->text()), room.width())
+            << pLabel->objectName().toStdString() << " \"" << pLabel->text().toStdString() << "\"";
+        return;
+    }
+    const QRect need =
+        metrics.boundingRect(room, int(pLabel->alignment()) | Qt::TextWordWrap, pLabel->text());
+    EXPECT_TRUE(room.contains(need))
+        << pLabel->objectName().toStdString() << " \"" << pLabel->text().toStdString()
+        << "\" needs " << need.width() << "x" << need.height() << " in " << room.width() << "x"
+        << room.height();
+}
+
+// What a user reads, in simplified Chinese, Spanish and English, in the window on the X server:
+// the library's counts and tile names, the rename box at its limit, the camera's name, the
+// temperature list's column titles, the range button, a comparison title, the ruler beside an
+// empty cell and the notice of a failed update check. Each view is saved for a person to look at.
+TEST_F(WindowOnScreen, TextsReadWholeInChineseSpanishAndEnglish) {
+    ASSERT_TRUE(QDir().mkpath(AppPaths::photoDir()));
+    const QString sLongName =
+        QStringLiteral("20261215104817_thermal_survey_of_the_north_wall_and_the_roof.png");
+    const QString sLongPhoto = writeComparisonPhoto(AppPaths::photoDir() + "/" + sLongName);
+    writeComparisonPhoto(AppPaths::photoDir() + QStringLiteral("/20261215104817.png"));
+    {
+        // A name that is not text: listed as "one more file" in the count.
+        const QByteArray bad = QFile::encodeName(AppPaths::photoDir()) + "/bad\xff.png";
+        const int fd = ::open(bad.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    for (const int nLanguage : {13, 4, 0}) {
+        const QString sKey = PublicDefsData::mapLanguageIdToKey.value(nLanguage);
+        SCOPED_TRACE(sKey.toStdString());
+        ASSERT_TRUE(AppSettings::resetLanguage(nLanguage));
+        AppWidget app;
+        MainWindow& main = *app.mainWindow();
+        app.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
+        auto grab = [&](const QString& sWhat) {
+            QCoreApplication::processEvents();
+            saveGrab(grabScreen(screenGeometry()), QStringLiteral("texts-%1-%2").arg(sKey, sWhat));
+        };
+
+        // The library: two photos, one unreadable name; tiles break before ".png".
+        QDocumentWidget* pLibrary = main.documentWidget();
+        auto* pFolders = pLibrary->findChild<QListWidget*>(QStringLiteral("listWidgetDirectory"));
+        QTest::mouseClick(pFolders->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pFolders->visualItemRect(pFolders->item(0)).center());
+        ASSERT_TRUE(processUntil([&] {
+            return !pLibrary->isListing() && pLibrary->documentItemWidget(1) != nullptr &&
+                   !pLibrary->isMakingThumbnails();
+        }));
+        auto* pCount = pLibrary->findChild<QLabel*>(QStringLiteral("labelDocumentCount"));
+        EXPECT_EQ(pCount->text(),
+                  QDocumentWidget::tr("%n个项目", nullptr, 2) + "    " +
+                      QDocumentWidget::tr("另有%n个文件因文件名无法识别而未显示", nullptr, 1));
+        for (int i = 0; i < 2; ++i) {
+            auto* pLine1 = pLibrary->documentItemWidget(i)->findChild<QLabel*>(
+                QStringLiteral("labelDocumentName1Part"));
+            ASSERT_NE(pLine1, nullptr);
+            EXPECT_FALSE(pLine1->text().contains('.')) << pLine1->text().toStdString();
+        }
+        grab(QStringLiteral("library"));
+
+        // The rename box at its limit says so.
+        QTest::mouseClick(pLibrary->documentItemWidget(0), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(80, 100));
+        whenShownModal<TipMessageBox>([&](TipMessageBox* pBox) {
+            auto* pEdit = pBox->findChild<QLineEdit*>(QStringLiteral("lineEditRename"));
+            pEdit->setText(QString(49, 'n'));
+            pEdit->end(false);
+            QTest::keyClicks(pEdit, "xyz");
+            auto* pLimit = pBox->findChild<QLabel*>(QStringLiteral("labelMessageRenameLimit"));
+            EXPECT_TRUE(pLimit->isVisible());
+            expectWhole(pLimit);
+            processUntil([&] { return pBox->windowHandle()->isExposed(); });
+            grab(QStringLiteral("rename-limit"));
+        });
+        QTest::mouseClick(pLibrary->findChild<QPushButton*>(QStringLiteral("btnReName")),
+                          Qt::LeftButton);
+
+        // The live page: the camera's name, the list's titles and the range button.
+        QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
+                          Qt::LeftButton);
+        QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
+        ASSERT_TRUE(processUntil([&] { return pLive->isStreaming(); }));
+        auto* pDevices = pLive->findChild<QListWidget*>(QStringLiteral("listWidgetDeviceList"));
+        ASSERT_EQ(pDevices->count(), 1);
+        auto* pDeviceName = pDevices->itemWidget(pDevices->item(0))
+                                ->findChild<QLabel*>(QStringLiteral("labelDeviceItem"));
+        EXPECT_EQ(pDeviceName->text(), QOnlineAnalysisWidget::tr("Lx48 Camera"));
+        if (nLanguage == 13) {
+            EXPECT_EQ(pDeviceName->text(), QString::fromUtf8("Lx48 相机"));
+        }
+        expectWhole(pDeviceName);
+        for (auto* pTitle :
+             pLive->findChildren<QLabel*>(QStringLiteral("labelTempValueIndexTitle"))) {
+            if (pTitle->isVisible()) {
+                expectWhole(pTitle);
+            }
+        }
+        auto* pMenu = pLive->findChild<QVideoMenuDialog*>();
+        ASSERT_TRUE(processUntil([&] { return pMenu->isVisible(); }));
+        auto* pRange = pMenu->findChild<QPushButton*>(QStringLiteral("btnSwitchRange"));
+        EXPECT_EQ(pRange->text(), QString::fromUtf8("-20~\n150℃"));
+        grab(QStringLiteral("live"));
+
+        // A comparison photo with a long name: its title ends in "…" inside its cell.
+        emit app.signal_btnOnlineContrast(true);
+        pLive->slot_setSelectPhoto();
+        main.slot_documentImportAnalysis({sLongPhoto}, {sLongName});
+        QVideoViewWidget* pRight = pLive->getVideoViewWidgetContrast();
+        ASSERT_TRUE(processUntil([&] { return pRight->getCameraView()->isVisible(); }));
+        auto* pTitle = pRight->findChild<QLabel*>(QStringLiteral("labelVideoItemName"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(pTitle->text().endsWith(QChar(0x2026))) << pTitle->text().toStdString();
+        expectWhole(pTitle);
+        grab(QStringLiteral("live-comparison"));
+        emit app.signal_btnOnlineContrast(false);
+
+        // The offline page's ruler beside a cell that holds nothing names no temperature.
+        QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOfflineAnalysis")),
+                          Qt::LeftButton);
+        for (const char* pszEnd :
+             {"lineEditIsothermalRulerMaxTV", "lineEditIsothermalRulerMinTV"}) {
+            auto* pEnd = main.offlineAnalysisWidget()->findChild<QLineEdit*>(QLatin1String(pszEnd));
+            ASSERT_NE(pEnd, nullptr);
+            EXPECT_EQ(pEnd->text(), QString());
+        }
+
+        // The update service refused: the notice says the check could not be made.
+        QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnSetting")),
+                          Qt::LeftButton);
+        QSettingDialog* pPopup = main.settingDialog();
+        ASSERT_TRUE(processUntil([&] { return pPopup->isVisible(); }));
+        auto* pList = pPopup->findChild<QListWidget*>(QStringLiteral("listWidgetSettingMenu"));
+        QListWidgetItem* pUpdateRow = nullptr;
+        for (int i = 0; i < pList->count(); ++i) {
+            auto* pRow = qobject_cast<QSettingMenuItemWidget*>(pList->itemWidget(pList->item(i)));
+            if (pRow != nullptr &&
+                pRow->getMenuItemType() == QSettingDialog::MenuItem_SoftwareUpdate) {
+                pUpdateRow = pList->item(i);
+            }
+        }
+        ASSERT_NE(pUpdateRow, nullptr);
+        QString sNotice;
+        whenShownModal<TipMessageBox>([&](TipMessageBox* pBox) {
+            auto* pMessage = pBox->findChild<QLabel*>(QStringLiteral("labelMessageInfo"));
+            sNotice = pMessage->text();
+            expectWhole(pMessage);
+            processUntil([&] { return pBox->windowHandle()->isExposed(); });
+            grab(QStringLiteral("update-failed"));
+        });
+        emit pList->itemClicked(pUpdateRow);
+        EXPECT_EQ(sNotice, QSettingDialog::tr("无法检查更新，请检查网络连接后重启软件再试！"));
+        pPopup->hide();
+        app.close();
+    }
+    ASSERT_TRUE(AppSettings::resetLanguage(13));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -158,32 +158,70 @@ bool isMp4TopLevelType(const char* type) {
                        [type](const char* name) { return typeIs(type, name); });
 }
 
+// Whether an index box held in memory declares its movie fragmented (an "mvex" in the "moov").
+bool declaresFragments(const char* data, qint64 nBegin, qint64 nEnd) {
+    qint64 nPos = nBegin;
+    while (nEnd - nPos >= 8) {
+        const quint64 nSize = bigEndian32(data + nPos);
+        if (typeIs(data + nPos + 4, "mvex")) {
+            return true;
+        }
+        if (nSize < 8 || nSize > quint64(nEnd - nPos)) {
+            return false;  // large or open-ended boxes were checked already; none is an mvex
+        }
+        nPos += qint64(nSize);
+    }
+    return false;
+}
+
 VideoCheck checkMp4(const Source& source) {
     const qint64 nSize = source.size();
     qint64 nPos = 0;
     int nCount = 0;
+    // The index boxes are read whole, all of them together at most kMaxVideoIndexBytes: the
+    // cost is bounded by what a video's index may be, whatever the file claims.
+    qint64 nIndexBytes = 0;
+    bool bHasMovie = false;
+    bool bIsFragmented = false;
     char header[16];
     while (nPos < nSize) {
-        if (++nCount > kMaxTopLevelEntries || nSize - nPos < 8 || !source.readAt(nPos, header, 8)) {
+        if (++nCount > kMaxTopLevelEntries) {
             return VideoCheck::Damaged;
+        }
+        // A fragmented recording cut short (by a kill, a crash or a copy that stopped) ends in a
+        // fragment that is not whole: what comes before it plays, as it does in any player.
+        const bool bMayBeCut = bHasMovie && bIsFragmented;
+        if (nSize - nPos < 8 || !source.readAt(nPos, header, 8)) {
+            return bMayBeCut ? VideoCheck::Sound : VideoCheck::Damaged;
         }
         qint64 nHeader = 8;
         quint64 nBoxSize = bigEndian32(header);
         if (nBoxSize == 1) {
             if (nSize - nPos < 16 || !source.readAt(nPos + 8, header + 8, 8)) {
-                return VideoCheck::Damaged;
+                return bMayBeCut ? VideoCheck::Sound : VideoCheck::Damaged;
             }
             nBoxSize = bigEndian64(header + 8);
             nHeader = 16;
         } else if (nBoxSize == 0) {
             nBoxSize = quint64(nSize - nPos);
         }
-        if (nBoxSize < quint64(nHeader) || nBoxSize > quint64(nSize - nPos)) {
+        const char* type = header + 4;
+        if (nBoxSize < quint64(nHeader)) {
             return VideoCheck::Damaged;
         }
-        const char* type = header + 4;
+        if (nBoxSize > quint64(nSize - nPos)) {
+            const bool bIsFragmentPart = typeIs(type, "moof") || typeIs(type, "mdat");
+            return bMayBeCut && bIsFragmentPart ? VideoCheck::Sound : VideoCheck::Damaged;
+        }
         if (isContainerBox(type)) {
-            if (qint64(nBoxSize) > kMaxVideoIndexBytes) {
+            // Fragments come after the movie's index; an index box before it, or a second one,
+            // is not a file any writer makes.
+            const bool bIsMovie = typeIs(type, "moov");
+            if (bIsMovie == bHasMovie) {
+                return VideoCheck::Damaged;
+            }
+            nIndexBytes += qint64(nBoxSize);
+            if (nIndexBytes > kMaxVideoIndexBytes) {
                 return VideoCheck::Damaged;
             }
             QByteArray box(int(nBoxSize), Qt::Uninitialized);
@@ -191,10 +229,16 @@ VideoCheck checkMp4(const Source& source) {
                 !boxesFit(box.constData(), nHeader, qint64(nBoxSize), 1)) {
                 return VideoCheck::Damaged;
             }
+            if (bIsMovie) {
+                bHasMovie = true;
+                bIsFragmented = declaresFragments(box.constData(), nHeader, qint64(nBoxSize));
+            }
         }
         nPos += qint64(nBoxSize);
     }
-    return VideoCheck::Sound;
+    // Without its index ("moov") no sample of the file can be found: an MP4 whose end, where
+    // the index is written last, was cut off.
+    return bHasMovie ? VideoCheck::Sound : VideoCheck::Damaged;
 }
 
 // ---- RIFF / AVI -------------------------------------------------------------------------------

@@ -22,7 +22,8 @@ constexpr qint64 kMaxPictureFileSize = 64ll * 1024 * 1024;
 // A PNG declaring more pixels than this, or a side over kMaxPictureSide, is never decoded.
 constexpr qint64 kMaxPicturePixels = 4096ll * 4096;
 constexpr int kMaxPictureSide = 16384;
-// An MP4 index box (moov, moof) is read whole to be checked: never one larger than this.
+// MP4 index boxes (moov, moof, mfra) are read whole to be checked: never more than this of them
+// together.
 constexpr qint64 kMaxVideoIndexBytes = 64ll * 1024 * 1024;
 // Top-level boxes or chunks of a video walked before it is refused as absurd.
 constexpr int kMaxTopLevelEntries = 200000;
@@ -94,7 +95,8 @@ enum class VideoCheck {
 };
 
 // Checks a video container's structure against the source's real size: MP4/QuickTime boxes (the
-// index boxes read whole, their sample tables' counts against their boxes), RIFF/AVI chunks, and
+// index boxes read whole, their sample tables' counts against their boxes; the movie's index must
+// be there, and only a fragmented movie may end in a fragment cut short), RIFF/AVI chunks, and
 // the headers of Matroska/WebM, ASF, FLV, RealMedia and MPEG streams.
 VideoCheck checkVideo(const Source& source);
 VideoCheck checkVideoFile(const QString& sPath);

@@ -590,6 +590,20 @@ TEST(MediaStructure, LengthsClaimingMoreThanTheFileAreRefusedBeforeAnyDecoder) {
     auto moovWith = [](const QByteArray& leaf) {
         return box("moov", box("trak", box("mdia", box("minf", box("stbl", leaf)))));
     };
+    // A fragmented movie (its index says so in an "mvex") and one fragment of two samples.
+    const QByteArray fragmentedMoov =
+        box("moov", box("mvex", box("trex", QByteArray(24, '\0'))) +
+                        box("trak", box("mdia", box("minf", box("stbl", stsz)))));
+    const QByteArray trun = box("trun", be32(0x000201u) + be32(2) + be32(0) + be32(10) + be32(20));
+    const QByteArray fragment = box("moof", box("traf", box("tfhd", QByteArray(8, '\0')) + trun)) +
+                                box("mdat", QByteArray(30, 'm'));
+    const QByteArray fragmented = ftyp + fragmentedMoov + fragment + fragment;
+    // Fragment index boxes of 1 MiB each, together over what an index may be.
+    QByteArray manyIndexes = ftyp + fragmentedMoov;
+    const QByteArray bigMoof = box("moof", QByteArray(1024 * 1024, '\0'));
+    for (qint64 n = 0; n <= MediaStructure::kMaxVideoIndexBytes / bigMoof.size(); ++n) {
+        manyIndexes += bigMoof;
+    }
     const struct {
         const char* what;
         QByteArray bytes;
@@ -617,6 +631,20 @@ TEST(MediaStructure, LengthsClaimingMoreThanTheFileAreRefusedBeforeAnyDecoder) {
         {"FLV header offset past the end",
          QByteArray("FLV\x01\x05") + be32(100000) + QByteArray(10, '\0'), VideoCheck::Damaged},
         {"neither picture nor video", QByteArray("just some text here"), VideoCheck::Damaged},
+        {"no movie index (cut before it)", ftyp + box("mdat", QByteArray(30, 'm')),
+         VideoCheck::Damaged},
+        {"fragmented recording", fragmented, VideoCheck::Sound},
+        {"fragmented recording cut inside its last fragment", fragmented.chopped(7),
+         VideoCheck::Sound},
+        {"fragmented recording cut inside a box header", fragmented + QByteArray("\0\0\0", 3),
+         VideoCheck::Sound},
+        {"a plain movie cut inside its data", ftyp + moovWith(stsz) + box("mdat", "xyz").left(9),
+         VideoCheck::Damaged},
+        {"a fragment before the movie index", ftyp + fragment + fragmentedMoov,
+         VideoCheck::Damaged},
+        {"two movie indexes", ftyp + fragmentedMoov + fragmentedMoov + fragment,
+         VideoCheck::Damaged},
+        {"fragment indexes over the bound together", manyIndexes, VideoCheck::Damaged},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(checkBytes(c.bytes), c.expected) << c.what;

@@ -26,7 +26,8 @@ QVideoPlayer::~QVideoPlayer() {
     }
     if (m_pRecorder != nullptr) {
         disconnect(this, nullptr, m_pRecorder, nullptr);
-        delete m_pRecorder;  // finishes a running recording
+        disconnect(m_pRecorder, nullptr, this, nullptr);
+        delete m_pRecorder;  // finishes a running recording and waits for it
         m_pRecorder = nullptr;
     }
 }
@@ -84,17 +85,37 @@ void QVideoPlayer::StopPlay() {
 }
 
 bool QVideoPlayer::StartRecord(QString sFilePath) {
+    WaitForRecordFinish();
     if (m_pRecorder != nullptr) {
         m_pRecorder->StopRecord();
         disconnect(this, nullptr, m_pRecorder, nullptr);
+        disconnect(m_pRecorder, nullptr, this, nullptr);
         delete m_pRecorder;
+        m_pRecorder = nullptr;
     }
     m_pRecorder = new RecorderThread();
     connect(this, &QVideoPlayer::signal_encodeFrame, m_pRecorder,
             &RecorderThread::slot_encodeFrame);
     connect(m_pRecorder, &RecorderThread::signal_recordFailed, this,
             &QVideoPlayer::signal_recordFailed);
+    connect(m_pRecorder, &RecorderThread::signal_recordFinished, this,
+            &QVideoPlayer::signal_recordFinished);
     return m_pRecorder->StartRecord(sFilePath);
+}
+
+void QVideoPlayer::RequestStopRecord() {
+    if (m_pRecorder != nullptr) {
+        m_pRecorder->RequestStop();
+    }
+}
+
+bool QVideoPlayer::WaitForRecordFinish() {
+    if (m_pRecorder == nullptr || !m_pRecorder->IsFinishing()) {
+        return true;
+    }
+    const bool bIsSuccess = m_pRecorder->WaitForFinish();
+    emit signal_recordFinished(bIsSuccess);
+    return bIsSuccess;
 }
 
 bool QVideoPlayer::StopRecord() {

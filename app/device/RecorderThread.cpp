@@ -15,7 +15,11 @@ extern "C" {
 #include "FfmpegLibraries.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,14 +47,12 @@ RecorderThread::RecorderThread() : QThread(nullptr) {}
 
 RecorderThread::~RecorderThread() {
     StopRecord();
-    wait();
+    wait();  // a set-up that failed may still be ending
     freeAll();
 }
 
 bool RecorderThread::StartRecord(const QString& sFilePath) {
-    if (m_bIsRecording.load()) {
-        StopRecord();
-    }
+    StopRecord();
     wait();  // a recording whose set-up failed may still be ending
     // The recording counts from here, the click: the set-up takes its time on the recorder's
     // thread, and the first picture stands for the slots before it.
@@ -83,25 +85,36 @@ void RecorderThread::run() {
     const unsigned nGeneration = m_nGeneration;
     if (openOutput(m_sFilePath.toUtf8())) {
         encodeUntilStopped();
-        return;
+    } else {
+        discardOutput();
+        freeAll();
+        m_bResult = false;
+        // Reported on the recorder's own thread of ownership, unless that recording was stopped
+        // (or another one started) meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, nGeneration] {
+                if (nGeneration == m_nGeneration && m_bIsRecording.load()) {
+                    emit signal_recordFailed();
+                }
+            },
+            Qt::QueuedConnection);
+        // Pictures handed over until the stop are nobody's.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_bStopAsked; });
+        m_waiting.clear();
     }
-    discardOutput();
-    freeAll();
-    m_bResult = false;
-    // Reported on the recorder's own thread of ownership, unless that recording was stopped (or
-    // another one started) meanwhile.
+    // The outcome goes to the thread the recorder belongs to, unless it was waited for there.
     QMetaObject::invokeMethod(
         this,
         [this, nGeneration] {
-            if (nGeneration == m_nGeneration && m_bIsRecording.load()) {
-                emit signal_recordFailed();
+            if (nGeneration == m_nGeneration && m_bOutcomePending) {
+                wait();  // the thread is leaving run(): the file is already closed
+                m_bOutcomePending = false;
+                emit signal_recordFinished(m_bResult);
             }
         },
         Qt::QueuedConnection);
-    // Pictures handed over until the stop are nobody's.
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_wake.wait(lock, [this] { return m_bStopAsked; });
-    m_waiting.clear();
 }
 
 bool RecorderThread::openOutput(const QByteArray& path) {
@@ -142,6 +155,10 @@ bool RecorderThread::openOutput(const QByteArray& path) {
     m_pCodecContext->pix_fmt = AV_PIX_FMT_YUV420P;
     m_pStream->time_base = AVRational{1, kFramesPerSecond};
     ffmpeg::av_opt_set(m_pCodecContext, "crf", "10", AV_OPT_SEARCH_CHILDREN);
+    // What the encoder holds back before a picture reaches the file is what a kill loses: its
+    // look-ahead and its frame threads (one picture each) stay under a second together.
+    ffmpeg::av_opt_set(m_pCodecContext, "rc-lookahead", "10", AV_OPT_SEARCH_CHILDREN);
+    m_pCodecContext->thread_count = 4;
     if (m_pFormatContext->oformat->flags & AVFMT_GLOBALHEADER) {
         m_pCodecContext->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
@@ -163,11 +180,21 @@ bool RecorderThread::openOutput(const QByteArray& path) {
         }
         m_bFileOpen = true;
     }
-    nRet = ffmpeg::avformat_write_header(m_pFormatContext, nullptr);
+    // The index is written as the recording goes, a fragment at every key frame (about two a
+    // second), each handed to the kernel once it is whole: a recording cut short by a kill, a
+    // crash or a lost display plays up to its last fragment, and a finished one is an MP4 like
+    // any other. The movie's header waits for the first fragment, so that it carries the edit
+    // that starts the first picture at 0 (the B-frames shift the stream by one).
+    m_pFormatContext->flush_packets = 1;
+    AVDictionary* pOptions = nullptr;
+    ffmpeg::av_dict_set(&pOptions, "movflags", "frag_keyframe+delay_moov+default_base_moof", 0);
+    nRet = ffmpeg::avformat_write_header(m_pFormatContext, &pOptions);
+    ffmpeg::av_dict_free(&pOptions);
     if (nRet < 0) {
         qDebug() << "Could not write header" << nRet;
         return false;
     }
+    openSync(path);
     m_pSwsContext =
         ffmpeg::sws_getContext(kWidth, kHeight, AV_PIX_FMT_BGRA, kWidth, kHeight,
                                AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -306,22 +333,66 @@ bool RecorderThread::encode(AVFrame* pFrame) {
             qDebug() << "Error while writing a frame" << nRet;
             return false;
         }
+        if (++m_nPacketsSinceSync >= kFramesPerSecond) {
+            syncToDisk();
+        }
     }
 }
 
-bool RecorderThread::StopRecord() {
+void RecorderThread::openSync(const QByteArray& path) {
+    // Any descriptor of a file syncs all of its written data; the folder's entry of the new name
+    // is synced once, so a power loss keeps the file under its name.
+    m_nSyncFd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int nSlash = path.lastIndexOf('/');
+    const QByteArray dir = nSlash > 0 ? path.left(nSlash) : QByteArray(nSlash == 0 ? "/" : ".");
+    const int nDirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (nDirFd >= 0) {
+        ::fsync(nDirFd);
+        ::close(nDirFd);
+    }
+    m_nPacketsSinceSync = 0;
+}
+
+void RecorderThread::syncToDisk() {
+    m_nPacketsSinceSync = 0;
+    if (m_nSyncFd >= 0 && ::fdatasync(m_nSyncFd) != 0) {
+        qDebug() << "Could not sync the recording" << m_sFilePath << strerror(errno);
+    }
+}
+
+void RecorderThread::closeSync() {
+    if (m_nSyncFd >= 0) {
+        ::close(m_nSyncFd);
+        m_nSyncFd = -1;
+    }
+}
+
+void RecorderThread::RequestStop() {
     if (!m_bIsRecording.exchange(false)) {
-        return true;
+        return;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStopAsked = true;
         m_nStopSlot = currentSlot();
     }
+    m_bOutcomePending = true;
     m_wake.notify_one();
+}
+
+bool RecorderThread::StopRecord() {
+    RequestStop();
+    return WaitForFinish();
+}
+
+bool RecorderThread::WaitForFinish() {
+    if (!m_bOutcomePending) {
+        return true;
+    }
     // What was handed over is encoded and the file finished before this returns: the caller
     // reports the outcome, and the file may be touched once it has.
     wait();
+    m_bOutcomePending = false;
     return m_bResult;
 }
 
@@ -341,8 +412,9 @@ bool RecorderThread::finishOutput(int64_t nStopSlot) {
     if (!encode(nullptr)) {
         bResult = false;
     }
+    // Errors are negative; a fragmented file's trailer reports the size of its closing index.
     int nRet = ffmpeg::av_write_trailer(m_pFormatContext);
-    if (nRet != 0) {
+    if (nRet < 0) {
         qDebug() << "Error while writing trailer,nRet" << nRet;
         bResult = false;
     }
@@ -354,7 +426,9 @@ bool RecorderThread::finishOutput(int64_t nStopSlot) {
             bResult = false;
         }
     }
-    if (!bResult) {
+    if (bResult) {
+        syncToDisk();
+    } else {
         qDebug() << "Recording failed, file removed" << m_sFilePath;
         QFile::remove(m_sFilePath);
     }
@@ -371,6 +445,7 @@ void RecorderThread::discardOutput() {
 }
 
 void RecorderThread::freeAll() {
+    closeSync();
     if (!ffmpeg::loaded()) {
         return;  // nothing of FFmpeg's was ever allocated
     }

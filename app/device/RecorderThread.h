@@ -13,6 +13,12 @@
 // one is kept. The first picture also stands for the slots before it, and the last one lasts
 // until the recording stops, so the video is as long as the time recorded, however late the
 // pictures came.
+//
+// The file is a fragmented MP4: its index is written as the recording goes, a fragment at every
+// key frame, and the written data is synced to the disk about once a second. A recording cut
+// short by a kill, a crash or a power loss keeps what was recorded up to its last fragment.
+// The stop never waits for the encoder on the caller's thread: it is finished on the recorder's
+// own thread and reported by a signal.
 #pragma once
 
 #include <QImage>
@@ -59,11 +65,19 @@ public:
     // signal_recordFailed(), and StopRecord() then returns false. Either way nothing is left open
     // and no file is left behind.
     bool StartRecord(const QString& sFilePath);
-    // Waits for the pictures handed over so far, drains the encoder, writes the trailer and closes
-    // the file. True when it was not recording or when everything was written. A recording that
-    // holds no frame, whose set-up failed or that failed to write is removed and reported false:
-    // no unplayable file is left behind.
+    // Ends the recording at this moment and returns at once: the pictures handed over so far are
+    // encoded, the encoder drained, the trailer written and the file closed on the recorder's
+    // thread, which may take a while after a long stall. The outcome comes as
+    // signal_recordFinished(), unless WaitForFinish() took it first.
+    void RequestStop();
+    // Waits for the end of a stopped recording. True when there was none to wait for or when
+    // everything was written. A recording that holds no frame, whose set-up failed or that failed
+    // to write is removed and reported false: no unplayable file is left behind.
+    bool WaitForFinish();
+    // RequestStop() and WaitForFinish().
     bool StopRecord();
+    // A stopped recording whose outcome has not been reported yet.
+    bool IsFinishing() const { return m_bOutcomePending; }
 
     // Test hook: every later write of this recording fails, as a full disk would.
     void failWritesForTest() { m_bFailWritesForTest = true; }
@@ -81,6 +95,9 @@ signals:
     // The set-up of the running recording failed (the reason is logged); emitted on the thread
     // the recorder belongs to, and only while that recording has not been stopped.
     void signal_recordFailed();
+    // A recording stopped by RequestStop() is finished (true) or failed and removed (false);
+    // emitted on the thread the recorder belongs to.
+    void signal_recordFinished(bool bIsSuccess);
 
 public slots:
     void slot_encodeFrame(QImage image);
@@ -109,6 +126,10 @@ private:
     // The last picture up to the stop's slot, the encoder drained, the trailer, the file closed.
     bool finishOutput(int64_t nStopSlot);
     void freeAll();
+    // A descriptor of the output kept to sync it to the disk about once a second of video.
+    void openSync(const QByteArray& path);
+    void syncToDisk();
+    void closeSync();
     // Closes and deletes the output file when this recorder created it.
     void discardOutput();
 
@@ -121,6 +142,8 @@ private:
     AVFrame* m_pFrame = nullptr;
     AVPacket* m_pPacket = nullptr;
     bool m_bFileOpen = false;
+    int m_nSyncFd = -1;
+    int m_nPacketsSinceSync = 0;
     bool m_bWriteFailed = false;
     std::atomic<bool> m_bFailWritesForTest{false};
     QString m_sFilePath;
@@ -140,5 +163,6 @@ private:
     qint64 m_nStartTime = 0;
     int64_t m_nStartClockMs = 0;  // monotonic clock at the start
     unsigned m_nGeneration = 0;   // one a recording, so a late failure of an earlier one is dropped
+    bool m_bOutcomePending = false;  // stopped, its outcome not yet taken
     std::atomic<bool> m_bIsRecording{false};
 };

@@ -106,13 +106,14 @@ QVideoViewWidget::~QVideoViewWidget() {
         killTimer(m_nRecordTimerId);
         m_nRecordTimerId = 0;
     }
-    if (m_bIsPlayer) {
-        m_pVideoPlayer->StopRecord();
-    }
-    if (m_bIsRecording) {
-        // The player finishes the file when it goes; the library may touch it from now on.
+    // A recording running or still being finished is finished whole before the cell goes (the
+    // program may end next); the library may touch the file from then on.
+    m_pVideoPlayer->StopRecord();
+    if (m_bIsRecording || m_bIsFinishingRecord) {
         m_bIsRecording = false;
+        m_bIsFinishingRecord = false;
         g_recordingState.bIsRecording = false;
+        g_recordingState.sFilePath.clear();
     }
     gvCameraView->setCorrectTemp(nullptr);
     // The worker is joined before anything it may read (frame copy, correction snapshot) goes.
@@ -392,6 +393,8 @@ void QVideoViewWidget::init() {
             &QVideoPlayer::slot_encodeFrame);
     connect(m_pVideoPlayer, &QVideoPlayer::signal_recordFailed, this,
             &QVideoViewWidget::recordSetUpFailed);
+    connect(m_pVideoPlayer, &QVideoPlayer::signal_recordFinished, this,
+            &QVideoViewWidget::recordFinished);
 
     labelTimeCurrent->setText(QStringLiteral("00:00:00"));
     labelTimeTotal->setText(QStringLiteral("00:00:00"));
@@ -1497,6 +1500,8 @@ void QVideoViewWidget::slot_record(bool bIsRecording) {
 }
 
 void QVideoViewWidget::startRecord() {
+    // The previous recording's file is finished (and reported) before this one is named.
+    m_pVideoPlayer->WaitForRecordFinish();
     const QString sDir = AppPaths::photoDir();
     QDir().mkpath(sDir);
     const QString sWanted =
@@ -1547,12 +1552,26 @@ void QVideoViewWidget::abandonRecord(const QString& sPath) {
 
 void QVideoViewWidget::stopRecord() {
     m_bIsRecording = false;
-    g_recordingState.bIsRecording = false;
     if (m_nRecordTimerId != 0) {
         killTimer(m_nRecordTimerId);
         m_nRecordTimerId = 0;
     }
-    emit signal_recordFinish(m_pVideoPlayer->StopRecord());
+    // The recorder's thread finishes the file (after a long stall that is many pictures to
+    // encode): the window goes on meanwhile, and the file stays the recording's until then.
+    m_bIsFinishingRecord = true;
+    m_pVideoPlayer->RequestStopRecord();
+    if (!m_pVideoPlayer->IsRecordFinishing()) {
+        recordFinished(m_pVideoPlayer->StopRecord());  // nothing was running
+    }
+}
+
+void QVideoViewWidget::recordFinished(bool bIsSuccess) {
+    if (!m_bIsFinishingRecord) {
+        return;
+    }
+    m_bIsFinishingRecord = false;
+    g_recordingState.bIsRecording = false;
+    emit signal_recordFinish(bIsSuccess);
 }
 
 void QVideoViewWidget::timerEvent(QTimerEvent* event) {

@@ -219,6 +219,8 @@ private:
     void stopRecord();
     // The recorder's set-up failed after the click: the recording ends as a failed start does.
     void recordSetUpFailed();
+    // The stopped recording's file is finished (or failed and removed).
+    void recordFinished(bool bIsSuccess);
     // A recording that could not start: its claimed file goes unless something was written into
     // it, the flags are cleared, the menu is idle again and the failure is reported.
     void abandonRecord(const QString& sPath);
@@ -273,6 +275,7 @@ private:
     int m_nRecordTimerId = 0;
     int64_t m_nRecordTime = 0;  // as the video holds it, in whole 40 ms slots
     bool m_bIsRecording = false;
+    bool m_bIsFinishingRecord = false;  // stopped; the recorder is still finishing the file
     QString m_sRecordFilePath;
     QString m_sPlaySpeed;
     QString m_sTimeTotal;

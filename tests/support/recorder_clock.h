@@ -2,8 +2,11 @@
 // sets the moment each picture arrives, stalls included, without waiting for it.
 #pragma once
 
+#include <QImage>
+#include <QString>
 #include <cstdint>
 
+#include "QVideoPlayer.h"
 #include "RecorderThread.h"
 
 class RecorderClock {
@@ -21,3 +24,20 @@ public:
 private:
     int64_t m_nNowMs = 5000;
 };
+
+// Records `nFrames` pictures, `fnPicture(i)` the i-th, into `sPath` as the program's recorder
+// writes them, one every 40 ms of a virtual clock; true when the file was finished whole.
+template <typename MakePicture>
+bool recordPictures(const QString& sPath, int nFrames, MakePicture fnPicture) {
+    RecorderClock clock;
+    QVideoPlayer player(false);
+    if (!player.StartRecord(sPath)) {
+        return false;
+    }
+    for (int i = 0; i < nFrames; ++i) {
+        QImage image = fnPicture(i);
+        clock.advance(RecorderThread::kFrameMs);
+        player.slot_encodeFrame(image);
+    }
+    return player.StopRecord();
+}

@@ -233,6 +233,8 @@ TEST_F(LivePageTest, RecordingEndedByTheLossOfTheCameraHoldsEveryEncodedFrame) {
     page().slot_setCameraStatus(false, QStringLiteral("camera"), Device_Lx48);
     EXPECT_FALSE(cell().isRecording());
     EXPECT_FALSE(menu().isRecording());
+    // The recorder's thread finishes the file, then the page says so.
+    ASSERT_TRUE(processUntil([&] { return refreshSpy.count() > 0; }));
     EXPECT_FALSE(g_recordingState.bIsRecording);
     EXPECT_TRUE(g_recordingState.sFilePath.isEmpty());
     EXPECT_EQ(toastText(), QString::fromUtf8("视频已保存到素材库“Photo”"));
@@ -277,19 +279,20 @@ TEST_F(LivePageTest, FirstRecordingLastsFromTheClickAndNeverStallsTheWindow) {
     ASSERT_TRUE(processUntil([&] { return pRecordButton->isEnabled(); }, 60000));
     meter.beat();
     expectNoStallOver(meter, 200.0);
-    // The stop still waits on this thread for the recorder to finish the file: up to about 500 ms
-    // on a busy machine of two cores.
+    // The stop returns at once: the recorder's thread finishes the file.
     GuiMeter stopMeter;
     stopMeter.setPhase("stop click");
     const double fStopFromMs = nowMs();
     menu().slot_btnRecord_clicked();
     const double fStopToMs = nowMs();
     stopMeter.beat();
+    stopMeter.setPhase("finishing");
+    ASSERT_TRUE(processUntil([&] { return finishSpy.count() > 0; }));
     ASSERT_EQ(finishSpy.count(), 1);
     ASSERT_TRUE(finishSpy.at(0).at(0).toBool());
 
     expectLoadedOnlyAwayFromThisThread({"libavutil", "libavcodec", "libavformat", "libswscale"});
-    expectNoStallOver(stopMeter, 1500.0);
+    expectNoStallOver(stopMeter, 200.0);
     QVideoPlayer player(true);
     QSignalSpy timeSpy(&player, &QVideoPlayer::signal_sendVideoTime);
     ASSERT_TRUE(player.OpenVideo(sPath));

@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -20,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "MediaStructure.h"
 #include "QVideoPlayer.h"
 #include "recorder_clock.h"
 #include "scoped_thread.h"
@@ -42,16 +47,7 @@ QImage syntheticPicture(int n) {
 
 // Records `nFrames` synthetic pictures into `sPath`, one every 40 ms.
 bool record(const QString& sPath, int nFrames) {
-    RecorderClock clock;
-    QVideoPlayer player(false);
-    if (!player.StartRecord(sPath)) {
-        return false;
-    }
-    for (int i = 0; i < nFrames; ++i) {
-        clock.advance(RecorderThread::kFrameMs);
-        player.slot_encodeFrame(syntheticPicture(i));
-    }
-    return player.StopRecord();
+    return recordPictures(sPath, nFrames, syntheticPicture);
 }
 
 struct VideoFacts {
@@ -215,6 +211,118 @@ TEST(Recording, FramesReadBackAsH264At25FramesASecond) {
     EXPECT_EQ(facts.height, 320);
     EXPECT_EQ(facts.frames, nFrames);  // the encoder was drained: no lost tail
     EXPECT_NEAR(facts.duration, nFrames / 25.0, 1e-6);
+}
+
+namespace {
+
+// A child run of this binary that records until it is killed (see the test below).
+constexpr const char* kRecordUntilKilledVariable = "VEXMOR_TEST_RECORD_UNTIL_KILLED";
+constexpr int kKilledAfterFrames = 150;  // 6 s
+
+// The frames a player of the program delivers from `sPath`, with the last one's time.
+struct PlayedFacts {
+    int nPictures = 0;
+    int nLastTime = -1;
+    int64_t nDuration = -1;
+};
+
+PlayedFacts playWithTheProgramsPlayer(const QString& sPath) {
+    PlayedFacts facts;
+    QVideoPlayer player(true);
+    PlaybackLog log;
+    log.attach(player);
+    player.PlayerThread()->SetBaseFrameIntervalMs(0);
+    if (!player.OpenVideo(sPath) || !player.InitPlayer(1)) {
+        return facts;
+    }
+    player.StartPlay();
+    EXPECT_TRUE(processUntil([&] { return log.nFinished > 0; }, 60000));
+    player.PlayerThread()->wait();
+    QCoreApplication::sendPostedEvents();
+    facts.nPictures = int(log.times.size());
+    facts.nLastTime = log.times.empty() ? -1 : log.times.back();
+    facts.nDuration = log.nDuration;
+    return facts;
+}
+
+}  // namespace
+
+// Run only as the child of the test below: records 6 s of pictures (by the virtual clock, as
+// fast as the encoder goes), says so on its output, then waits for the kill.
+TEST(RecordingChild, RecordsUntilKilled) {
+    const QByteArray path = qgetenv(kRecordUntilKilledVariable);
+    if (path.isEmpty()) {
+        GTEST_SKIP() << "run by RecordingSurvives.AKillKeepsAllButTheLastMoments";
+    }
+    RecorderClock clock;
+    QVideoPlayer player(false);
+    ASSERT_TRUE(player.StartRecord(QString::fromUtf8(path)));
+    // One picture after another as the encoder takes them (a set-up slowed by a busy machine
+    // would otherwise see more of them waiting than it keeps).
+    for (int i = 0; i < kKilledAfterFrames; ++i) {
+        clock.advance(RecorderThread::kFrameMs);
+        player.slot_encodeFrame(syntheticPicture(i));
+        // Every picture before this one has gone into the encoder; this one waits to learn how
+        // long it shows.
+        ASSERT_TRUE(processUntil([&] { return player.Recorder()->FrameIndex() >= i; }));
+    }
+    // From here on the program is as it is 6 s into a recording.
+    std::printf("recorded\n");
+    std::fflush(stdout);
+    std::getchar();  // the parent never writes: this waits for the kill
+}
+
+// A recording ended by SIGKILL after 6 s is a video of at least its first 4 s, for FFmpeg's own
+// tool and for the program's player alike.
+TEST(RecordingSurvives, AKillKeepsAllButTheLastMoments) {
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath("20240101120000.mp4");
+    QFile claimed(sPath);  // the recording's name is claimed before the recording starts
+    ASSERT_TRUE(claimed.open(QIODevice::WriteOnly));
+    claimed.close();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kRecordUntilKilledVariable), sPath);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=RecordingChild.RecordsUntilKilled")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray said;
+    ASSERT_TRUE(processUntil(
+        [&] {
+            said += child.readAllStandardOutput();
+            return said.contains("recorded") || child.state() == QProcess::NotRunning;
+        },
+        120000));
+    ASSERT_TRUE(said.contains("recorded")) << said.constData();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(MediaStructure::checkVideoFile(sPath), MediaStructure::VideoCheck::Sound);
+    // FFmpeg's command-line reader (a package the project installs): the last picture's time.
+    const QString sProbe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    ASSERT_FALSE(sProbe.isEmpty());
+    QProcess probe;
+    probe.start(sProbe, {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                         "packet=pts_time", "-of", "csv=p=0", sPath});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    double fLast = -1;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+        bool bOk = false;
+        const double f = line.trimmed().toDouble(&bOk);
+        fLast = bOk ? std::max(fLast, f) : fLast;
+    }
+    EXPECT_GE(fLast + 0.04, 4.0);
+    const VideoFacts facts = readBack(sPath);
+    EXPECT_EQ(facts.codec, AV_CODEC_ID_H264);
+    EXPECT_GE(facts.frames, 100);
+    const PlayedFacts played = playWithTheProgramsPlayer(sPath);
+    EXPECT_GE(played.nPictures, 100);
+    EXPECT_GE(played.nLastTime, 3);  // the picture at 3.96 s or later
+    EXPECT_GE(played.nDuration, 4000000);
 }
 
 // The set-up runs on the recorder's thread: its failure arrives as a signal, frames handed over

@@ -64,17 +64,9 @@ bool setModified(const QString& sPath, const QDateTime& time) {
 
 bool recordVideo(const QString& sPath, int nFrames) {
     av_log_set_level(AV_LOG_ERROR);  // the encoder's statistics are not wanted here
-    RecorderClock clock;             // one picture every 40 ms
-    QVideoPlayer player(false);
-    if (!player.StartRecord(sPath)) {
-        return false;
-    }
-    for (int i = 0; i < nFrames; ++i) {
-        QImage image = picture(QColor(40 + i * 20, 90, 160), QSize(240, 320));
-        clock.advance(RecorderThread::kFrameMs);
-        player.slot_encodeFrame(image);
-    }
-    return player.StopRecord();
+    return recordPictures(sPath, nFrames, [](int i) {
+        return picture(QColor(40 + i * 20, 90, 160), QSize(240, 320));
+    });
 }
 
 bool runFfmpeg(const QStringList& args) {

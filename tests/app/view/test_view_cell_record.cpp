@@ -44,6 +44,10 @@ protected:
     QStringList recordings() {
         return QDir(AppPaths::photoDir()).entryList({"*.mp4"}, QDir::Files);
     }
+    // The stop returns at once; the file is finished on the recorder's thread and reported.
+    static bool waitForReports(const QSignalSpy& finishSpy, int nReports) {
+        return processUntil([&] { return finishSpy.count() >= nReports; });
+    }
     static void tick(QVideoViewWidget& cell) {
         QTimerEvent event(cell.recordTimerId());
         QCoreApplication::sendEvent(&cell, &event);
@@ -91,6 +95,8 @@ TEST_F(Recording, TimerTicksDriveTheMenuAndTheFilePlaysBack) {
     pMenu->slot_btnRecord_clicked();
     EXPECT_FALSE(cell.isRecording());
     EXPECT_EQ(cell.recordTimerId(), 0);
+    // The file is the recording's until the recorder has finished it.
+    ASSERT_TRUE(waitForReports(finishSpy, 1));
     EXPECT_FALSE(g_recordingState.bIsRecording);
     ASSERT_EQ(finishSpy.count(), 1);
     EXPECT_TRUE(finishSpy.at(0).at(0).toBool());
@@ -113,6 +119,7 @@ TEST_F(Recording, AStalledGuiThreadNeitherShortensNorBreaksTheVideo) {
     QVideoMenuDialog* pMenu = cell.getVideoMenu();
     auto* pTime = pMenu->findChild<QLabel*>(QStringLiteral("labelRecordTime"));
     auto* pRecordButton = pMenu->findChild<QPushButton*>(QStringLiteral("btnRecord"));
+    QSignalSpy recordFinishSpy(&cell, &QVideoViewWidget::signal_recordFinish);
     pMenu->slot_btnRecord_clicked();
     ASSERT_TRUE(cell.isRecording());
     const QString sPath = g_recordingState.sFilePath;
@@ -131,6 +138,7 @@ TEST_F(Recording, AStalledGuiThreadNeitherShortensNorBreaksTheVideo) {
     const int64_t nRecordedMs = clock.now() - nStart;
     pMenu->slot_btnRecord_clicked();
     ASSERT_FALSE(cell.isRecording());
+    ASSERT_TRUE(waitForReports(recordFinishSpy, 1));
 
     QVideoPlayer player(true);
     player.PlayerThread()->SetBaseFrameIntervalMs(0);
@@ -185,7 +193,7 @@ TEST_F(Recording, ALongStallIsCaughtUpWithoutABurstOnTheGuiThread) {
     clock.advance(RecorderThread::kFrameMs / 2);
     const int64_t nRecordedMs = clock.now() - nStart;
     cell.slot_record(false);
-    ASSERT_EQ(finishSpy.count(), 1);
+    ASSERT_TRUE(waitForReports(finishSpy, 1));
     ASSERT_TRUE(finishSpy.at(0).at(0).toBool());
 #if !defined(__SANITIZE_ADDRESS__)
     // Instrumented builds run several times slower; the cost is measured there but not judged.
@@ -272,6 +280,7 @@ TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {
     cell.slot_record(true);
     ASSERT_TRUE(cell.isRecording());
     cell.slot_record(false);
+    ASSERT_TRUE(waitForReports(finishSpy, 1));
     ASSERT_EQ(finishSpy.count(), 1);
     EXPECT_FALSE(finishSpy.at(0).at(0).toBool());
     EXPECT_TRUE(recordings().isEmpty());

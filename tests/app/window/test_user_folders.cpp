@@ -155,7 +155,8 @@ TEST_F(UserFoldersTest, PhotoRecordingCsvAndSettingsLandInTheUsersFolders) {
         QCoreApplication::sendEvent(pCell, &tick);
     }
     QTest::mouseClick(pRecord, Qt::LeftButton);
-    ASSERT_FALSE(g_recordingState.bIsRecording);
+    // Finished on the recorder's thread; the file is the recording's until then.
+    ASSERT_TRUE(processUntil([] { return !g_recordingState.bIsRecording; }));
     EXPECT_GT(QFileInfo(sVideo).size(), 0);
 
     // The photo analysed offline and exported as CSV: the folder question starts in the user's

@@ -193,6 +193,8 @@ private:
     static QString removedFileKeyPath(const QString& sFilePath,
                                       QHash<QString, QString>* pCanonicalDirs);
     bool isRecordingFile(const QString& sKeyPath) const;
+    // Opens the video of a tile in the left cell; a video that cannot be read is said.
+    void showVideoOfTile(QFileItemWidget* pTile);
 
     // The form.
     QHBoxLayout* horizontalLayoutMain = nullptr;

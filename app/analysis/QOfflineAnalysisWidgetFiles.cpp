@@ -396,16 +396,25 @@ void QOfflineAnalysisWidget::slot_listWidgetVideoFileByOffine_itemClicked(QListW
     stackedWidgetOffineView->setCurrentIndex(0);
     switchRulerOff();
     m_pTempValueWidget->clearTempValueItem();
-    emit signal_setOfflineTitleStatus(true, true);
-    const FileItemInfo record = m_mapVideoFileItem.value(pTile->itemIndex());
-    qDebug() << "选择的文件路径:" << record.sFilePath;
-    m_pVideoViewWidget->showVideo(record.sFilePath, record.sFileName, pTile->getVideoFrameImage());
+    showVideoOfTile(pTile);
     const int nRows = listWidgetVideoFileByOffine->count();
     const int nRow = m_nCurVideoRow;
     m_pVideoViewWidget->setPlayPreviousNextStatus(nRows <= 1          ? 0
                                                   : nRow == 0         ? 1
                                                   : nRow == nRows - 1 ? 3
                                                                       : 2);
+}
+
+void QOfflineAnalysisWidget::showVideoOfTile(QFileItemWidget* pTile) {
+    const FileItemInfo record = m_mapVideoFileItem.value(pTile->itemIndex());
+    qDebug() << "选择的文件路径:" << record.sFilePath;
+    const bool bIsRead = m_pVideoViewWidget->showVideo(record.sFilePath, record.sFileName,
+                                                       pTile->getVideoFrameImage());
+    emit signal_setOfflineTitleStatus(bIsRead, bIsRead);
+    if (!bIsRead) {
+        // The cell stays empty under the file's name; the other videos are a click away.
+        showToast(QVideoViewWidget::unreadableFileText(), m_pVideoViewWidget, kToastYOffset, true);
+    }
 }
 
 void QOfflineAnalysisWidget::openVideoRow(int nRow) {
@@ -415,9 +424,7 @@ void QOfflineAnalysisWidget::openVideoRow(int nRow) {
         return;
     }
     listWidgetVideoFileByOffine->setCurrentItem(pItem);
-    const FileItemInfo record = m_mapVideoFileItem.value(pTile->itemIndex());
-    qDebug() << "选择的文件路径:" << record.sFilePath;
-    m_pVideoViewWidget->showVideo(record.sFilePath, record.sFileName, pTile->getVideoFrameImage());
+    showVideoOfTile(pTile);
     const int nLast = listWidgetVideoFileByOffine->count() - 1;
     m_pVideoViewWidget->setPlayPreviousNextStatus(nLast <= 0      ? 0
                                                   : nRow == 0     ? 1

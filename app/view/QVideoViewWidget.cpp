@@ -1334,24 +1334,32 @@ void QVideoViewWidget::clearIsothermal() {
 
 // ---- video -------------------------------------------------------------------------------------
 
-void QVideoViewWidget::showVideo(QString sFilePath, QString sFileName, QImage imageFirstFrame) {
+bool QVideoViewWidget::showVideo(QString sFilePath, QString sFileName, QImage imageFirstFrame) {
     if (sFilePath.isEmpty()) {
-        return;
+        return false;
     }
     btnPlay->setEnabled(false);
+    stopVideo();
+    clearVideoView();
+    // Nothing of the previous video stays: its picture, its length, its position.
+    m_imageFirstFrame = QImage();
+    m_sVideoFilePath = sFilePath;
+    slot_setVideoTime(0);
+    if (!m_pVideoPlayer->OpenVideo(m_sVideoFilePath)) {
+        // Cut short, damaged or gone: said under its own name, and nothing to play.
+        showUnreadableCell(sFileName);
+        return false;
+    }
     if (!imageFirstFrame.isNull()) {
         gvVideoView->setSceneSize(imageFirstFrame.width(), imageFirstFrame.height());
         gvVideoView->setVideoImage(imageFirstFrame, imageFirstFrame.width(),
                                    imageFirstFrame.height());
     }
-    clearVideoView();
     m_imageFirstFrame = imageFirstFrame;
-    m_sVideoFilePath = sFilePath;
     setVideoItemName(sFileName);
     stackedWidgetCameraView->setCurrentIndex(2);
-    stopVideo();
-    m_pVideoPlayer->OpenVideo(m_sVideoFilePath);
     btnPlay->setEnabled(true);
+    return true;
 }
 
 void QVideoViewWidget::slot_btnPlay_clicked() {

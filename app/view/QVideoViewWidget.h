@@ -96,7 +96,9 @@ public:
     // False when the file could not be read; the cell is then left empty.
     bool showPhoto(QString sFilePath, QString sFileName, PhotoDataParam* pData);
     bool setSelectPhoto(QStringList listFilePath, QStringList listFileName, PhotoDataParam* pData);
-    void showVideo(QString sFilePath, QString sFileName, QImage imageFirstFrame);
+    // Shows a video ready to play; false (and the cell says the file could not be read) when it
+    // cannot be opened.
+    bool showVideo(QString sFilePath, QString sFileName, QImage imageFirstFrame);
     void setIsothermal(float fMaxTemp, float fMinTemp);
     void clearIsothermal();
     void showVideoMenu(bool bIsShow);

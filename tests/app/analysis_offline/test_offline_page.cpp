@@ -23,12 +23,15 @@
 #include "QFileItemWidget.h"
 #include "QFullScreenShow.h"
 #include "QTempValueWidget.h"
+#include "QVideoPlayer.h"
 #include "QVideoViewWidget.h"
+#include "RecorderThread.h"
 #include "ThermalPhotoFile.h"
 #include "csv_fixture.h"
 #include "csv_reader.h"
 #include "gui_meter.h"
 #include "offline_page_support.h"
+#include "recorder_clock.h"
 #include "test_clips.h"
 #include "view_cell_support.h"
 
@@ -726,6 +729,147 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
         EXPECT_EQ(readWholeFile(photo.sPath), before);
         // Memory: the file twice and the pictures, with room for the widgets' own.
         EXPECT_LE(maxRssBytes() - nRssBefore, 2 * before.size() + 64ll * 1024 * 1024);
+        page->on_btnDeleteFileItem_clicked();
+    }
+}
+
+// ---- damaged videos --------------------------------------------------------------------------
+
+namespace {
+
+QByteArray be32(quint32 n) {
+    const char bytes[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    return QByteArray(bytes, 4);
+}
+
+// A 2 GiB file of a few kilobytes on disk: the head of a sound fragmented recording, then
+// fragment index boxes of 64 MiB each, all holes, up to 2 GiB.
+bool writeSparseVideo(const QString& sPath, const QByteArray& soundHead) {
+    QFile file(sPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(soundHead) != soundHead.size()) {
+        return false;
+    }
+    const qint64 nBox = 64ll * 1024 * 1024;
+    const qint64 nTotal = 2ll * 1024 * 1024 * 1024;
+    for (qint64 nPos = soundHead.size(); nPos + nBox <= nTotal; nPos += nBox) {
+        if (!file.seek(nPos) || file.write(be32(quint32(nBox)) + "moof") != 8) {
+            return false;
+        }
+    }
+    return file.resize(nTotal);
+}
+
+// The offset just past the "moov" box of an MP4 (its first fragment starts there).
+qint64 endOfMovieIndex(const QByteArray& bytes) {
+    qint64 nPos = 0;
+    while (nPos + 8 <= bytes.size()) {
+        const qint64 nSize = qint64(
+            quint32(quint8(bytes[int(nPos)])) << 24 | quint32(quint8(bytes[int(nPos) + 1])) << 16 |
+            quint32(quint8(bytes[int(nPos) + 2])) << 8 | quint32(quint8(bytes[int(nPos) + 3])));
+        if (bytes.mid(int(nPos) + 4, 4) == "moov") {
+            return nPos + nSize;
+        }
+        if (nSize < 8) {
+            return -1;
+        }
+        nPos += nSize;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A video that cannot be read is said where it is opened, under its own name, and nothing of the
+// video shown before it stays (picture, length, play); a recording cut short inside a fragment
+// still plays. Each is opened or refused within a second of CPU.
+TEST_F(OfflinePage, DamagedVideosAreSaidAndShowNothingOfAnotherFile) {
+    const QString sSound = dir.filePath(QStringLiteral("sound.mp4"));
+    ASSERT_TRUE(recordPictures(sSound, 75, [](int i) {
+        QImage picture(RecorderThread::kWidth, RecorderThread::kHeight, QImage::Format_RGB32);
+        picture.fill(qRgb(40, 60 + i, 80));
+        return picture;
+    }));
+    const QByteArray sound = readWholeFile(sSound);
+    const qint64 nIndexEnd = endOfMovieIndex(sound);
+    ASSERT_GT(nIndexEnd, 0);
+    // A video whose index is written last (as most cameras and programs write it), cut by an
+    // interrupted copy: the index is gone.
+    ASSERT_TRUE(testclips::makeClips(dir.path(), {QSize(64, 48)}));
+    const QByteArray clip = readWholeFile(dir.filePath(QStringLiteral("64x48.mp4")));
+
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString sPath = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(writeWholeFile(sPath, bytes));
+        return sPath;
+    };
+    const QString sSparse = dir.filePath(QStringLiteral("sparse.mp4"));
+    ASSERT_TRUE(writeSparseVideo(sSparse, sound.left(int(nIndexEnd))));
+    const struct {
+        const char* kind;
+        QString sPath;
+        bool bOpens;
+    } videos[] = {
+        {"index written last, cut off", write("cut.mp4", clip.left(clip.size() * 2 / 3)), false},
+        {"2 GiB of fragment index, sparse", sSparse, false},
+        {"a second movie index", write("twice.mp4", sound.left(int(nIndexEnd)) + sound.mid(24)),
+         false},
+        {"recording cut inside a fragment", write("killed.mp4", sound.left(sound.size() * 2 / 3)),
+         true},
+    };
+    QVideoViewWidget* pLeft = page->getVideoViewWidget();
+    auto* pTotal = pLeft->findChild<QLabel*>(QStringLiteral("labelTimeTotal"));
+    auto* pPlay = pLeft->findChild<QPushButton*>(QStringLiteral("btnPlay"));
+    ASSERT_NE(pTotal, nullptr);
+    ASSERT_NE(pPlay, nullptr);
+    for (const auto& video : videos) {
+        SCOPED_TRACE(video.kind);
+        // The sound recording first: its picture, length and play button are there to lose.
+        import({sSound, video.sPath});
+        ASSERT_EQ(page->getFileMode(), 1);
+        QListWidget* pList = page->getVideoList();
+        ASSERT_EQ(pList->count(), 2);
+        page->slot_listWidgetVideoFileByOffine_itemClicked(pList->item(0));
+        ASSERT_EQ(pLeft->getVideoItemName(), QStringLiteral("sound.mp4"));
+        ASSERT_EQ(pTotal->text(), QStringLiteral("00:00:03"));
+        ASSERT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 2);
+
+        QSignalSpy titleStatus(page.get(), &QOfflineAnalysisWidget::signal_setOfflineTitleStatus);
+        const double dStart = threadOwnMs();
+        page->slot_playNext();
+        EXPECT_LE(threadOwnMs() - dStart, 1000.0);
+        EXPECT_EQ(pLeft->getVideoItemName(), QFileInfo(video.sPath).fileName());
+        ASSERT_FALSE(titleStatus.isEmpty());
+        EXPECT_EQ(titleStatus.last().first().toBool(), video.bOpens);
+        EXPECT_EQ(pPlay->isEnabled(), video.bOpens);
+        if (video.bOpens) {
+            EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 2);
+            EXPECT_NE(pTotal->text(), QStringLiteral("00:00:00"));
+        } else {
+            EXPECT_EQ(toastText(), QVideoViewWidget::unreadableFileText());
+            EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 0);
+            EXPECT_EQ(pTotal->text(), QStringLiteral("00:00:00"));
+        }
+        // Previous still leads back to the sound one.
+        page->slot_playPrevious();
+        EXPECT_EQ(pLeft->getVideoItemName(), QStringLiteral("sound.mp4"));
+        EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 2);
+
+        // Library tile.
+        const double dTileStart = threadOwnMs();
+        QImage tile;
+        EXPECT_EQ(DocumentMedia::getVideoFirstFrame(video.sPath, tile, QSize(268, 268), nullptr),
+                  video.bOpens);
+        EXPECT_LE(threadOwnMs() - dTileStart, 1000.0);
+
+        // Comparison takes photos only: a video offered there is refused with the same words.
+        page->slot_btnOfflineContrast(true);
+        page->slot_setSelectPhoto();
+        import({video.sPath});
+        EXPECT_EQ(page->getVideoViewWidgetContrast()->getStackedWidgetCameraView()->currentIndex(),
+                  0);
+        page->slot_btnOfflineContrast(false);
+
+        page->on_btnDeleteFileItem_clicked();
         page->on_btnDeleteFileItem_clicked();
     }
 }

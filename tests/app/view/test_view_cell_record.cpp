@@ -224,6 +224,48 @@ TEST_F(Recording, ALongStallIsCaughtUpWithoutABurstOnTheGuiThread) {
     EXPECT_EQ(nPictures, nDurationUs / 40000);
 }
 
+// A stop just after the GUI thread stalled for 30 s: the held picture must fill the 750 slots
+// of the stall, which the recorder's thread encodes. The click returns at once and the window
+// stays free while the file is finished; the file still holds the whole time recorded.
+TEST_F(Recording, AStopAfterALongStallNeverHoldsTheWindow) {
+    RecorderClock clock;
+    QVideoViewWidget cell(0, false, true);
+    cell.getStackedWidgetCameraView()->setCurrentIndex(1);
+    cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
+    QVideoMenuDialog* pMenu = cell.getVideoMenu();
+    QSignalSpy finishSpy(&cell, &QVideoViewWidget::signal_recordFinish);
+    pMenu->slot_btnRecord_clicked();
+    ASSERT_TRUE(cell.isRecording());
+    const QString sPath = g_recordingState.sFilePath;
+    const int64_t nStart = clock.now();
+    for (int k = 1; k <= 50; ++k) {
+        clock.advance(RecorderThread::kFrameMs);
+        tick(cell);
+    }
+    clock.advance(30000);
+    tick(cell);  // the first tick after the stall
+    clock.advance(RecorderThread::kFrameMs / 2);
+    const int64_t nRecordedMs = clock.now() - nStart;
+
+    GuiMeter meter;
+    meter.setPhase("stop click");
+    pMenu->slot_btnRecord_clicked();
+    meter.beat();
+    EXPECT_FALSE(cell.isRecording());
+    meter.setPhase("finishing");
+    ASSERT_TRUE(waitForReports(finishSpy, 1));
+    meter.beat();
+    expectNoStallOver(meter, 100.0);
+    ASSERT_TRUE(finishSpy.at(0).at(0).toBool());
+    EXPECT_FALSE(g_recordingState.bIsRecording);
+
+    QVideoPlayer player(true);
+    QSignalSpy timeSpy(&player, &QVideoPlayer::signal_sendVideoTime);
+    ASSERT_TRUE(player.OpenVideo(sPath));
+    ASSERT_EQ(timeSpy.count(), 1);
+    EXPECT_NEAR(double(timeSpy.at(0).at(0).value<int64_t>()), double(nRecordedMs) * 1000, 40000);
+}
+
 TEST_F(Recording, ANewRecordingNeverReplacesAFile) {
     QVideoViewWidget cell(0, false, true);
     cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
@@ -241,21 +283,40 @@ TEST_F(Recording, ANewRecordingNeverReplacesAFile) {
     EXPECT_EQ(recordings().size(), 2);
 }
 
-TEST_F(Recording, ClosingTheCellFinishesItsRecording) {
-    QString sPath;
-    {
-        QVideoViewWidget cell(0, false, true);
-        cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
-        cell.slot_record(true);
-        for (int i = 0; i < 5; ++i) {
-            tick(cell);
+// The close of the cell (the window's close, or the end the program is asked for) finishes a
+// recording with its whole length: one still running, and one whose stop was clicked just before
+// and is still being finished after a long stall.
+TEST_F(Recording, ClosingTheCellFinishesItsRecordingWhole) {
+    for (const bool bStoppedFirst : {false, true}) {
+        SCOPED_TRACE(bStoppedFirst ? "stopped just before" : "still recording");
+        RecorderClock clock;
+        QString sPath;
+        int64_t nRecordedMs = 0;
+        {
+            QVideoViewWidget cell(0, false, true);
+            cell.setCameraImage(makeSourcePicture(), makeSourcePicture());
+            cell.slot_record(true);
+            sPath = g_recordingState.sFilePath;
+            const int64_t nStart = clock.now();
+            for (int k = 1; k <= 50; ++k) {
+                clock.advance(k == 50 ? 10000 : RecorderThread::kFrameMs);
+                tick(cell);
+            }
+            clock.advance(RecorderThread::kFrameMs / 2);
+            nRecordedMs = clock.now() - nStart;
+            if (bStoppedFirst) {
+                cell.slot_record(false);
+            }
         }
-        sPath = g_recordingState.sFilePath;
+        EXPECT_FALSE(g_recordingState.bIsRecording);
+        QVideoPlayer player(true);
+        QSignalSpy timeSpy(&player, &QVideoPlayer::signal_sendVideoTime);
+        ASSERT_TRUE(player.OpenVideo(sPath));
+        ASSERT_TRUE(player.InitPlayer(1));
+        ASSERT_EQ(timeSpy.count(), 1);
+        EXPECT_NEAR(double(timeSpy.at(0).at(0).value<int64_t>()), double(nRecordedMs) * 1000,
+                    40000);
     }
-    EXPECT_FALSE(g_recordingState.bIsRecording);
-    QVideoPlayer player(true);
-    ASSERT_TRUE(player.OpenVideo(sPath));
-    ASSERT_TRUE(player.InitPlayer(1));
 }
 
 TEST_F(Recording, FailuresReportFalseAndLeaveNoFile) {

@@ -143,21 +143,26 @@ bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
     QDir dir(sDirPath);
     dir.setFilter(QDir::Files | QDir::NoSymLinks | QDir::Hidden);
     const QFileInfoList entries = sortedEntries(dir, flags);
+
     int nCount = 0;
     for (const QFileInfo& entry : entries) {
         if (cancel.load()) {
             pRecords->clear();
             return false;
         }
-        const FileKind eKind = fileKind(entry.fileName());
+        const QString sName = entry.fileName();
+        const FileKind eKind = fileKind(sName);
         if (eKind == FileKind::Other) {
             continue;
         }
+        // The base name and suffix as QFileInfo gives them (split at the last dot), taken from
+        // the name once: a folder of thousands of files is listed in about the time QDir takes.
+        const int nDot = sName.lastIndexOf(QLatin1Char('.'));
         DocumentItemInfo info;
-        info.sFilePath = sDirPath + QLatin1Char('/') + entry.fileName();
-        info.sFileName = entry.fileName();
-        info.sBaseName = entry.completeBaseName();
-        info.sSuffix = entry.suffix();
+        info.sFilePath = sDirPath + QLatin1Char('/') + sName;
+        info.sFileName = sName;
+        info.sBaseName = nDot < 0 ? sName : sName.left(nDot);
+        info.sSuffix = nDot < 0 ? QString() : sName.mid(nDot + 1);
         info.bIsVideo = eKind == FileKind::Video;
         if (eKind == FileKind::Picture && nCount < kFirstTiles) {
             info.bIsTempDataTested = true;

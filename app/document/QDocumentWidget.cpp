@@ -37,6 +37,10 @@
 
 namespace {
 
+// Thumbnails are asked for once the view has rested this long on the same rows: a grid scrolled
+// through quickly decodes nothing for the rows it only passes.
+constexpr int kThumbnailSettleMs = 60;
+
 // Thumbnails kept for tiles that scroll back into view, in KiB (a tile's is about 133 KiB).
 constexpr int kThumbnailCacheKiB = 24 * 1024;
 
@@ -388,6 +392,11 @@ void QDocumentWidget::initWidget() {
     m_pTileTimer->setSingleShot(true);
     m_pTileTimer->setInterval(0);
     connect(m_pTileTimer, &QTimer::timeout, this, &QDocumentWidget::updateTiles);
+    m_pThumbnailTimer = new QTimer(this);
+    m_pThumbnailTimer->setSingleShot(true);
+    m_pThumbnailTimer->setInterval(kThumbnailSettleMs);
+    connect(m_pThumbnailTimer, &QTimer::timeout, this,
+            [this]() { requestVisibleThumbnails(m_nVisibleFirst, m_nVisibleLast); });
 }
 
 void QDocumentWidget::initDirectory() {
@@ -631,6 +640,9 @@ void QDocumentWidget::clearListing() {
     m_hashThumbnailForgotten.clear();
     m_nWindowFirst = 0;
     m_nWindowLast = -1;
+    m_pThumbnailTimer->stop();
+    m_nVisibleFirst = 0;
+    m_nVisibleLast = -1;
     updateSelectionStatus();
 }
 
@@ -775,7 +787,8 @@ void QDocumentWidget::renumberRecords() {
 
 bool QDocumentWidget::isMakingThumbnails() const {
     return !m_hashThumbnailPending.isEmpty() ||
-           (m_pTileTimer != nullptr && m_pTileTimer->isActive());
+           (m_pTileTimer != nullptr && m_pTileTimer->isActive()) ||
+           (m_pThumbnailTimer != nullptr && m_pThumbnailTimer->isActive());
 }
 
 QDocumentItemWidget* QDocumentWidget::documentItemWidget(int nIndex) const {
@@ -906,7 +919,11 @@ void QDocumentWidget::updateTiles() {
             m_pListWidgetDocument->visualItemRect(it->pListWidgetItem));
         it->pDocumentItemWidget->show();
     }
-    requestVisibleThumbnails(nFirst, nLast);
+    if (nFirst != m_nVisibleFirst || nLast != m_nVisibleLast || !m_pThumbnailTimer->isActive()) {
+        m_nVisibleFirst = nFirst;
+        m_nVisibleLast = nLast;
+        m_pThumbnailTimer->start();
+    }
     // Free tiles stay shown, parked far outside the view (showing and hiding a tile costs more
     // than moving it); the grid's scrolling moves them too, so they are parked again.
     for (QDocumentItemWidget* pTile : qAsConst(m_vecFreeTiles)) {

@@ -9,7 +9,8 @@
 // as the grid scrolls, so a folder of any size costs a bounded number of widgets. The records
 // hold what each file shows and whether it is selected; select-all, refresh and delete work on
 // the records and touch only the few tiles there are. Thumbnails are made on workers for the
-// tiles near the view and kept in a bounded cache. A new listing or the page's destruction
+// rows on screen once the view rests on them (a request for a row scrolled past is dropped) and
+// kept in a bounded cache. A new listing or the page's destruction
 // cancels and joins the workers; results of an older listing are dropped. Deleting runs on a
 // worker of its own, file after file, and stops at the first file that cannot be removed.
 //
@@ -138,8 +139,9 @@ private:
     void releaseTile(DocumentItemInfo& info);
     void releaseAllTiles();
 
-    // Thumbnails, asked for the rows on screen only; a request whose row has left the screen
-    // is dropped, before its worker decodes anything or between two reads of a video.
+    // Thumbnails, asked for the rows on screen once the view has rested on them; a request whose
+    // row has left the screen is dropped, before its worker decodes anything or between two
+    // reads of a video.
     void requestThumbnail(const DocumentItemInfo& info);
     void requestVisibleThumbnails(int nFirst, int nLast);
     void dropThumbnailRequests(int nFirst, int nLast);
@@ -224,6 +226,9 @@ private:
     quint64 m_nListingGeneration = 0;
     bool m_bIsListing = false;
     QTimer* m_pTileTimer = nullptr;
+    QTimer* m_pThumbnailTimer = nullptr;  // asks for the rows on screen once the view rests
+    int m_nVisibleFirst = 0;              // rows on screen at the last placing of the tiles
+    int m_nVisibleLast = -1;
     QCache<QString, QImage> m_thumbnailCache;
     struct ThumbnailRequest {
         quint64 nRequest = 0;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -125,12 +126,26 @@ public:
 class DocumentGrid : public QListWidget {
 public:
     DocumentGrid(QWidget* pParent, std::function<void()> onScrolled,
-                 std::function<void()> onLaidOut)
+                 std::function<void()> onLaidOut, std::function<void(int)> onWheelDown)
         : QListWidget(pParent),
           m_onScrolled(std::move(onScrolled)),
-          m_onLaidOut(std::move(onLaidOut)) {}
+          m_onLaidOut(std::move(onLaidOut)),
+          m_onWheelDown(std::move(onWheelDown)) {}
 
 protected:
+    // A wheel turned down tells the page how far it will scroll (in scroll-bar steps of one row
+    // of tiles, times the step) before it scrolls.
+    void wheelEvent(QWheelEvent* pEvent) override {
+        const int nAngle = pEvent->angleDelta().y();
+        if (nAngle < 0) {
+            // As the scroll bar moves for a wheel: at most a page at a time.
+            QScrollBar* pBar = verticalScrollBar();
+            m_onWheelDown(
+                qMin(-nAngle * QApplication::wheelScrollLines() * pBar->singleStep() / 120,
+                     pBar->pageStep()));
+        }
+        QListWidget::wheelEvent(pEvent);
+    }
     void scrollContentsBy(int dx, int dy) override {
         QListWidget::scrollContentsBy(dx, dy);
         if (m_bInLayout) {
@@ -149,6 +164,7 @@ protected:
 private:
     std::function<void()> m_onScrolled;
     std::function<void()> m_onLaidOut;
+    std::function<void(int)> m_onWheelDown;
     bool m_bInLayout = false;
 };
 
@@ -309,7 +325,8 @@ void QDocumentWidget::setupUi() {
     }
     pListLayout->addWidget(pTool);
     m_pListWidgetDocument = new DocumentGrid(
-        m_pPageDocumentList, [this]() { updateTiles(); }, [this]() { scheduleTileUpdate(); });
+        m_pPageDocumentList, [this]() { updateTiles(); }, [this]() { scheduleTileUpdate(); },
+        [this](int nDistance) { growForWheel(nDistance); });
     m_pListWidgetDocument->setUniformItemSizes(true);  // every row is one tile
     m_pListWidgetDocument->setObjectName(QStringLiteral("listWidgetDocument"));
     m_pListWidgetDocument->setMinimumWidth(350);
@@ -748,6 +765,38 @@ void QDocumentWidget::rebuildRows(int nRows) {
 
 void QDocumentWidget::loadMoreDocument() {
     appendRows(qMin(m_nLoadedCount + DocumentListing::kMoreTiles, m_nDocumentCount));
+    scheduleTileUpdate();
+}
+
+void QDocumentWidget::growForWheel(int nDistance) {
+    QScrollBar* pBar = m_pListWidgetDocument->verticalScrollBar();
+    const int nRows = m_pListWidgetDocument->count();
+    if (m_bIsListing || nRows == 0 || m_nLoadedCount >= m_nDocumentCount) {
+        return;
+    }
+    // The wheel would run past the grid's bottom by this much: the batches of 15 that the grid
+    // would get by stopping at its bottom again and again come at once, so that one turn of the
+    // wheel scrolls as far in a large folder as in a small one. Rows hold no tile or thumbnail
+    // until they are near the view.
+    const int nBeyond = pBar->value() + nDistance - pBar->maximum();
+    if (nBeyond <= 0) {
+        return;
+    }
+    const QRect first = m_pListWidgetDocument->visualItemRect(m_pListWidgetDocument->item(0));
+    int nColumns = 1;
+    while (nColumns < nRows &&
+           m_pListWidgetDocument->visualItemRect(m_pListWidgetDocument->item(nColumns)).top() ==
+               first.top()) {
+        ++nColumns;
+    }
+    const int nStep = qMax(1, pBar->singleStep());  // one row of tiles
+    // Each layout of the grid costs in proportion to its rows: a wheel that keeps running past
+    // the bottom adds at least a quarter of the rows there are, so a folder of any size is laid
+    // out a few dozen times on the way down, not once per turn.
+    const int nFiles = qMax((nBeyond + nStep - 1) / nStep * nColumns, nRows / 4);
+    const int nBatches = (nFiles + DocumentListing::kMoreTiles - 1) / DocumentListing::kMoreTiles;
+    appendRows(qMin(m_nLoadedCount + nBatches * DocumentListing::kMoreTiles, m_nDocumentCount));
+    m_pListWidgetDocument->doItemsLayout();  // the wheel scrolls over the new rows at once
     scheduleTileUpdate();
 }
 

@@ -129,6 +129,9 @@ private:
     void appendRows(int nEnd);
     void rebuildRows(int nRows);
     void loadMoreDocument();
+    // A wheel about to scroll `nDistance` (in scroll-bar units) down: the rows it would pass
+    // beyond the bottom are added first.
+    void growForWheel(int nDistance);
     void renumberRecords();
 
     // Tiles over the rows in and near the view, taken from a pool and given back.

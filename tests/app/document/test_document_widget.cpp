@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTranslator>
+#include <QWheelEvent>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -628,6 +629,37 @@ TEST_F(DocumentPageTest, ThumbnailsOfRowsScrolledPastAreDroppedBeforeTheyAreDeco
     waitThumbnails();
     EXPECT_TRUE(tile(5)->hasThumbnail());
     EXPECT_TRUE(decoded().contains(listFirstScreen.at(5)));
+}
+
+// A turn of the wheel that would run past the listed rows gets the batches of 15 it would have
+// met by stopping at the bottom again and again: it scrolls a whole page, as in a small folder.
+TEST_F(DocumentPageTest, AWheelPastTheBottomScrollsAWholePageOverNewBatches) {
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_TRUE(
+            writeFile(photoDir() + QStringLiteral("/c%1.mp4").arg(i, 3, 10, QChar('0')), "x"));
+    }
+    clickFolder(0);
+    ASSERT_EQ(grid()->count(), 40);
+    QScrollBar* pBar = grid()->verticalScrollBar();
+    QWidget* pViewport = grid()->viewport();
+    const QPoint centre = pViewport->rect().center();
+    int nWheels = 0;
+    while ((pBar->value() < pBar->maximum() || grid()->count() < 600) && nWheels < 200) {
+        const int nBefore = pBar->value();
+        QWheelEvent wheel(centre, pViewport->mapToGlobal(centre), QPoint(), QPoint(0, -120 * 5),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pViewport, &wheel);
+        QApplication::processEvents();
+        ++nWheels;
+        EXPECT_TRUE((grid()->count() - 40) % 15 == 0 || grid()->count() == 600) << grid()->count();
+        if (grid()->count() < 600) {
+            EXPECT_EQ(pBar->value() - nBefore, pBar->pageStep()) << "wheel " << nWheels;
+        }
+    }
+    EXPECT_EQ(grid()->count(), 600);
+    EXPECT_EQ(pBar->value(), pBar->maximum());
+    // A page of rows a turn: 600 files of 7 columns are some 86 rows of tiles, 3 to a page.
+    EXPECT_LT(nWheels, 40);
 }
 
 TEST_F(DocumentPageTest, ImportTipShowsOnceAndPopupsFollowTheWindow) {

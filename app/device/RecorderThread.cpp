@@ -150,7 +150,7 @@ bool RecorderThread::openOutput(const QByteArray& path) {
     m_pCodecContext->height = kHeight;
     m_pCodecContext->time_base = AVRational{1, kFramesPerSecond};
     m_pCodecContext->framerate = AVRational{kFramesPerSecond, 1};
-    m_pCodecContext->gop_size = 12;
+    m_pCodecContext->gop_size = kGroupOfPictures;
     m_pCodecContext->max_b_frames = 1;
     m_pCodecContext->pix_fmt = AV_PIX_FMT_YUV420P;
     m_pStream->time_base = AVRational{1, kFramesPerSecond};
@@ -333,7 +333,7 @@ bool RecorderThread::encode(AVFrame* pFrame) {
             qDebug() << "Error while writing a frame" << nRet;
             return false;
         }
-        if (++m_nPacketsSinceSync >= kFramesPerSecond) {
+        if (++m_nPacketsSinceSync >= kGroupOfPictures) {
             syncToDisk();
         }
     }

@@ -15,7 +15,7 @@
 // pictures came.
 //
 // The file is a fragmented MP4: its index is written as the recording goes, a fragment at every
-// key frame, and the written data is synced to the disk about once a second. A recording cut
+// key frame, and the written data is synced to the disk about twice a second. A recording cut
 // short by a kill, a crash or a power loss keeps what was recorded up to its last fragment.
 // The stop never waits for the encoder on the caller's thread: it is finished on the recorder's
 // own thread and reported by a signal.
@@ -49,6 +49,9 @@ public:
     // encoder) are at most five seconds of them; a picture beyond that is dropped, and the one
     // before it keeps showing in its slots.
     static constexpr int kMaxWaitingPictures = 5 * kFramesPerSecond;
+    // Pictures from one key frame to the next: each such group is a fragment of the file, and
+    // the file is synced to the disk after about as many pictures (twice a second).
+    static constexpr int kGroupOfPictures = 12;
 
     // Milliseconds of a monotonic clock.
     using Clock = std::function<int64_t()>;
@@ -126,7 +129,7 @@ private:
     // The last picture up to the stop's slot, the encoder drained, the trailer, the file closed.
     bool finishOutput(int64_t nStopSlot);
     void freeAll();
-    // A descriptor of the output kept to sync it to the disk about once a second of video.
+    // A descriptor of the output kept to sync it to the disk after every group of pictures.
     void openSync(const QByteArray& path);
     void syncToDisk();
     void closeSync();

@@ -1479,7 +1479,13 @@ void QVideoViewWidget::slot_sendPlayFinish() {
     sliderVideoPlayer->setEnabled(false);
     m_nPlayStatus = 0;
     btnPlay->setIcon(icon(QStringLiteral("player_play.png")));
-    m_pVideoPlayer->OpenVideo(m_sVideoFilePath);
+    // Opened again for the next play: a file replaced or cut meanwhile is said, as at its open.
+    if (!m_pVideoPlayer->OpenVideo(m_sVideoFilePath)) {
+        btnPlay->setEnabled(false);
+        slot_setVideoTime(0);
+        showUnreadableCell(getVideoItemName());
+        return;
+    }
     if (!m_imageFirstFrame.isNull()) {
         gvVideoView->setVideoImage(m_imageFirstFrame, 240, 320);
     }

@@ -811,6 +811,26 @@ TEST_F(ViewCell, VideoPlaybackPauseSeekAndFinish) {
     QCoreApplication::processEvents();
     EXPECT_EQ(w.getPlayStatus(), 0);
     EXPECT_FALSE(pSlider->isEnabled());
+    EXPECT_TRUE(pPlay->isEnabled());
+
+    // Replaced by a file that cannot be read while it played (the playback keeps what it had
+    // opened): once it ends the cell says so under the name, with nothing left to play.
+    const QString sOther = path("other.mp4");
+    {
+        QFile other(sOther);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("not a video at all");
+    }
+    finishSpy.clear();
+    QTest::mouseClick(pPlay, Qt::LeftButton);
+    ASSERT_EQ(w.getPlayStatus(), 1);
+    ASSERT_TRUE(QFile::remove(sVideo) && QFile::rename(sOther, sVideo));
+    ASSERT_TRUE(processUntil([&] { return finishSpy.count() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.getStackedWidgetCameraView()->currentIndex(), 0);
+    EXPECT_EQ(w.getVideoItemName(), "v.mp4");
+    EXPECT_FALSE(pPlay->isEnabled());
+    EXPECT_EQ(pTotal->text(), "00:00:00");
     w.stopVideo();
 }
 

@@ -416,14 +416,19 @@ void QOfflineAnalysisWidget::loadContrastPhoto(const QStringList& listFilePath,
         // The right cell asks for a photo again and has no readouts to list.
         m_sContrastFileName.clear();
         m_pTempValueWidgetContrast->hide();
-        showToast(QVideoViewWidget::unreadableFileText(), widgetOffineGV, kToastYOffset, false);
+        showToast(m_pVideoViewWidgetContrast->readFailureText(), widgetOffineGV, kToastYOffset,
+                  false);
         return;
+    }
+    const QString sNotice = m_pVideoViewWidgetContrast->photoNotice();
+    if (!sNotice.isEmpty()) {
+        showToast(sNotice, widgetOffineGV, kToastYOffset, false);
     }
     m_pTempValueWidgetContrast->show();
     m_sContrastFileName = listFileName.first();
     m_pTempValueWidgetContrast->setTempValueTitle(
         tr("区域温度 %1(%2)").arg(unitSymbol(), m_sContrastFileName));
-    emit signal_setOfflineTitleStatus(true, false);
+    setTitleStatus(true, false);
 }
 
 // ---- isotherm, unit, language
@@ -476,16 +481,37 @@ void QOfflineAnalysisWidget::changeEvent(QEvent* event) {
             m_pVideoViewWidgetContrast->setVideoItemName(tr("对比分析"));
         }
         resetTitles();
+        updateSaveStatus();
     }
     QWidget::changeEvent(event);
 }
 
 // ---- save and export ----------------------------------------------------------------------------
 
+void QOfflineAnalysisWidget::setTitleStatus(bool bIsEnable, bool bIsVideo) {
+    emit signal_setOfflineTitleStatus(bIsEnable, bIsVideo);
+    updateSaveStatus();
+}
+
+void QOfflineAnalysisWidget::updateSaveStatus() {
+    if (stackedWidgetOfflineAnalysis == nullptr) {
+        return;
+    }
+    // Said only of a photo chosen in the photo list (shown, or refused): otherwise the buttons
+    // are off with the rest of the tool bar.
+    const bool bPhotoChosen = m_nFileMode == 0 && !m_curFileItemInfo.sFilePath.isEmpty() &&
+                              stackedWidgetOfflineAnalysis->currentIndex() == 1;
+    if (!bPhotoChosen) {
+        emit signal_setOfflineSaveStatus(QString(), QString());
+        return;
+    }
+    emit signal_setOfflineSaveStatus(m_pVideoViewWidget->saveBlockText(true),
+                                     m_pVideoViewWidget->saveBlockText(false));
+}
+
 void QOfflineAnalysisWidget::slot_btnOfflineSave() {
     // Only a photo shown in the photo list is saved: never a video's cell.
-    if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty() ||
-        m_pVideoViewWidget->loadedPhotoPath().isEmpty()) {
+    if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty()) {
         return;
     }
     const QString sPath = m_curFileItemInfo.sFilePath;
@@ -494,13 +520,15 @@ void QOfflineAnalysisWidget::slot_btnOfflineSave() {
         emit signal_refreshDocument(sPath);
         refreshPhotoFileItem(sPath);
     } else {
-        showToast(tr("图片保存失败"), m_pVideoViewWidget, kToastYOffset, true);
+        const QString sWhy = m_pVideoViewWidget->saveFailureText();
+        showToast(sWhy.isEmpty() ? tr("图片保存失败") : sWhy, m_pVideoViewWidget, kToastYOffset,
+                  true);
     }
+    updateSaveStatus();
 }
 
 void QOfflineAnalysisWidget::slot_btnOfflineSaveAs() {
-    if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty() ||
-        m_pVideoViewWidget->loadedPhotoPath().isEmpty()) {
+    if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty()) {
         return;
     }
     const QString sDir = chooseDirectory(this, tr("另存为"), QString());
@@ -517,8 +545,11 @@ void QOfflineAnalysisWidget::slot_btnOfflineSaveAs() {
         showToast(tr("图片保存成功"), m_pVideoViewWidget, kToastYOffset, true);
         emit signal_refreshDocument(sWritten);
     } else {
-        showToast(tr("图片保存失败"), m_pVideoViewWidget, kToastYOffset, true);
+        const QString sWhy = m_pVideoViewWidget->saveFailureText();
+        showToast(sWhy.isEmpty() ? tr("图片保存失败") : sWhy, m_pVideoViewWidget, kToastYOffset,
+                  true);
     }
+    updateSaveStatus();
 }
 
 void QOfflineAnalysisWidget::slot_btnOfflineExportCVS() {

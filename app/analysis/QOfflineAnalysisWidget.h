@@ -89,6 +89,8 @@ signals:
     void signal_closeVideoView();
     void signal_setSelectPhoto();
     void signal_setOfflineTitleStatus(bool bIsEnabeld, bool bIsVideo);
+    // Why Save and Save as cannot act on the photo shown; empty where they can.
+    void signal_setOfflineSaveStatus(QString sSaveBlock, QString sSaveAsBlock);
     void signal_refreshDocument(QString sFilePath);
 
 public slots:
@@ -162,6 +164,9 @@ private:
     // The mode on the left cell, and on the right one in comparison mode.
     void setDrawingMode(void (QVideoViewWidget::*pSetMode)());
     void showToast(const QString& sText, QWidget* pOver, int nYOffset, bool bHideOnDeactivate);
+    // The tool bar's state, and with it what Save and Save as can do for the photo chosen.
+    void setTitleStatus(bool bIsEnable, bool bIsVideo);
+    void updateSaveStatus();
     void loadContrastPhoto(const QStringList& listFilePath, const QStringList& listFileName);
     void leaveContrastLayout();
 

@@ -293,7 +293,7 @@ void QOfflineAnalysisWidget::on_btnPhotoFileByOffine_clicked() {
         stackedWidgetFileByOffine->setCurrentIndex(2);
         stackedWidgetOfflineAnalysis->setCurrentIndex(0);
         switchRulerOff();
-        emit signal_setOfflineTitleStatus(false, false);
+        setTitleStatus(false, false);
         return;
     }
     btnDeleteFileItem->show();
@@ -321,7 +321,7 @@ void QOfflineAnalysisWidget::on_btnVideoFileByOffine_clicked() {
         stackedWidgetFileByOffine->setCurrentIndex(3);
         stackedWidgetOfflineAnalysis->setCurrentIndex(0);
         switchRulerOff();
-        emit signal_setOfflineTitleStatus(false, true);
+        setTitleStatus(false, true);
         return;
     }
     if (m_bIsContrast) {
@@ -369,14 +369,18 @@ void QOfflineAnalysisWidget::slot_listWidgetPhotoFileByOffine_itemClicked(QListW
         // The cell stays empty under the file's name; nothing is offered that would write it.
         switchRulerOff();
         m_bIsShowPhoto = false;
-        emit signal_setOfflineTitleStatus(false, false);
-        showToast(QVideoViewWidget::unreadableFileText(), m_pVideoViewWidget, kToastYOffset, true);
+        setTitleStatus(false, false);
+        showToast(m_pVideoViewWidget->readFailureText(), m_pVideoViewWidget, kToastYOffset, true);
         return;
     }
     widgetIsothermalRulerByOffine->setColorizeType(
         static_cast<PublicDefsData::ColorizeType>(data.nColorizeId));
     m_bIsShowPhoto = true;
-    emit signal_setOfflineTitleStatus(true, false);
+    setTitleStatus(true, false);
+    const QString sNotice = m_pVideoViewWidget->photoNotice();
+    if (!sNotice.isEmpty()) {
+        showToast(sNotice, m_pVideoViewWidget, kToastYOffset, true);
+    }
 }
 
 void QOfflineAnalysisWidget::slot_listWidgetVideoFileByOffine_itemClicked(QListWidgetItem* item) {
@@ -410,7 +414,7 @@ void QOfflineAnalysisWidget::showVideoOfTile(QFileItemWidget* pTile) {
     qDebug() << "选择的文件路径:" << record.sFilePath;
     const bool bIsRead = m_pVideoViewWidget->showVideo(record.sFilePath, record.sFileName,
                                                        pTile->getVideoFrameImage());
-    emit signal_setOfflineTitleStatus(bIsRead, bIsRead);
+    setTitleStatus(bIsRead, bIsRead);
     if (!bIsRead) {
         // The cell stays empty under the file's name; the other videos are a click away.
         showToast(QVideoViewWidget::unreadableFileText(), m_pVideoViewWidget, kToastYOffset, true);
@@ -477,7 +481,7 @@ void QOfflineAnalysisWidget::setPhotoListEmpty() {
     btnDeleteFileItem->hide();
     stackedWidgetFileByOffine->setCurrentIndex(2);
     stackedWidgetOfflineAnalysis->setCurrentIndex(0);
-    emit signal_setOfflineTitleStatus(false, false);
+    setTitleStatus(false, false);
 }
 
 void QOfflineAnalysisWidget::setVideoListEmpty() {
@@ -490,7 +494,7 @@ void QOfflineAnalysisWidget::setVideoListEmpty() {
     stackedWidgetFileByOffine->setCurrentIndex(3);
     stackedWidgetOfflineAnalysis->setCurrentIndex(0);
     m_pVideoViewWidget->stopVideo();
-    emit signal_setOfflineTitleStatus(false, true);
+    setTitleStatus(false, true);
 }
 
 void QOfflineAnalysisWidget::afterPhotoRemoved(bool bWasCurrent) {
@@ -632,8 +636,10 @@ void QOfflineAnalysisWidget::slot_resetAnalysisFileByReName(QString sCurFilePath
         }
     }
     if (nKind == 0 && m_curFileItemInfo.nIndex == nKey) {
+        m_pVideoViewWidget->followPhotoRename(record.sFilePath);
         m_curFileItemInfo.sFilePath = record.sFilePath;
         m_curFileItemInfo.sFileName = record.sFileName;
         m_curFileItemInfo.sKeyPath = record.sKeyPath;
+        updateSaveStatus();
     }
 }

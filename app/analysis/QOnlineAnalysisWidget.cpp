@@ -418,12 +418,16 @@ void QOnlineAnalysisWidget::slot_setSelectPhotoByOnlineAnalysis(QStringList list
             m_pTempValueWidgetContrast->hide();
             m_sContrastFileName.clear();
             rebuildTempValueTitles();
-            showToast(QVideoViewWidget::unreadableFileText(), widgetVideoGV, false);
+            showToast(m_pVideoViewWidgetContrast->readFailureText(), widgetVideoGV, false);
             return;
         }
         m_pTempValueWidgetContrast->show();
         m_sContrastFileName = sFirst;
         rebuildTempValueTitles();
+        const QString sNotice = m_pVideoViewWidgetContrast->photoNotice();
+        if (!sNotice.isEmpty()) {
+            showToast(sNotice, widgetVideoGV, false);
+        }
         return;
     }
     static const char* const kVideoSuffixes[] = {".mp4", ".mpeg", ".avi", ".wmv", ".mov",

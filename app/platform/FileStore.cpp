@@ -119,8 +119,19 @@ Stamp stampOfHandle(int fd) {
 }
 
 WriteResult replaceFile(const QString& sPath, const QVector<QByteArray>& pieces,
-                        const WriteFault& fnFault) {
+                        const WriteFault& fnFault, const Stamp* pExpected) {
     WriteResult result;
+    const auto changed = [&] {
+        if (pExpected == nullptr || stampOf(sPath) == *pExpected) {
+            return false;
+        }
+        result.bChangedOnDisk = true;
+        result.sFailure = QStringLiteral("%1 changed since it was read: not replaced").arg(sPath);
+        return true;
+    };
+    if (changed()) {
+        return result;
+    }
     mode_t nMode = 0644;
     struct stat existing {};
     if (::lstat(QFile::encodeName(sPath).constData(), &existing) == 0 &&
@@ -131,6 +142,11 @@ WriteResult replaceFile(const QString& sPath, const QVector<QByteArray>& pieces,
     QByteArray tempName;
     result.sFailure = writeTemporary(sPath, nMode, pieces, fnFault, tempName);
     if (!result.sFailure.isEmpty()) {
+        return result;
+    }
+    // Looked at again just before the rename: the write may have taken a while.
+    if (changed()) {
+        ::unlink(tempName.constData());
         return result;
     }
     int nError = faultAt(fnFault, WriteStep::Rename);

@@ -46,15 +46,18 @@ using WriteFault = std::function<int(WriteStep eStep, int nPiece)>;
 
 struct WriteResult {
     bool bOk = false;
-    QString sPath;     // the file written (a new file may have taken a numbered name)
-    QString sFailure;  // why not, naming the step and the system's reason
-    Stamp stamp;       // of the file written
+    QString sPath;                // the file written (a new file may have taken a numbered name)
+    QString sFailure;             // why not, naming the step and the system's reason
+    Stamp stamp;                  // of the file written
+    bool bChangedOnDisk = false;  // refused: the file is no longer the one expected
 };
 
 // Replaces the file at `sPath` with the pieces, one after another. The file keeps its access
-// bits. On failure nothing at the path has changed and no temporary file is left.
+// bits. With `pExpected`, only the file of that stamp is replaced: one changed or replaced since
+// is left as it is (bChangedOnDisk). On failure nothing at the path has changed and no temporary
+// file is left.
 WriteResult replaceFile(const QString& sPath, const QVector<QByteArray>& pieces,
-                        const WriteFault& fnFault = WriteFault());
+                        const WriteFault& fnFault = WriteFault(), const Stamp* pExpected = nullptr);
 
 // Writes a new file at `sPath`, or, when that name is taken, at the first free numbered name;
 // never replaces a file. On failure nothing is left.

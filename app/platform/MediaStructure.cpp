@@ -381,29 +381,71 @@ bool FileSource::readAt(qint64 nPos, char* dst, qint64 n) const {
     return true;
 }
 
+namespace {
+
+// Reads a source through a window of kWindowBytes: headers that lie close together cost one read.
+// The window reaches at most that far past the last header read, so what follows a picture (a
+// photo's texts) is read no further than a text's own bound.
+class WindowedReader {
+public:
+    static constexpr qint64 kWindowBytes = 64 * 1024;
+
+    explicit WindowedReader(const Source& source) : m_source(source), m_direct(source.bytes()) {}
+
+    // The `n` bytes at `nPos` (n <= kWindowBytes), or null when they are not there.
+    const char* at(qint64 nPos, qint64 n) {
+        if (nPos < 0 || n < 0 || n > kWindowBytes || n > m_source.size() - nPos) {
+            return nullptr;
+        }
+        if (m_direct != nullptr) {
+            return m_direct + nPos;
+        }
+        if (nPos < m_nBase || nPos + n > m_nBase + m_window.size()) {
+            const qint64 nLength = std::min(kWindowBytes, m_source.size() - nPos);
+            m_window.resize(int(nLength));
+            if (!m_source.readAt(nPos, m_window.data(), nLength)) {
+                m_window.clear();
+                return nullptr;
+            }
+            m_nBase = nPos;
+        }
+        return m_window.constData() + (nPos - m_nBase);
+    }
+
+private:
+    const Source& m_source;
+    const char* m_direct;
+    QByteArray m_window;
+    qint64 m_nBase = 0;
+};
+
+}  // namespace
+
 PngWalk walkPng(const Source& source, qint64 nStart) {
     PngWalk walk;
     const qint64 nSize = source.size();
-    char header[8];
-    if (nStart < 0 || nSize - nStart < 8 || !source.readAt(nStart, header, 8) ||
-        std::memcmp(header, kPngSignature, 8) != 0) {
+    WindowedReader reader(source);
+    const char* signature = reader.at(nStart, 8);
+    if (signature == nullptr || std::memcmp(signature, kPngSignature, 8) != 0) {
         return walk;
     }
     qint64 nPos = nStart + 8;
     bool bFirst = true;
-    for (;;) {
-        if (nSize - nPos < 12 || !source.readAt(nPos, header, 8)) {
+    for (int nChunk = 0; nChunk < kMaxPngChunks; ++nChunk) {
+        const char* header = nSize - nPos < 12 ? nullptr : reader.at(nPos, 8);
+        if (header == nullptr) {
             return walk;
         }
         const quint32 nLength = bigEndian32(header);
-        const char* type = header + 4;
+        char type[4];
+        std::memcpy(type, header + 4, 4);
         if (nLength > kMaxChunkLength || nSize - nPos - 12 < qint64(nLength) ||
             !std::all_of(type, type + 4, isChunkTypeByte)) {
             return walk;
         }
         if (bFirst) {
-            char ihdr[8];
-            if (!typeIs(type, "IHDR") || nLength != 13 || !source.readAt(nPos + 8, ihdr, 8)) {
+            const char* ihdr = reader.at(nPos + 8, 8);
+            if (!typeIs(type, "IHDR") || nLength != 13 || ihdr == nullptr) {
                 return walk;
             }
             walk.nWidth = bigEndian32(ihdr);
@@ -416,6 +458,7 @@ PngWalk walkPng(const Source& source, qint64 nStart) {
             return walk;
         }
     }
+    return walk;
 }
 
 PngWalk walkPng(const QByteArray& bytes, qint64 nStart) {

@@ -22,6 +22,9 @@ constexpr qint64 kMaxPictureFileSize = 64ll * 1024 * 1024;
 // A PNG declaring more pixels than this, or a side over kMaxPictureSide, is never decoded.
 constexpr qint64 kMaxPicturePixels = 4096ll * 4096;
 constexpr int kMaxPictureSide = 16384;
+// A PNG of more chunks than this is refused: a picture of any real size needs far fewer, and a
+// decoder spends time on each one, even an empty one.
+constexpr int kMaxPngChunks = 1 << 20;
 // MP4 index boxes (moov, moof, mfra) are read whole to be checked: never more than this of them
 // together.
 constexpr qint64 kMaxVideoIndexBytes = 64ll * 1024 * 1024;
@@ -34,6 +37,8 @@ public:
     virtual ~Source() = default;
     virtual qint64 size() const = 0;
     virtual bool readAt(qint64 nPos, char* dst, qint64 n) const = 0;
+    // The whole content when it is in memory; null for a file.
+    virtual const char* bytes() const { return nullptr; }
 };
 
 // Bytes in memory.
@@ -42,6 +47,7 @@ public:
     MemorySource(const char* data, qint64 nSize) : m_data(data), m_nSize(nSize) {}
     qint64 size() const override { return m_nSize; }
     bool readAt(qint64 nPos, char* dst, qint64 n) const override;
+    const char* bytes() const override { return m_data; }
 
 private:
     const char* m_data;
@@ -72,7 +78,9 @@ struct PngWalk {
 };
 
 // Walks a PNG's chunks from `nStart` to IEND: the signature, a 13-byte IHDR first, every chunk
-// inside the source's real size. Reads only the chunk headers.
+// inside the source's real size, at most kMaxPngChunks of them. Looks only at the chunk headers; a
+// file is read in large windows, so a picture of millions of empty chunks costs a few reads, not
+// one per chunk.
 PngWalk walkPng(const Source& source, qint64 nStart);
 PngWalk walkPng(const QByteArray& bytes, qint64 nStart);
 

@@ -1,7 +1,5 @@
 #include "QVideoViewWidget.h"
 
-#include <sys/stat.h>
-
 #include <QCursor>
 #include <QDateTime>
 #include <QDebug>
@@ -511,9 +509,7 @@ void QVideoViewWidget::resetItemCounters() {
 
 void QVideoViewWidget::clearVideoView() {
     discardTempValueRequests();
-    m_sLoadedPhotoPath.clear();
-    m_loadedPhotoIdentity = {};
-    m_bIsLoadedPhotoPartial = false;
+    m_photo.close();
     setEmptyPageText(false);
     setVideoItemName(tr("对比分析"));
     gvCameraView->clearItems();
@@ -1065,32 +1061,52 @@ bool QVideoViewWidget::GetImageData(QString sPath, QByteArray& srcImageBytes, ui
 
 bool QVideoViewWidget::LoadImageData(QString sPath, QImage& imageSrc, uint8_t* pTempData,
                                      QString& sItemJson, PhotoDataParam* pData) {
-    ThermalPhotoFile::PhotoFileContent content;
-    if (!loadPhoto(sPath, imageSrc, pTempData, content, pData)) {
+    PhotoDocument document;
+    if (!loadPhoto(sPath, imageSrc, pTempData, document, pData)) {
         return false;
     }
-    sItemJson = content.sItemJson;
+    sItemJson = document.content().sItemJson;
     return true;
 }
 
 bool QVideoViewWidget::loadPhoto(const QString& sPath, QImage& imageSrc, uint8_t* pTempData,
-                                 ThermalPhotoFile::PhotoFileContent& content,
-                                 PhotoDataParam* pData) {
+                                 PhotoDocument& document, PhotoDataParam* pData) {
     setPhotoCorrectTemp(nullptr);
     const bool bOwnBuffer = pTempData == m_pTempData;
     if (bOwnBuffer) {
         m_bIsHaveTempData = false;
     }
-    PhotoDataParam data = pData != nullptr ? *pData : PhotoDataParam();
-    // The frame is copied only once the picture has decoded.
-    if (!readPhoto(sPath, content, nullptr, &data)) {
+    m_sReadFailureText = unreadableFileText();
+    const ThermalPhotoFile::ReadError eError =
+        document.open(sPath, pData != nullptr ? *pData : PhotoDataParam());
+    if (eError != ThermalPhotoFile::ReadError::None) {
+        const QString sLog = ThermalPhotoFile::readErrorLog(eError, sPath);
+        if (!sLog.isEmpty()) {
+            qDebug() << sLog;
+        }
+        if (eError == ThermalPhotoFile::ReadError::DataJsonDamaged) {
+            // Its temperatures would be measured with parameters that are not the photo's.
+            m_sReadFailureText = tr("照片的测量参数已损坏，无法读取");
+        }
         return false;
     }
+    const ThermalPhotoFile::PhotoFileContent& content = document.content();
+    const QString sSkipped = ThermalPhotoFile::skippedBlocksLog(content, sPath);
+    if (!sSkipped.isEmpty()) {
+        qDebug() << sSkipped;
+    }
+    if (content.bItemJsonDamaged) {
+        qDebug() << "Photo shapes text damaged, no shape read:" << sPath;
+    }
+    // The frame is copied only once the picture has decoded.
     const QImage image = ThermalPhotoFile::decodeSourcePicture(content.srcImageBytes);
     if (image.isNull()) {
         qDebug() << "Image loadFromData failed:" << sPath;
+        document.close();
         return false;
     }
+    m_sReadFailureText.clear();
+    const PhotoDataParam& data = content.data;
     imageSrc = image;
     if (pData != nullptr) {
         *pData = data;
@@ -1130,13 +1146,31 @@ QImage QVideoViewWidget::scaledSrcImage() const {
                              Qt::SmoothTransformation);
 }
 
-QPair<quint64, quint64> QVideoViewWidget::fileIdentity(const QString& sPath) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(sPath).constData(), &st) != 0) {
-        return {};
+QString QVideoViewWidget::photoNotice() const {
+    return m_photo.isOpen() && !m_photo.content().isWhole() ? tr("照片的测量形状未能完整读取")
+                                                            : QString();
+}
+
+QString QVideoViewWidget::blockText(PhotoDocument::SaveBlock eBlock) {
+    switch (eBlock) {
+        case PhotoDocument::SaveBlock::NotOpen:
+            return tr("文件无法读取，不能保存");
+        case PhotoDocument::SaveBlock::ShapesNotRead:
+            return tr("照片的测量形状未能完整读取，保存会丢失它们，请另存为");
+        case PhotoDocument::SaveBlock::ChangedOnDisk:
+            return tr("文件在打开后已被其他程序更改，不能覆盖保存，请另存为");
+        case PhotoDocument::SaveBlock::WriteFailed:
+        case PhotoDocument::SaveBlock::None:
+            break;
     }
-    // The inode of a real file is never 0.
-    return {quint64(st.st_ino), quint64(st.st_dev)};
+    return QString();
+}
+
+QString QVideoViewWidget::saveBlockText(bool bInPlace) const {
+    if (!m_photo.isOpen() || stackedWidgetCameraView->currentIndex() != 1) {
+        return blockText(PhotoDocument::SaveBlock::NotOpen);
+    }
+    return blockText(bInPlace ? m_photo.saveInPlaceBlock() : m_photo.saveAsBlock());
 }
 
 void QVideoViewWidget::setEmptyPageText(bool bIsUnreadable) {
@@ -1172,18 +1206,17 @@ bool QVideoViewWidget::showPhoto(QString sFilePath, QString sFileName, PhotoData
         pData = &localData;
     }
     std::memset(m_pTempData, 0, kFrameBytes);
-    QString sItemJson;
-    ThermalPhotoFile::PhotoFileContent content;
-    if (!loadPhoto(sFilePath, m_imageSrc, m_pTempData, content, pData)) {
+    PhotoDocument document;
+    if (!loadPhoto(sFilePath, m_imageSrc, m_pTempData, document, pData)) {
         // Nothing of the file is shown and nothing can be saved over it; the title stays its own.
+        const QString sWhy = m_sReadFailureText;
         showUnreadableCell(sFileName);
+        m_sReadFailureText = sWhy;
         return false;
     }
     clearVideoView();
-    m_sLoadedPhotoPath = sFilePath;
-    m_loadedPhotoIdentity = fileIdentity(sFilePath);
-    m_bIsLoadedPhotoPartial = content.nSkippedItemJsonBytes > 0;
-    sItemJson = content.sItemJson;
+    m_photo = std::move(document);
+    const QString sItemJson = m_photo.content().sItemJson;
     gvCameraView->initFlashTimer();
     gvCameraView->setSrcImage(m_imageSrc);
     gvCameraView->setItemsByJson(sItemJson);
@@ -1215,18 +1248,17 @@ bool QVideoViewWidget::setSelectPhoto(QStringList listFilePath, QStringList list
         pData = &localData;
     }
     std::memset(m_pTempData, 0, kFrameBytes);
-    QString sItemJson;
-    ThermalPhotoFile::PhotoFileContent content;
-    if (!loadPhoto(listFilePath.first(), m_imageSrc, m_pTempData, content, pData)) {
+    PhotoDocument document;
+    if (!loadPhoto(listFilePath.first(), m_imageSrc, m_pTempData, document, pData)) {
         // The cell asks for a comparison photo again.
+        const QString sWhy = m_sReadFailureText;
         showEmptyCell();
+        m_sReadFailureText = sWhy;
         return false;
     }
     clearVideoView();
-    m_sLoadedPhotoPath = listFilePath.first();
-    m_loadedPhotoIdentity = fileIdentity(m_sLoadedPhotoPath);
-    m_bIsLoadedPhotoPartial = content.nSkippedItemJsonBytes > 0;
-    sItemJson = content.sItemJson;
+    m_photo = std::move(document);
+    const QString sItemJson = m_photo.content().sItemJson;
     gvCameraView->initFlashTimer();
     gvCameraView->setCameraImage(m_imageSrc, m_imageSrc);
     gvCameraView->setItemsByJson(sItemJson);
@@ -1241,66 +1273,38 @@ bool QVideoViewWidget::SavePhoto(RulerParam* pRuler, QString sSrcPath, QString s
     if (pWrittenPath != nullptr) {
         pWrittenPath->clear();
     }
-    // Only the photo the cell shows as read from its file is saved: an empty cell (nothing shown,
-    // or a file that could not be read) would write an empty picture and no shapes over it.
-    // The source must be the file read: by its identity (a library rename since keeps it), or,
-    // for a new file, by its path. A file replaced by another writer since is never saved over.
-    const QString sLoaded = QFileInfo(sSrcPath).canonicalFilePath();
-    const QFileInfo destInfoBefore(sDestPath);
-    const bool bOverSource =
-        destInfoBefore.exists() && destInfoBefore.canonicalFilePath() == sLoaded;
-    const bool bSameFile =
-        m_loadedPhotoIdentity.first != 0 && fileIdentity(sSrcPath) == m_loadedPhotoIdentity;
-    const bool bSamePath =
-        !sLoaded.isEmpty() && QFileInfo(m_sLoadedPhotoPath).canonicalFilePath() == sLoaded;
-    if (m_sLoadedPhotoPath.isEmpty() || stackedWidgetCameraView->currentIndex() != 1 ||
-        !(bSameFile || (bSamePath && !bOverSource))) {
+    m_sSaveFailureText.clear();
+    // Only the photo the cell shows as read from its file is saved, and only from what was read:
+    // the file is never read again, so nothing of another file is mixed in. A source renamed
+    // since (by the library) is still the photo shown when its stamp says so.
+    if (!m_photo.isOpen() || stackedWidgetCameraView->currentIndex() != 1 ||
+        !(m_photo.isPath(sSrcPath) || m_photo.followRename(sSrcPath))) {
         qDebug() << "SavePhoto refused: the cell holds no photo read from" << sSrcPath;
+        m_sSaveFailureText = blockText(PhotoDocument::SaveBlock::NotOpen);
         return false;
     }
-    const QFileInfo destBefore(sDestPath);
-    if (m_bIsLoadedPhotoPartial && destBefore.exists() &&
-        destBefore.canonicalFilePath() == sLoaded) {
-        qDebug() << "SavePhoto refused: the shapes block of" << sSrcPath
-                 << "was not read and would be lost; save it as a new file";
+    PhotoDocument::SaveInput input;
+    if (!gvCameraView->getSaveImageData(input.displayed, input.sItemJson)) {
         return false;
     }
-    PhotoDataParam data;
-    std::vector<uint8_t> frame(kFrameBytes);
-    QByteArray srcImageBytes;
-    QString sSrcItemJson;
-    if (!GetImageData(sSrcPath, srcImageBytes, frame.data(), sSrcItemJson, &data)) {
-        qDebug() << "SavePhoto GetImageData failed:" << sSrcPath;
-        return false;
+    if (pRuler != nullptr) {
+        input.ruler = *pRuler;
     }
-    QImage image;
-    ThermalPhotoFile::PhotoWriteInput input;
-    if (!gvCameraView->getSaveImageData(image, input.sItemJson)) {
-        return false;
-    }
-    input.srcImageBytes = srcImageBytes;
-    input.data = data;
-    input.data.bIsUseRuler = pRuler != nullptr && pRuler->bIsUseRuler;
-    input.data.fMaxTempRuler = pRuler != nullptr ? pRuler->fMaxTemp : 0.0f;
-    input.data.fMinTempRuler = pRuler != nullptr ? pRuler->fMinTemp : 0.0f;
-    input.data.nTempUnitIdRuler = g_nTempUnitType.load();
-    input.tempFrame = QByteArray(reinterpret_cast<const char*>(frame.data()), kFrameBytes);
-    // Saving over the source replaces it atomically; any other destination is a new file.
-    const QFileInfo srcInfo(sSrcPath);
+    input.nTempUnit = g_nTempUnitType.load();
+    // Saving over the photo shown replaces it; any other destination is a new file.
     const QFileInfo destInfo(sDestPath);
-    const bool bInPlace =
-        destInfo.exists() && srcInfo.canonicalFilePath() == destInfo.canonicalFilePath();
+    const bool bInPlace = destInfo.exists() && m_photo.isPath(sDestPath);
     QString sLog;
-    if (!ThermalPhotoFile::writePhotoFile(sDestPath, image, input,
-                                          bInPlace ? ThermalPhotoFile::SaveMode::ReplaceExisting
-                                                   : ThermalPhotoFile::SaveMode::NewFile,
-                                          pWrittenPath, &sLog)) {
-        qDebug() << "SavePhoto failed:" << sDestPath << sLog;
+    const PhotoDocument::SaveBlock eBlock =
+        bInPlace ? m_photo.saveInPlace(input, &sLog)
+                 : m_photo.saveAs(sDestPath, input, pWrittenPath, &sLog);
+    if (eBlock != PhotoDocument::SaveBlock::None) {
+        m_sSaveFailureText = blockText(eBlock);
+        qDebug() << "SavePhoto failed:" << sDestPath << m_sSaveFailureText << sLog;
         return false;
     }
-    if (bInPlace) {
-        // The saved photo replaced the file read: it is now the one shown.
-        m_loadedPhotoIdentity = fileIdentity(sDestPath);
+    if (bInPlace && pWrittenPath != nullptr) {
+        *pWrittenPath = m_photo.path();
     }
     return true;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "CorrectTemp.h"
+#include "PhotoDocument.h"
 #include "PublicDefsData.h"
 #include "QCameraGraphicsView.h"
 #include "ThermalPhotoFile.h"
@@ -47,9 +48,21 @@ public:
     bool isHaveTempData() const { return m_bIsHaveTempData; }
     // The photo the cell shows as read from its file; empty when it shows none (nothing, a video,
     // the live stream, or a file that could not be read). Only this photo can be saved.
-    QString loadedPhotoPath() const { return m_sLoadedPhotoPath; }
+    QString loadedPhotoPath() const { return m_photo.isOpen() ? m_photo.path() : QString(); }
+    const PhotoDocument& photoDocument() const { return m_photo; }
+    // The program renamed the file of the photo shown: the cell follows it when it is still the
+    // file opened.
+    void followPhotoRename(const QString& sNewPath) { m_photo.followRename(sNewPath); }
     // What the pages and the cell say of a file that holds no readable photo.
     static QString unreadableFileText() { return tr("文件无法读取"); }
+    // Why the last photo could not be shown (after showPhoto or setSelectPhoto returned false).
+    QString readFailureText() const { return m_sReadFailureText; }
+    // What the shown photo lacks of its file (a part that could not be read); empty when whole.
+    QString photoNotice() const;
+    // Why a save in place (or to a new file) cannot run now; empty when it can.
+    QString saveBlockText(bool bInPlace) const;
+    // Why the last SavePhoto failed; empty when the file system refused (the page says so).
+    QString saveFailureText() const { return m_sSaveFailureText; }
     QVideoMenuDialog* getVideoMenu() const { return m_pVideoMenuDialog; }
     QVideoPlayer* getVideoPlayer() const { return m_pVideoPlayer; }
     CorrectTemp* getPhotoCorrectTemp() const { return m_pPhotoCorrectTemp.get(); }
@@ -230,13 +243,13 @@ private:
     QImage scaledSrcImage() const;
     void showEmptyCell();
     void showUnreadableCell(const QString& sFileName);
-    static QPair<quint64, quint64> fileIdentity(const QString& sPath);
+    static QString blockText(PhotoDocument::SaveBlock eBlock);
     void setEmptyPageText(bool bIsUnreadable);
     bool readPhoto(const QString& sPath, ThermalPhotoFile::PhotoFileContent& content,
                    uint8_t* pTempData, PhotoDataParam* pData);
     // Reads and decodes a photo into the cell (LoadImageData's work), keeping what was parsed.
     bool loadPhoto(const QString& sPath, QImage& imageSrc, uint8_t* pTempData,
-                   ThermalPhotoFile::PhotoFileContent& content, PhotoDataParam* pData);
+                   PhotoDocument& document, PhotoDataParam* pData);
 
     // Constructor arguments.
     int m_nIndex;
@@ -283,10 +296,10 @@ private:
     QString m_sTimeTotal;
     QVideoMenuDialog* m_pVideoMenuDialog = nullptr;
     QImage m_imageSrc;
-    QString m_sLoadedPhotoPath;
-    QPair<quint64, quint64> m_loadedPhotoIdentity;  // inode and device of the file read
-    // The loaded photo's shapes block was skipped for its size: saving over it would lose it.
-    bool m_bIsLoadedPhotoPartial = false;
+    // The photo shown, as read from its file; closed when the cell shows none.
+    PhotoDocument m_photo;
+    QString m_sReadFailureText;
+    QString m_sSaveFailureText;
     // The empty page stands for a file that could not be read (no "+": nothing is asked for).
     bool m_bIsUnreadableShown = false;
     bool m_bIsFullScreenOffered = true;  // as the page set it (setFullScreenBtnVisible)

@@ -1,7 +1,5 @@
 #include "ThermalPhotoFile.h"
 
-#include "FileStore.h"
-#include "FreeFileName.h"
 #include "MediaStructure.h"
 
 #include <QBuffer>
@@ -10,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,7 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <unistd.h>
+#include <cerrno>
 
 namespace ThermalPhotoFile {
 
@@ -29,10 +26,6 @@ const char kMarkerDataJson[] = "HVDataJsonHV";
 namespace {
 
 std::atomic<int> g_injectedSaveFailure{int(SaveStep::None)};
-
-bool failsAt(SaveStep eStep) {
-    return g_injectedSaveFailure.load() == int(eStep);
-}
 
 using MediaStructure::PngWalk;
 using MediaStructure::walkPng;
@@ -149,8 +142,14 @@ void readFloat(const QJsonObject& obj, const char* key, double dMin, double dMax
     }
 }
 
-void readDataJson(const QByteArray& text, bool bWithRuler, PhotoDataParam& data) {
-    const QJsonObject obj = QJsonDocument::fromJson(text).object();
+// False when the text is not a JSON object: then nothing is read.
+bool readDataJson(const QByteArray& text, bool bWithRuler, PhotoDataParam& data) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return false;
+    }
+    const QJsonObject obj = document.object();
     readInt(obj, "multiple", 0, 255, data.nMultiple);
     readInt(obj, "colorize_id", 0, 9, data.nColorizeId);
     readInt(obj, "gain", 0, 1, data.nGain);
@@ -168,16 +167,29 @@ void readDataJson(const QByteArray& text, bool bWithRuler, PhotoDataParam& data)
         readFloat(obj, "maxtemp_ruler", -double(FLT_MAX), double(FLT_MAX), data.fMaxTempRuler);
         readFloat(obj, "mintemp_ruler", -double(FLT_MAX), double(FLT_MAX), data.fMinTempRuler);
     }
+    return true;
 }
 
-// A data block over the bound is skipped: its parameters keep the caller's defaults.
-void readDataBlock(const Source& file, qint64 nStart, qint64 nClosing, bool bWithRuler,
+// A data block over the bound is skipped: its parameters keep the caller's defaults. A text that
+// does not parse is a damaged file: its parameters are not known, and defaults in their place
+// would pass for the photo's own.
+bool readDataBlock(const Source& file, qint64 nStart, qint64 nClosing, bool bWithRuler,
                    PhotoFileContent& out) {
     if (nClosing - nStart > kMaxBlockTextBytes) {
         out.nSkippedDataJsonBytes = nClosing - nStart;
-        return;
+        return true;
     }
-    readDataJson(readRange(file, nStart, nClosing - nStart), bWithRuler, out.data);
+    return readDataJson(readRange(file, nStart, nClosing - nStart), bWithRuler, out.data);
+}
+
+// Whether a shapes text read whole is a JSON array (blank: a photo without shapes).
+bool shapesTextParses(const QByteArray& items) {
+    if (items.trimmed().isEmpty()) {
+        return true;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(items, &error);
+    return error.error == QJsonParseError::NoError && document.isArray();
 }
 
 ReadError takeFrame(const Source& file, qint64 nPos, PhotoFileContent& out) {
@@ -223,10 +235,15 @@ ReadError parseApplicationTrailer(const Source& file, qint64 nOpening, PhotoFile
         return ReadError::NoItemJson;  // the file changed under the reader
     }
     const QByteArray items = jsonArrayPrefix(head.constData(), nItemSize, kMaxBlockTextBytes);
-    // Whole, NUL bytes included (the QByteArray overload would stop at the first one).
-    out.sItemJson = QString::fromUtf8(items.constData(), items.size());
     if (nItemSize > kMaxBlockTextBytes) {
         out.nSkippedItemJsonBytes = nItemSize - (items.size() - 1);
+    }
+    if (nItemSize <= kMaxBlockTextBytes && !shapesTextParses(items)) {
+        out.bItemJsonDamaged = true;
+        out.sItemJson = QStringLiteral("[]");
+    } else {
+        // Whole, NUL bytes included (the QByteArray overload would stop at the first one).
+        out.sItemJson = QString::fromUtf8(items.constData(), items.size());
     }
     qint64 nFrame = nItemClosing + kMarkerSize;
     if (markerAt(file, nFrame, kMarkerDataJson)) {
@@ -234,7 +251,9 @@ ReadError parseApplicationTrailer(const Source& file, qint64 nOpening, PhotoFile
         const qint64 nDataClosing = dataClosing(file, nDataStart);
         if (nDataClosing >= 0) {
             out.bHasDataJson = true;
-            readDataBlock(file, nDataStart, nDataClosing, true, out);
+            if (!readDataBlock(file, nDataStart, nDataClosing, true, out)) {
+                return ReadError::DataJsonDamaged;
+            }
             nFrame = nDataClosing + kMarkerSize;
         }
     }
@@ -255,7 +274,9 @@ ReadError parseCameraTrailer(const Source& file, qint64 nPngEnd, PhotoFileConten
         if (nDataClosing >= 0) {
             out.eVariant = Variant::CameraData;
             out.bHasDataJson = true;
-            readDataBlock(file, nDataStart, nDataClosing, false, out);
+            if (!readDataBlock(file, nDataStart, nDataClosing, false, out)) {
+                return ReadError::DataJsonDamaged;
+            }
             return takeFrame(file, nDataClosing + kMarkerSize, out);
         }
     }
@@ -268,76 +289,41 @@ ReadError parseCameraTrailer(const Source& file, qint64 nPngEnd, PhotoFileConten
     return takeFrame(file, nPngEnd + 1, out);
 }
 
-bool writeAll(QFileDevice& file, const QByteArray& bytes) {
-    return file.write(bytes) == bytes.size();
-}
-
 QString saveFailure(const QString& sWhat, const QString& sPath) {
     return sWhat + QLatin1Char(' ') + sPath;
 }
 
-// Writes picture and trailer into an open file, honouring the injected failures.
-bool writeContent(QFileDevice& file, const QByteArray& bytes, int nPictureSize) {
-    if (failsAt(SaveStep::WritePicture) || !writeAll(file, bytes.left(nPictureSize))) {
-        return false;
+// The injected failure as the file-system helper's step: the picture is the first piece written,
+// the trailer the second.
+int injectedFault(FileStore::WriteStep eStep, int nPiece) {
+    switch (SaveStep(g_injectedSaveFailure.load())) {
+        case SaveStep::Open:
+            return eStep == FileStore::WriteStep::Create ? EACCES : 0;
+        case SaveStep::WritePicture:
+            return eStep == FileStore::WriteStep::Write && nPiece == 0 ? ENOSPC : 0;
+        case SaveStep::WriteTrailer:
+            return eStep == FileStore::WriteStep::Write && nPiece == 1 ? ENOSPC : 0;
+        case SaveStep::Commit:
+            return eStep == FileStore::WriteStep::Rename ? EIO : 0;
+        case SaveStep::None:
+            break;
     }
-    return !failsAt(SaveStep::WriteTrailer) && writeAll(file, bytes.mid(nPictureSize));
+    return 0;
 }
 
-bool replaceFile(const QString& sPath, const QByteArray& bytes, int nPictureSize, QString* pLog) {
-    QSaveFile file(sPath);
-    if (failsAt(SaveStep::Open) || !file.open(QIODevice::WriteOnly)) {
-        *pLog = saveFailure(QStringLiteral("文件打开失败"), sPath);
-        return false;
+// The debug-log text of a failed write, by the step it failed at.
+QString writeFailureLog(const FileStore::WriteResult& result, const QString& sPath) {
+    const QString& sWhy = result.sFailure;
+    if (sWhy.startsWith(QLatin1String("cannot create"))) {
+        return saveFailure(QStringLiteral("文件打开失败"), sPath) + QStringLiteral(": ") + sWhy;
     }
-    if (!writeContent(file, bytes, nPictureSize)) {
-        file.cancelWriting();
-        *pLog = saveFailure(QStringLiteral("Failed to open PNG file for writing:"), sPath);
-        return false;
+    if (sWhy.startsWith(QLatin1String("cannot write")) ||
+        sWhy.startsWith(QLatin1String("cannot sync"))) {
+        return saveFailure(QStringLiteral("Failed to open PNG file for writing:"), sPath) +
+               QStringLiteral(": ") + sWhy;
     }
-    if (failsAt(SaveStep::Commit)) {
-        file.cancelWriting();
-        file.commit();
-        *pLog = saveFailure(QStringLiteral("Failed to save PNG file:"), sPath);
-        return false;
-    }
-    if (!file.commit()) {
-        *pLog = saveFailure(QStringLiteral("Failed to save PNG file:"), sPath);
-        return false;
-    }
-    return true;
-}
-
-QString createNewFile(const QString& sPath, const QByteArray& bytes, int nPictureSize,
-                      QString* pLog) {
-    const QString sTemp = failsAt(SaveStep::Open)
-                              ? QString()
-                              : FreeFileName::createFreeFile(FileStore::partPath(sPath));
-    if (sTemp.isEmpty()) {
-        *pLog = saveFailure(QStringLiteral("文件打开失败"), sPath);
-        return QString();
-    }
-    QFile file(sTemp);
-    bool bOk = file.open(QIODevice::WriteOnly);
-    if (bOk) {
-        FileStore::holdWhileWriting(file.handle());  // so the clean-up at start leaves it alone
-    }
-    bOk = bOk && writeContent(file, bytes, nPictureSize) && file.flush() &&
-          ::fsync(file.handle()) == 0;
-    file.close();
-    bOk = bOk && file.error() == QFileDevice::NoError;
-    if (!bOk) {
-        QFile::remove(sTemp);
-        *pLog = saveFailure(QStringLiteral("Failed to open PNG file for writing:"), sPath);
-        return QString();
-    }
-    const QString sFinal =
-        failsAt(SaveStep::Commit) ? QString() : FreeFileName::linkToFreePath(sTemp, sPath);
-    if (sFinal.isEmpty()) {
-        QFile::remove(sTemp);
-        *pLog = saveFailure(QStringLiteral("Failed to save PNG file:"), sPath);
-    }
-    return sFinal;
+    return saveFailure(QStringLiteral("Failed to save PNG file:"), sPath) + QStringLiteral(": ") +
+           sWhy;
 }
 
 }  // namespace
@@ -349,6 +335,7 @@ ReadError parsePhoto(const Source& file, PhotoFileContent& out) {
     out.bHasDataJson = false;
     out.nSkippedItemJsonBytes = 0;
     out.nSkippedDataJsonBytes = 0;
+    out.bItemJsonDamaged = false;
     out.tempFrame.clear();
     const PngWalk displayed = walkPng(file, 0);
     if (displayed.nEnd < 0) {
@@ -367,10 +354,13 @@ ReadError parsePhotoBytes(const QByteArray& file, PhotoFileContent& out) {
     return parsePhoto(MediaStructure::MemorySource(file.constData(), file.size()), out);
 }
 
-ReadError readPhotoFile(const QString& sPath, PhotoFileContent& out) {
+ReadError readPhotoFile(const QString& sPath, PhotoFileContent& out, FileStore::Stamp* pStamp) {
     // Only regular files: opening a FIFO would wait for a writer. Only the blocks are read, never
     // the file whole: a shapes block over the bound is not read past it.
     const MediaStructure::FileSource source(sPath);
+    if (pStamp != nullptr) {
+        *pStamp = FileStore::stampOfHandle(source.handle());
+    }
     if (!source.isOpen()) {
         return ReadError::OpenFailed;
     }
@@ -393,6 +383,8 @@ QString readErrorLog(ReadError eError, const QString& sPath) {
             return QStringLiteral("image json data is none");
         case ReadError::NoTempData:
             return QStringLiteral("No TempData found in PNG file: ") + sPath;
+        case ReadError::DataJsonDamaged:
+            return QStringLiteral("Photo data text damaged: ") + sPath;
         case ReadError::SourceUnpaired:
         case ReadError::None:
             break;
@@ -478,11 +470,8 @@ bool isRadiometricPhoto(const QString& sPath) {
     if (!source.isOpen() || source.size() > kMaxFileSize) {
         return false;
     }
-    // The displayed picture is walked chunk by chunk, so an ordinary PNG is never read whole.
-    const PngWalk displayed = walkPng(source, 0);
-    if (displayed.nEnd < 0 || source.size() - displayed.nEnd <= kFrameBytes) {
-        return false;
-    }
+    // One walk of the displayed picture: an ordinary PNG is refused by its size after it, and
+    // never read whole.
     PhotoFileContent content;
     return parsePhoto(source, content) == ReadError::None;
 }
@@ -554,19 +543,32 @@ QByteArray encodePng(const QImage& image) {
 }
 
 bool writePhotoFile(const QString& sPath, const PhotoWriteInput& input, SaveMode eMode,
-                    QString* pWrittenPath, QString* pLog) {
+                    QString* pWrittenPath, QString* pLog, const FileStore::Stamp* pReplacedStamp,
+                    bool* pbChangedOnDisk) {
+    if (pbChangedOnDisk != nullptr) {
+        *pbChangedOnDisk = false;
+    }
     QString sLog;
     QString sWritten;
     const QByteArray bytes = buildPhotoBytes(input);
     bool bOk = false;
     if (bytes.isEmpty()) {
         sLog = saveFailure(QStringLiteral("Photo data incomplete, not written:"), sPath);
-    } else if (eMode == SaveMode::ReplaceExisting) {
-        bOk = replaceFile(sPath, bytes, input.displayedPng.size(), &sLog);
-        sWritten = bOk ? sPath : QString();
     } else {
-        sWritten = createNewFile(sPath, bytes, input.displayedPng.size(), &sLog);
-        bOk = !sWritten.isEmpty();
+        const int nPicture = input.displayedPng.size();
+        const QVector<QByteArray> pieces = {bytes.left(nPicture), bytes.mid(nPicture)};
+        const FileStore::WriteResult result =
+            eMode == SaveMode::ReplaceExisting
+                ? FileStore::replaceFile(sPath, pieces, injectedFault, pReplacedStamp)
+                : FileStore::writeNewFile(sPath, pieces, injectedFault);
+        bOk = result.bOk;
+        if (pbChangedOnDisk != nullptr) {
+            *pbChangedOnDisk = result.bChangedOnDisk;
+        }
+        sWritten = result.sPath;
+        if (!bOk) {
+            sLog = writeFailureLog(result, sPath);
+        }
     }
     if (pWrittenPath != nullptr) {
         *pWrittenPath = sWritten;
@@ -578,7 +580,8 @@ bool writePhotoFile(const QString& sPath, const PhotoWriteInput& input, SaveMode
 }
 
 bool writePhotoFile(const QString& sPath, const QImage& displayed, PhotoWriteInput input,
-                    SaveMode eMode, QString* pWrittenPath, QString* pLog) {
+                    SaveMode eMode, QString* pWrittenPath, QString* pLog,
+                    const FileStore::Stamp* pReplacedStamp, bool* pbChangedOnDisk) {
     input.displayedPng = encodePng(displayed);
     if (input.displayedPng.isEmpty()) {
         if (pWrittenPath != nullptr) {
@@ -589,7 +592,7 @@ bool writePhotoFile(const QString& sPath, const QImage& displayed, PhotoWriteInp
         }
         return false;
     }
-    return writePhotoFile(sPath, input, eMode, pWrittenPath, pLog);
+    return writePhotoFile(sPath, input, eMode, pWrittenPath, pLog, pReplacedStamp, pbChangedOnDisk);
 }
 
 void injectSaveFailureForTest(SaveStep eStep) {

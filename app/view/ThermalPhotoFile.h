@@ -26,6 +26,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "FileStore.h"
 #include "MediaStructure.h"
 
 // Measurement parameters kept in a photo's data JSON. The readers change only the fields whose
@@ -87,7 +88,8 @@ enum class ReadError {
     SourceUnpaired,    // an opening source marker without its closing one
     BadSourcePicture,  // the source picture is not a PNG, declares an absurd size, or won't decode
     NoItemJson,        // application file without a shapes block
-    NoTempData         // fewer than 98304 frame bytes after the last block
+    NoTempData,        // fewer than 98304 frame bytes after the last block
+    DataJsonDamaged    // a data text that is not a JSON object: the parameters are unknown
 };
 
 // What a file holds. `data` is in/out: set the defaults before parsing; the parser changes only
@@ -102,6 +104,10 @@ struct PhotoFileContent {
     // Lengths of blocks over kMaxBlockTextBytes that were skipped (0: read, or none).
     qint64 nSkippedItemJsonBytes = 0;
     qint64 nSkippedDataJsonBytes = 0;
+    // The shapes text is not a JSON array: no shape of it is read (sItemJson is then "[]").
+    bool bItemJsonDamaged = false;
+    // Every part was read whole: the shapes text neither damaged nor skipped in part.
+    bool isWhole() const { return !bItemJsonDamaged && nSkippedItemJsonBytes == 0; }
 };
 
 // Parses a file through `source`, reading only the blocks' bytes (see above); no picture is
@@ -114,11 +120,13 @@ ReadError parsePhoto(const MediaStructure::Source& source, PhotoFileContent& out
 ReadError parsePhotoBytes(const QByteArray& file, PhotoFileContent& out);
 
 // Opens `sPath` read-only (never creating it), refuses it above kMaxFileSize, then parses it.
-ReadError readPhotoFile(const QString& sPath, PhotoFileContent& out);
+// `pStamp` receives the stamp of the file as opened, before it was read.
+ReadError readPhotoFile(const QString& sPath, PhotoFileContent& out,
+                        FileStore::Stamp* pStamp = nullptr);
 
 // The debug-log text of a failure: "Failed to open PNG file:", "No TempData found in PNG file:",
-// "Image loadFromData failed:" (each followed by the path), "image json data is none"; empty for
-// SourceUnpaired and None.
+// "Image loadFromData failed:", "Photo data text damaged:" (each followed by the path), "image
+// json data is none"; empty for SourceUnpaired and None.
 QString readErrorLog(ReadError eError, const QString& sPath);
 
 // The shapes text as read from a block of `nSize` bytes: whole when it fits in `nBound` bytes;
@@ -166,16 +174,22 @@ enum class SaveMode {
     NewFile           // live photo, save-as: never replaces a file, takes the next free "<name>_N"
 };
 
-// Writes a photo. ReplaceExisting writes through QSaveFile: on any failure the old file is left
-// byte-identical. NewFile writes a temporary file beside the destination and links it to the first
-// free name. `pWrittenPath` receives the path actually written (may differ from `sPath` for a
-// NewFile); `pLog` a debug-log text on failure. Returns false on any failure.
+// Writes a photo through the file-system helper (FileStore.h): on any failure what stood at the
+// path is left byte-identical. ReplaceExisting renames a temporary file over the photo, and with
+// `pReplacedStamp` only over the file of that stamp (a file changed since it was read is left as
+// it is, `pbChangedOnDisk` tells). NewFile links a temporary file to the first free name.
+// `pWrittenPath` receives the path actually written (may differ from `sPath` for a NewFile); `pLog`
+// a debug-log text on failure. Returns false on any failure.
 bool writePhotoFile(const QString& sPath, const PhotoWriteInput& input, SaveMode eMode,
-                    QString* pWrittenPath = nullptr, QString* pLog = nullptr);
+                    QString* pWrittenPath = nullptr, QString* pLog = nullptr,
+                    const FileStore::Stamp* pReplacedStamp = nullptr,
+                    bool* pbChangedOnDisk = nullptr);
 
 // Same, encoding the displayed picture first; a null picture fails without touching the disk.
 bool writePhotoFile(const QString& sPath, const QImage& displayed, PhotoWriteInput input,
-                    SaveMode eMode, QString* pWrittenPath = nullptr, QString* pLog = nullptr);
+                    SaveMode eMode, QString* pWrittenPath = nullptr, QString* pLog = nullptr,
+                    const FileStore::Stamp* pReplacedStamp = nullptr,
+                    bool* pbChangedOnDisk = nullptr);
 
 // Test hook: make the next writes fail at one step (None to write normally).
 enum class SaveStep { None, Open, WritePicture, WriteTrailer, Commit };

@@ -390,8 +390,7 @@ void AppWidget::retranslateUi() {
     m_pBtnOfflineTurn->setToolTip(tr("旋转"));
     m_pBtnOfflineFlipHorizontal->setToolTip(tr("左右镜像"));
     m_pBtnOfflineFlipVertically->setToolTip(tr("上下镜像"));
-    m_pBtnOfflineSave->setToolTip(tr("保存"));
-    m_pBtnOfflineSaveAs->setToolTip(tr("另存为"));
+    setOfflineSaveLook();
     m_pLabelOnlineContrast->setToolTip(tr("对比分析"));
     m_pLabelOfflineContrast->setToolTip(tr("对比分析"));
     m_pLabelOfflineExportCVS->setToolTip(tr("导出CSV"));
@@ -422,6 +421,8 @@ void AppWidget::connectPages() {
             &AppWidget::slot_setOnlineTitleStatus);
     connect(m_pMainWindow, &MainWindow::signal_setOfflineTitleStatus, this,
             &AppWidget::slot_setOfflineTitleStatus);
+    connect(m_pMainWindow, &MainWindow::signal_setOfflineSaveStatus, this,
+            &AppWidget::slot_setOfflineSaveStatus);
 
     connect(this, &AppWidget::signal_btnOnlineMove, pOnline,
             &QOnlineAnalysisWidget::slot_btnOnlineMove);
@@ -632,8 +633,8 @@ void AppWidget::slot_setOfflineTitleStatus(bool bIsEnable, bool bIsVideo) {
         m_pBtnOfflineFlipVertically,
         bPhoto ? QStringLiteral("flip_vertically") : QStringLiteral("title_disable_vertically"),
         bPhoto, bPhoto);
-    setButtonLook(m_pBtnOfflineSave, sPrefix + QStringLiteral("save"), bPhoto, bPhoto);
-    setButtonLook(m_pBtnOfflineSaveAs, sPrefix + QStringLiteral("saveas"), bPhoto, bPhoto);
+    m_bOfflinePhotoTools = bPhoto;
+    setOfflineSaveLook();
     m_pLabelOfflineExportCVS->setPixmap(
         QPixmap(kIconPrefix +
                 (bPhoto ? QStringLiteral("csv.png") : QStringLiteral("title_disable_csv.png"))));
@@ -647,6 +648,31 @@ void AppWidget::slot_setOfflineTitleStatus(bool bIsEnable, bool bIsVideo) {
     if (bPhoto) {
         m_offline.nCurrentTool = 0;
         m_offline.tools[0]->setEnabled(false);
+    }
+}
+
+void AppWidget::slot_setOfflineSaveStatus(QString sSaveBlock, QString sSaveAsBlock) {
+    m_sOfflineSaveBlock = sSaveBlock;
+    m_sOfflineSaveAsBlock = sSaveAsBlock;
+    setOfflineSaveLook();
+}
+
+void AppWidget::setOfflineSaveLook() {
+    const struct {
+        QPushButton* pButton;
+        const char* icon;
+        const QString& sBlock;
+        QString sName;
+    } buttons[] = {
+        {m_pBtnOfflineSave, "save", m_sOfflineSaveBlock, tr("保存")},
+        {m_pBtnOfflineSaveAs, "saveas", m_sOfflineSaveAsBlock, tr("另存为")},
+    };
+    for (const auto& b : buttons) {
+        const bool bCan = m_bOfflinePhotoTools && b.sBlock.isEmpty();
+        setButtonLook(b.pButton,
+                      (bCan ? QString() : QStringLiteral("title_disable_")) + QLatin1String(b.icon),
+                      bCan, bCan);
+        b.pButton->setToolTip(b.sBlock.isEmpty() ? b.sName : b.sBlock);
     }
 }
 

@@ -100,6 +100,8 @@ public slots:
     void on_btnOfflineSaveAs_clicked();
     void slot_setOnlineTitleStatus(bool bIsEnable);
     void slot_setOfflineTitleStatus(bool bIsEnable, bool bIsVideo);
+    // Save and Save as for the photo shown: each off, saying why, where its text is not empty.
+    void slot_setOfflineSaveStatus(QString sSaveBlock, QString sSaveAsBlock);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,6 +117,7 @@ private:
     void connectPages();
     void selectTool(ToolBar& bar, int nTool);
     void setButtonLook(QPushButton* pButton, const QString& sIcon, bool bEnabled, bool bBarEnabled);
+    void setOfflineSaveLook();
     bool handleLabelButton(QObject* watched, QEvent* event);
     void showToolTip(QObject* watched);
     void resizeStep(const QPoint& globalPos);
@@ -168,6 +171,9 @@ private:
     int m_nRegion = 0;
     bool m_bOnlineTitleEnabled = false;
     bool m_bOfflineTitleEnabled = false;
+    bool m_bOfflinePhotoTools = false;  // the tool bar serves a photo
+    QString m_sOfflineSaveBlock;
+    QString m_sOfflineSaveAsBlock;
     bool m_bUpdateChecked = false;
     bool m_bMoving = false;
     bool m_bResizing = false;

@@ -87,6 +87,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
             &MainWindow::slot_setOnlineTitleStatus);
     connect(m_pOfflineAnalysisWidget, &QOfflineAnalysisWidget::signal_setOfflineTitleStatus, this,
             &MainWindow::slot_setOffineTitleStatus);
+    connect(m_pOfflineAnalysisWidget, &QOfflineAnalysisWidget::signal_setOfflineSaveStatus, this,
+            &MainWindow::signal_setOfflineSaveStatus);
 
     m_pSettingDialog = new QSettingDialog(this);
     connect(m_pSettingDialog, &QSettingDialog::signal_resetLanguage, this,

@@ -61,6 +61,7 @@ signals:
     void signal_resetTemperatureUnit(int nTemperatureUnitId);
     void signal_setOnlineTitleStatus(bool bIsEnabeld);
     void signal_setOfflineTitleStatus(bool bIsEnabeld, bool bIsVideo);
+    void signal_setOfflineSaveStatus(QString sSaveBlock, QString sSaveAsBlock);
 
 public slots:
     void on_btnDocument_clicked();

@@ -859,6 +859,26 @@
         <source>对比分析</source>
         <translation>Srovnávací analýza</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>Parametry měření fotografie jsou poškozené a nelze je načíst</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>Měřicí tvary fotografie se nepodařilo načíst celé</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>Soubor nelze načíst, a proto jej nelze uložit</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>Měřicí tvary fotografie se nepodařilo načíst celé; uložením by se ztratily. Použijte Uložit jako</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>Soubor byl po otevření změněn jiným programem a nelze jej přepsat. Použijte Uložit jako</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

@@ -855,6 +855,26 @@
         <source>对比分析</source>
         <translation>Vergleichsanalyse</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>Die Messparameter des Fotos sind beschädigt und können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>Die Messformen des Fotos konnten nicht vollständig gelesen werden</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>Die Datei kann nicht gelesen und daher nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>Die Messformen des Fotos konnten nicht vollständig gelesen werden; beim Speichern gingen sie verloren. Bitte „Speichern unter“ verwenden</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>Die Datei wurde nach dem Öffnen von einem anderen Programm geändert und kann nicht überschrieben werden. Bitte „Speichern unter“ verwenden</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

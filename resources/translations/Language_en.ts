@@ -855,6 +855,26 @@
         <source>对比分析</source>
         <translation>Comparison</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>The photo's measurement parameters are damaged and could not be read</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>The photo's measurement shapes could not be read in full</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>The file could not be read and cannot be saved</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>The photo's measurement shapes could not be read in full; saving would lose them. Use Save as</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>The file was changed by another program after it was opened and cannot be saved over. Use Save as</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

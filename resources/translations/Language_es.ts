@@ -855,6 +855,26 @@
         <source>对比分析</source>
         <translation>Análisis comparativo</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>Los parámetros de medición de la foto están dañados y no se pueden leer</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>No se pudieron leer por completo las formas de medición de la foto</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>No se pudo leer el archivo; no se puede guardar</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>No se pudieron leer por completo las formas de medición de la foto; al guardar se perderían. Use Guardar como</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>Otro programa modificó el archivo después de abrirlo; no se puede sobrescribir. Use Guardar como</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

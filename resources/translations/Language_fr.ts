@@ -855,6 +855,26 @@
         <source>对比分析</source>
         <translation>Analyse comparative</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>Les paramètres de mesure de la photo sont endommagés et ne peuvent pas être lus</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>Les formes de mesure de la photo n'ont pas pu être lues entièrement</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>Le fichier n'a pas pu être lu et ne peut pas être enregistré</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>Les formes de mesure de la photo n'ont pas pu être lues entièrement ; l'enregistrement les perdrait. Utilisez Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>Le fichier a été modifié par un autre programme après son ouverture et ne peut pas être écrasé. Utilisez Enregistrer sous</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

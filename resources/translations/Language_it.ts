@@ -855,6 +855,26 @@
         <source>对比分析</source>
         <translation>Analisi comparativa</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>I parametri di misura della foto sono danneggiati e non possono essere letti</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>Non è stato possibile leggere per intero le forme di misura della foto</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>Il file non può essere letto e non può essere salvato</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>Non è stato possibile leggere per intero le forme di misura della foto; salvando andrebbero perse. Usa Salva con nome</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>Il file è stato modificato da un altro programma dopo l'apertura e non può essere sovrascritto. Usa Salva con nome</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

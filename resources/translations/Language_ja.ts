@@ -851,6 +851,26 @@
         <source>对比分析</source>
         <translation>比較分析</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>写真の測定パラメータが破損しているため読み込めません</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>写真の測定図形を完全には読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>ファイルを読み込めないため保存できません</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>写真の測定図形を完全には読み込めなかったため、保存すると失われます。名前を付けて保存してください</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>ファイルは開いた後に別のプログラムによって変更されたため、上書き保存できません。名前を付けて保存してください</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

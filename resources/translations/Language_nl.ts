@@ -855,6 +855,26 @@
         <source>对比分析</source>
         <translation>Vergelijkende analyse</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>De meetparameters van de foto zijn beschadigd en kunnen niet worden gelezen</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>De meetvormen van de foto konden niet volledig worden gelezen</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>Het bestand kan niet worden gelezen en niet worden opgeslagen</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>De meetvormen van de foto konden niet volledig worden gelezen; opslaan zou ze verliezen. Gebruik Opslaan als</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>Het bestand is na het openen door een ander programma gewijzigd en kan niet worden overschreven. Gebruik Opslaan als</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

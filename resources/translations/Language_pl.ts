@@ -859,6 +859,26 @@
         <source>对比分析</source>
         <translation>Analiza porównawcza</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>Parametry pomiaru zdjęcia są uszkodzone i nie można ich odczytać</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>Nie udało się w pełni odczytać kształtów pomiarowych zdjęcia</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>Nie można odczytać pliku, więc nie można go zapisać</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>Nie udało się w pełni odczytać kształtów pomiarowych zdjęcia; zapisanie by je utraciło. Użyj „Zapisz jako”</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>Plik został zmieniony przez inny program po otwarciu i nie można go nadpisać. Użyj „Zapisz jako”</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

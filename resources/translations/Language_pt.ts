@@ -855,6 +855,26 @@
         <source>对比分析</source>
         <translation>Análise comparativa</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>Os parâmetros de medição da foto estão danificados e não podem ser lidos</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>Não foi possível ler por completo as formas de medição da foto</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>Não foi possível ler o arquivo; não é possível salvá-lo</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>Não foi possível ler por completo as formas de medição da foto; ao salvar elas seriam perdidas. Use Salvar como</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>Outro programa alterou o arquivo depois de ele ser aberto; não é possível sobrescrevê-lo. Use Salvar como</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

@@ -859,6 +859,26 @@
         <source>对比分析</source>
         <translation>Сравнительный анализ</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>Параметры измерения фотографии повреждены и не могут быть прочитаны</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>Фигуры измерения фотографии не удалось прочитать полностью</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>Файл не удалось прочитать, сохранить его нельзя</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>Фигуры измерения фотографии прочитаны не полностью, при сохранении они будут потеряны. Используйте «Сохранить как»</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>После открытия файл был изменён другой программой, перезаписать его нельзя. Используйте «Сохранить как»</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

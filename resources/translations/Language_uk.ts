@@ -859,6 +859,26 @@
         <source>对比分析</source>
         <translation>Порівняльний аналіз</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>Параметри вимірювання фотографії пошкоджені, їх неможливо прочитати</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>Не вдалося повністю прочитати фігури вимірювання фотографії</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>Файл не вдалося прочитати, зберегти його неможливо</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>Фігури вимірювання фотографії прочитано не повністю, під час збереження їх буде втрачено. Скористайтеся «Зберегти як»</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>Після відкриття файл змінила інша програма, перезаписати його неможливо. Скористайтеся «Зберегти як»</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

@@ -851,6 +851,26 @@
         <source>对比分析</source>
         <translation>對比分析</translation>
     </message>
+    <message>
+        <source>照片的测量参数已损坏，无法读取</source>
+        <translation>照片的測量參數已損壞，無法讀取</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取</source>
+        <translation>照片的測量形狀未能完整讀取</translation>
+    </message>
+    <message>
+        <source>文件无法读取，不能保存</source>
+        <translation>檔案無法讀取，不能儲存</translation>
+    </message>
+    <message>
+        <source>照片的测量形状未能完整读取，保存会丢失它们，请另存为</source>
+        <translation>照片的測量形狀未能完整讀取，儲存會遺失它們，請另存新檔</translation>
+    </message>
+    <message>
+        <source>文件在打开后已被其他程序更改，不能覆盖保存，请另存为</source>
+        <translation>檔案在開啟後已被其他程式變更，不能覆寫儲存，請另存新檔</translation>
+    </message>
 </context>
 <context>
     <name>TipMessageBox</name>

@@ -94,6 +94,12 @@ QByteArray block(const char* marker, const QByteArray& content) {
     return QByteArray(marker, kMarkerSize) + content + QByteArray(marker, kMarkerSize);
 }
 
+// `photo` with the text of its `marker` block replaced by `text`.
+QByteArray withBlockText(const QByteArray& photo, const char* marker, const QByteArray& text) {
+    const int nAt = photo.indexOf(marker) + kMarkerSize;
+    return QByteArray(photo).replace(nAt, photo.indexOf(marker, nAt) - nAt, text);
+}
+
 QByteArray readAll(const QString& sPath) {
     QFile file(sPath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -152,10 +158,8 @@ TEST_F(PhotoFileTest, WrittenPhotoReadsBackWithFrameShapesAndAllKeys) {
 
 TEST_F(PhotoFileTest, ShapesTextReadsBackWholeWhateverItsCharacters) {
     static const char kNulInside[] = "[{\"name\":\"a\0b\"}]";
-    static const char kNulFirst[] = "\0[]";
     const QString cases[] = {
         QString::fromUtf8(kNulInside, sizeof(kNulInside) - 1),
-        QString::fromUtf8(kNulFirst, sizeof(kNulFirst) - 1),
         QString::fromUtf8("[{\"name\":\"点 ℃\"}]"),
     };
     for (const QString& sText : cases) {
@@ -282,6 +286,7 @@ TEST_F(PhotoFileTest, WriterRefusesTextsThatWouldEndTheirBlockEarly) {
         {"plain", QStringLiteral("[]"), QStringLiteral("Lx48"), true},
         {"shapes holding the marker", QStringLiteral("[\"HVItmeJsonHV\"]"), QString(), false},
         {"shapes ending in the marker's head", QStringLiteral("[]HVItmeJson"), QString(), false},
+        // Written and found whole (the data and frame after it read back), though not JSON.
         {"shapes ending in its first letters", QStringLiteral("[]HV"), QString(), true},
         {"device type holding the data marker", QString(), QStringLiteral("HVDataJsonHV"), false},
     };
@@ -296,8 +301,13 @@ TEST_F(PhotoFileTest, WriterRefusesTextsThatWouldEndTheirBlockEarly) {
         if (!bytes.isEmpty()) {
             PhotoFileContent content;
             ASSERT_EQ(parsePhotoBytes(bytes, content), ReadError::None) << c.name;
-            EXPECT_EQ(content.sItemJson, input.sItemJson) << c.name;
+            if (content.bItemJsonDamaged) {
+                EXPECT_EQ(c.sItemJson, QStringLiteral("[]HV"));
+            } else {
+                EXPECT_EQ(content.sItemJson, input.sItemJson) << c.name;
+            }
             expectSameData(content.data, input.data);
+            EXPECT_EQ(content.tempFrame, input.tempFrame) << c.name;
         }
     }
 }
@@ -451,7 +461,6 @@ TEST_F(PhotoFileTest, DataJsonValuesOutOfRangeKeepTheDefault) {
              d.fCorrectEms = 1.0f;
              d.fCorrectTa = -40.0f;
          }},
-        {"not json", [](PhotoDataParam&) {}},
     };
     const PhotoWriteInput in = sampleInput();
     for (const Case& c : cases) {
@@ -464,6 +473,69 @@ TEST_F(PhotoFileTest, DataJsonValuesOutOfRangeKeepTheDefault) {
         PhotoDataParam expected;
         c.expect(expected);
         expectSameData(content.data, expected);
+    }
+}
+
+// A text that does not parse is a damaged file, not one without keys: a damaged data text refuses
+// the photo (its temperatures would be measured with parameters that are not its own), a damaged
+// shapes text is told and reads no shape.
+TEST_F(PhotoFileTest, TextsThatDoNotParseAreToldNotTakenForDefaults) {
+    PhotoWriteInput in = sampleInput();
+    in.data.fCorrectEms = 0.5f;
+    in.sItemJson = QStringLiteral(R"([{"id":1,"type":"P","x":20,"y":30}])");
+    const QByteArray sound = buildPhotoBytes(in);
+    ASSERT_FALSE(sound.isEmpty());
+    const int nData = sound.indexOf(kMarkerDataJson) + kMarkerSize;
+    const int nItems = sound.indexOf(kMarkerItemJson) + kMarkerSize;
+    const auto withByte = [&](int nFrom, char from, char to) {
+        QByteArray bytes = sound;
+        const int i = bytes.indexOf(from, nFrom);
+        bytes[i] = to;
+        return bytes;
+    };
+    QByteArray camera = in.displayedPng + block(kMarkerDataJson, "{\"correct_ems\";0.5}");
+    camera += in.tempFrame;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        ReadError expected;
+        bool bShapesDamaged;
+    } cases[] = {
+        {"sound", sound, ReadError::None, false},
+        {"data text: one ':' become ';'", withByte(nData, ':', ';'), ReadError::DataJsonDamaged,
+         false},
+        {"data text: an array", withBlockText(sound, kMarkerDataJson, "[1, 2]"),
+         ReadError::DataJsonDamaged, false},
+        {"data text: cut", withBlockText(sound, kMarkerDataJson, "{\"correct_ems\": 0.5"),
+         ReadError::DataJsonDamaged, false},
+        {"camera photo's data text", camera, ReadError::DataJsonDamaged, false},
+        {"shapes text: one ':' become ';'", withByte(nItems, ':', ';'), ReadError::None, true},
+        {"shapes text: an object", withBlockText(sound, kMarkerItemJson, "{}"), ReadError::None,
+         true},
+        {"shapes text: a NUL first", withBlockText(sound, kMarkerItemJson, QByteArray("\0[]", 3)),
+         ReadError::None, true},
+        {"shapes text: blank", withBlockText(sound, kMarkerItemJson, " \n"), ReadError::None,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhotoFileContent content;
+        ASSERT_EQ(parsePhotoBytes(c.bytes, content), c.expected);
+        if (c.expected != ReadError::None) {
+            EXPECT_FALSE(readErrorLog(c.expected, "p.png").isEmpty());
+            continue;
+        }
+        EXPECT_EQ(content.bItemJsonDamaged, c.bShapesDamaged);
+        EXPECT_EQ(content.isWhole(), !c.bShapesDamaged);
+        EXPECT_FLOAT_EQ(content.data.fCorrectEms, 0.5f);
+        EXPECT_EQ(content.tempFrame, in.tempFrame);
+        if (c.bShapesDamaged) {
+            EXPECT_EQ(content.sItemJson, QStringLiteral("[]"));
+        }
+        // The library's test says the same.
+        const QString sPath = path("texts.png");
+        ASSERT_TRUE(writeBytes(sPath, c.bytes));
+        EXPECT_TRUE(isRadiometricPhoto(sPath));
     }
 }
 
@@ -651,6 +723,55 @@ TEST(MediaStructure, LengthsClaimingMoreThanTheFileAreRefusedBeforeAnyDecoder) {
     }
 }
 
+namespace {
+
+// A source that counts its reads.
+class CountingSource : public MediaStructure::Source {
+public:
+    explicit CountingSource(const QByteArray& bytes) : m_bytes(bytes) {}
+    qint64 size() const override { return m_bytes.size(); }
+    bool readAt(qint64 nPos, char* dst, qint64 n) const override {
+        ++m_nReads;
+        m_nBytesRead += n;
+        return MediaStructure::MemorySource(m_bytes.constData(), m_bytes.size())
+            .readAt(nPos, dst, n);
+    }
+    mutable int m_nReads = 0;
+    mutable qint64 m_nBytesRead = 0;
+
+private:
+    const QByteArray& m_bytes;
+};
+
+QByteArray withEmptyChunks(const QByteArray& png, int nChunks) {
+    // An empty private chunk: length 0, type, and the type's CRC (not checked by the walk).
+    const QByteArray chunk = be32(0) + "prVt" + be32(0x12345678u);
+    QByteArray many;
+    many.reserve(chunk.size() * nChunks);
+    for (int i = 0; i < nChunks; ++i) {
+        many += chunk;
+    }
+    return png.left(33) + many + png.mid(33);
+}
+
+}  // namespace
+
+TEST(MediaStructure, APngOfManyEmptyChunksIsWalkedInFewReadsAndRefusedPastTheBound) {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QByteArray png = encodePng(image);
+    const QByteArray many = withEmptyChunks(png, 200000);  // 2.4 MB of headers
+    CountingSource source(many);
+    EXPECT_EQ(MediaStructure::walkPng(source, 0).nEnd, many.size());
+    // Reads of tens of KB each, never one per chunk, and the file read about once.
+    EXPECT_LE(source.m_nReads, 64);
+    EXPECT_LE(source.m_nBytesRead, 2 * many.size());
+
+    const QByteArray tooMany = withEmptyChunks(png, MediaStructure::kMaxPngChunks);
+    EXPECT_LT(MediaStructure::walkPng(tooMany, 0).nEnd, 0);
+    EXPECT_TRUE(MediaStructure::decodePng(tooMany).isNull());
+}
+
 TEST(PhotoFile, ShapesBeyondTheBoundAreNeverLookedAt) {
     const QByteArray element = R"({"id":1,"type":"P","x":20,"y":30})";
     const struct {
@@ -697,12 +818,6 @@ private:
     MediaStructure::MemorySource m_bytes;
     mutable std::vector<std::pair<qint64, qint64>> m_reads;
 };
-
-// `photo` with the text of its `marker` block replaced by `text`.
-QByteArray withBlockText(const QByteArray& photo, const char* marker, const QByteArray& text) {
-    const int nAt = photo.indexOf(marker) + kMarkerSize;
-    return QByteArray(photo).replace(nAt, photo.indexOf(marker, nAt) - nAt, text);
-}
 
 }  // namespace
 

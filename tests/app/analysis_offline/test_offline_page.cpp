@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <ctime>
 
 #include "AppSettings.h"
@@ -23,9 +25,11 @@
 #include "QFileItemWidget.h"
 #include "QFullScreenShow.h"
 #include "QTempValueWidget.h"
+#include "QOnlineAnalysisWidget.h"
 #include "QVideoPlayer.h"
 #include "QVideoViewWidget.h"
 #include "RecorderThread.h"
+#include "ToastTip.h"
 #include "ThermalPhotoFile.h"
 #include "csv_fixture.h"
 #include "csv_reader.h"
@@ -640,44 +644,172 @@ qint64 maxRssBytes() {
 struct DamagedPhoto {
     const char* kind;
     QString sPath;
-    bool bOpens;  // shown (without what was skipped) rather than refused
+    bool bOpens;         // shown (perhaps without what could not be read) rather than refused
+    QString sMessage;    // said where it is opened; empty: nothing to say
+    QString sSaveBlock;  // why Save in place is refused; empty: it saves
+    // Another program changes the file while it is shown; returns what then stands at the path.
+    std::function<QByteArray()> fnChangeWhileOpen;
 };
+
+// Dates a file back, so that any later write gives it another modification time.
+void dateBack(const QString& sPath) {
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(sPath).constData(), times, 0), 0);
+}
 
 }  // namespace
 
+// Every row is opened where a user meets a photo: the library tile, the offline page, the
+// comparison on the offline and the live page; then Save and Save as. A file is written only by
+// a save of what was read whole from the file still at its path, each open costs at most a
+// second of CPU, and whatever could not be read is said where the photo is shown.
 TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
     const QString sGood = makePhoto(QStringLiteral("good.png"), R"([])");
     const QByteArray good = readWholeFile(sGood);
+    // Another photo, with another frame, that replaces one while it is shown.
+    const QString sOtherSource = dir.filePath(QStringLiteral("other-source.png"));
+    ASSERT_TRUE(writePhotoFixture(sOtherSource, std::vector<uint8_t>(256 * 192 * 2, 0x41),
+                                  QStringLiteral(R"([{"id":1,"type":"P","x":5,"y":5}])"),
+                                  PhotoDataParam(), makeSourcePicture(7)));
+    const QByteArray other = readWholeFile(sOtherSource);
+    ASSERT_TRUE(QFile::remove(sOtherSource));
 
     auto write = [&](const char* name, const QByteArray& bytes) {
         const QString sPath = dir.filePath(QLatin1String(name));
         EXPECT_TRUE(writeWholeFile(sPath, bytes));
+        dateBack(sPath);
         return sPath;
     };
     const QByteArray garbled = photoWithUndecodablePicture(good);
     ASSERT_FALSE(garbled.isEmpty());
     // Shapes far over what a photo holds: the first three of each kind come first.
     const QByteArray manyShapes = photoWithShapes(good, 16 * 1024 * 1024 / 34);
+    const QByteArray badData = photoWithTextByte(good, ThermalPhotoFile::kMarkerDataJson, ':', ';');
+    const QByteArray badShapes =
+        photoWithTextByte(photoWithShapes(good, 4), ThermalPhotoFile::kMarkerItemJson, ':', ';');
+    ASSERT_FALSE(badData.isEmpty() || badShapes.isEmpty());
+    // A 60 MB photo (under the size cap) of 5 M empty chunks.
+    const QByteArray manyChunks = photoWithEmptyChunks(good, 5000000);
+
+    const QString sUnreadable = QVideoViewWidget::unreadableFileText();
+    const QString sShapesNotice = QStringLiteral("照片的测量形状未能完整读取");
+    const QString sShapesBlock =
+        QStringLiteral("照片的测量形状未能完整读取，保存会丢失它们，请另存为");
+    const QString sChangedBlock =
+        QStringLiteral("文件在打开后已被其他程序更改，不能覆盖保存，请另存为");
+    const QString sNotOpenBlock = QStringLiteral("文件无法读取，不能保存");
+    auto copyOver = [&](const QString& sPath) {
+        return [&, sPath] {
+            QFile file(sPath);  // truncates and writes: the inode stays
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            EXPECT_EQ(file.write(other), other.size());
+            return other;
+        };
+    };
+    auto renameOver = [&](const QString& sPath) {
+        return [&, sPath] {
+            const QString sTemp = sPath + QStringLiteral(".new");
+            EXPECT_TRUE(writeWholeFile(sTemp, other));
+            EXPECT_EQ(::rename(QFile::encodeName(sTemp).constData(),
+                               QFile::encodeName(sPath).constData()),
+                      0);
+            return other;
+        };
+    };
+    auto deleteAndWrite = [&](const QString& sPath) {
+        return [&, sPath] {
+            EXPECT_TRUE(QFile::remove(sPath));
+            EXPECT_TRUE(writeWholeFile(sPath, other));  // the inode is often the one freed
+            return other;
+        };
+    };
+    const QString sInPlace = write("in-place.png", good);
+    const QString sRenamed = write("renamed-over.png", good);
+    const QString sRewritten = write("rewritten.png", good);
 
     const DamagedPhoto photos[] = {
-        {"undecodable picture", write("garbled.png", garbled), false},
-        {"text chunk claiming more than the file", write("claims.png", photoWithClaimingText(good)),
-         false},
-        {"shape section over the bound", write("shapes.png", manyShapes), true},
-        {"truncated file", write("cut.png", good.left(good.size() - 1000)), false},
+        {"sound photo", write("sound.png", good), true, QString(), QString(), {}},
+        {"undecodable picture",
+         write("garbled.png", garbled),
+         false,
+         sUnreadable,
+         sNotOpenBlock,
+         {}},
+        {"text chunk claiming more than the file",
+         write("claims.png", photoWithClaimingText(good)),
+         false,
+         sUnreadable,
+         sNotOpenBlock,
+         {}},
+        {"shape section over the bound",
+         write("shapes.png", manyShapes),
+         true,
+         sShapesNotice,
+         sShapesBlock,
+         {}},
+        {"truncated file",
+         write("cut.png", good.left(good.size() - 1000)),
+         false,
+         sUnreadable,
+         sNotOpenBlock,
+         {}},
+        {"damaged data text",
+         write("data.png", badData),
+         false,
+         QStringLiteral("照片的测量参数已损坏，无法读取"),
+         sNotOpenBlock,
+         {}},
+        {"damaged shapes text",
+         write("items.png", badShapes),
+         true,
+         sShapesNotice,
+         sShapesBlock,
+         {}},
+        {"5 M empty chunks",
+         write("chunks.png", manyChunks),
+         false,
+         sUnreadable,
+         sNotOpenBlock,
+         {}},
+        {"copied over while open", sInPlace, true, QString(), sChangedBlock, copyOver(sInPlace)},
+        {"renamed over while open", sRenamed, true, QString(), sChangedBlock, renameOver(sRenamed)},
+        {"deleted and written again while open", sRewritten, true, QString(), sChangedBlock,
+         deleteAndWrite(sRewritten)},
     };
     QVideoViewWidget* pLeft = page->getVideoViewWidget();
     QVideoViewWidget* pRight = page->getVideoViewWidgetContrast();
-    const QString sUnreadable = QVideoViewWidget::unreadableFileText();
+    QOnlineAnalysisWidget live;
+    live.resize(1540, 953);
+    live.slot_btnOnlineContrast(true);
+    QVideoViewWidget* pLiveRight = live.getVideoViewWidgetContrast();
+    const QString sOut = dir.filePath(QStringLiteral("saved-as"));
+    ASSERT_TRUE(QDir().mkpath(sOut));
     for (const DamagedPhoto& photo : photos) {
         SCOPED_TRACE(photo.kind);
-        const QByteArray before = readWholeFile(photo.sPath);
+        QByteArray before = readWholeFile(photo.sPath);
+        const ThermalPhotoFile::PhotoFileContent asRead = [&] {
+            ThermalPhotoFile::PhotoFileContent content;
+            ThermalPhotoFile::parsePhotoBytes(before, content);
+            return content;
+        }();
         const qint64 nRssBefore = maxRssBytes();
         QSignalSpy titleStatus(page.get(), &QOfflineAnalysisWidget::signal_setOfflineTitleStatus);
+        QSignalSpy saveStatus(page.get(), &QOfflineAnalysisWidget::signal_setOfflineSaveStatus);
         QSignalSpy refresh(page.get(), &QOfflineAnalysisWidget::signal_refreshDocument);
 
-        // Offline import: the tile is made and the photo opened on this thread.
+        // Library tile and its radiometric test.
         double dStart = threadOwnMs();
+        const QImage tile = DocumentMedia::loadPictureThumbnail(photo.sPath, QSize(268, 268));
+        const bool bRadiometric = ThermalPhotoFile::isRadiometricPhoto(photo.sPath);
+        EXPECT_LE(threadOwnMs() - dStart, 1000.0);
+        EXPECT_EQ(tile.isNull(),
+                  std::string(photo.kind) == "text chunk claiming more than the file" ||
+                      std::string(photo.kind) == "5 M empty chunks");
+        // The library's test decodes no picture.
+        EXPECT_EQ(bRadiometric, photo.bOpens || std::string(photo.kind) == "undecodable picture");
+
+        // Offline import: the tile is made and the photo opened on this thread.
+        dStart = threadOwnMs();
         import({photo.sPath});
         page->slot_listWidgetPhotoFileByOffine_itemClicked(page->getPhotoList()->item(0));
         EXPECT_LE(threadOwnMs() - dStart, 1000.0);
@@ -686,45 +818,112 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
         EXPECT_EQ(titleStatus.last().first().toBool(), photo.bOpens);
         // Full screen only for a photo shown (after a refused one too).
         EXPECT_EQ(pLeft->findChild<QPushButton*>("btnFullScreen")->isHidden(), !photo.bOpens);
+        if (!photo.sMessage.isEmpty()) {
+            EXPECT_EQ(toastText(), photo.sMessage);
+        }
         if (photo.bOpens) {
             EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 1);
-            EXPECT_EQ(pLeft->getCameraView()->getItemInfos(PublicDefsData::Shape_Point).size(), 3);
+            const int nPoints =
+                pLeft->getCameraView()->getItemInfos(PublicDefsData::Shape_Point).size();
+            EXPECT_EQ(nPoints, photo.sPath.endsWith(QLatin1String("shapes.png")) ? 3 : 0);
         } else {
-            EXPECT_EQ(toastText(), sUnreadable);
             EXPECT_EQ(pLeft->getStackedWidgetCameraView()->currentIndex(), 0);
             EXPECT_FALSE(pLeft->findChild<QLabel*>("labelNoCameraViewIcon")->isVisibleTo(pLeft));
             EXPECT_TRUE(pLeft->loadedPhotoPath().isEmpty());
+        }
+        // The buttons say why they cannot act.
+        ASSERT_FALSE(saveStatus.isEmpty());
+        EXPECT_EQ(saveStatus.last().at(0).toString(),
+                  photo.fnChangeWhileOpen ? QString() : photo.sSaveBlock);
+        EXPECT_EQ(saveStatus.last().at(1).toString(), photo.bOpens ? QString() : sNotOpenBlock);
+
+        if (photo.fnChangeWhileOpen) {
+            before = photo.fnChangeWhileOpen();
         }
 
         // Save in place, through the page and in the cell itself.
         dStart = threadOwnMs();
         page->slot_btnOfflineSave();
-        RulerParam ruler;
-        EXPECT_FALSE(pLeft->SavePhoto(&ruler, photo.sPath));
         EXPECT_LE(threadOwnMs() - dStart, 1000.0);
-        EXPECT_TRUE(refresh.isEmpty());
+        if (photo.sSaveBlock.isEmpty()) {
+            EXPECT_EQ(toastText(), QStringLiteral("图片保存成功"));
+            ASSERT_EQ(refresh.size(), 1);
+            const ThermalPhotoFile::PhotoFileContent saved = readPhoto(photo.sPath);
+            EXPECT_EQ(saved.tempFrame, asRead.tempFrame);
+            EXPECT_EQ(saved.srcImageBytes, asRead.srcImageBytes);
+            before = readWholeFile(photo.sPath);
+            refresh.clear();
+        } else {
+            EXPECT_TRUE(refresh.isEmpty());
+            if (photo.bOpens) {
+                EXPECT_EQ(toastText(), photo.sSaveBlock);
+                EXPECT_EQ(saveStatus.last().at(0).toString(), photo.sSaveBlock);
+            }
+            RulerParam ruler;
+            EXPECT_FALSE(pLeft->SavePhoto(&ruler, photo.sPath));
+            EXPECT_EQ(readWholeFile(photo.sPath), before);
+        }
+
+        // Save as: a new file of what was read, never of what stands at the path now.
+        sChosenDir = sOut;
+        const QStringList listBefore = QDir(sOut).entryList(QDir::Files);
+        dStart = threadOwnMs();
+        page->slot_btnOfflineSaveAs();
+        EXPECT_LE(threadOwnMs() - dStart, 1000.0);
+        if (photo.bOpens) {
+            ASSERT_EQ(refresh.size(), 1);
+            const ThermalPhotoFile::PhotoFileContent saved =
+                readPhoto(refresh.last().first().toString());
+            EXPECT_EQ(saved.tempFrame, asRead.tempFrame);
+            EXPECT_EQ(saved.srcImageBytes, asRead.srcImageBytes);
+            EXPECT_FLOAT_EQ(saved.data.fCorrectEms, asRead.data.fCorrectEms);
+            refresh.clear();
+        } else {
+            EXPECT_TRUE(refresh.isEmpty());
+            EXPECT_EQ(QDir(sOut).entryList(QDir::Files), listBefore);
+        }
         EXPECT_EQ(readWholeFile(photo.sPath), before);
 
-        // Comparison.
+        // Comparison on the offline page.
         page->slot_btnOfflineContrast(true);
         page->slot_setSelectPhoto();
         dStart = threadOwnMs();
         import({photo.sPath});
         EXPECT_LE(threadOwnMs() - dStart, 1000.0);
-        if (!photo.bOpens) {
-            EXPECT_EQ(toastText(), sUnreadable);
-            EXPECT_EQ(pRight->getStackedWidgetCameraView()->currentIndex(), 0);
-            EXPECT_FALSE(page->getTempValueWidgetContrast()->isVisible());
+        const bool bComparedOpens = photo.bOpens && !photo.fnChangeWhileOpen;
+        if (!bComparedOpens) {
+            // A file changed since is what is opened now: the other photo, sound.
+            if (!photo.fnChangeWhileOpen) {
+                EXPECT_EQ(toastText(), photo.sMessage);
+                EXPECT_EQ(pRight->getStackedWidgetCameraView()->currentIndex(), 0);
+                EXPECT_FALSE(page->getTempValueWidgetContrast()->isVisible());
+            }
+        } else if (!photo.sMessage.isEmpty()) {
+            EXPECT_EQ(toastText(), photo.sMessage);
         }
-        EXPECT_FALSE(pRight->SavePhoto(&ruler, photo.sPath));
+        if (!photo.sSaveBlock.isEmpty() && !photo.fnChangeWhileOpen) {
+            RulerParam ruler;
+            EXPECT_FALSE(pRight->SavePhoto(&ruler, photo.sPath));
+        }
         page->slot_btnOfflineContrast(false);
 
-        // Library tile.
+        // Comparison on the live page.
         dStart = threadOwnMs();
-        const QImage tile = DocumentMedia::loadPictureThumbnail(photo.sPath, QSize(268, 268));
+        live.slot_setSelectPhotoByOnlineAnalysis({photo.sPath},
+                                                 {QFileInfo(photo.sPath).fileName()});
         EXPECT_LE(threadOwnMs() - dStart, 1000.0);
-        EXPECT_EQ(tile.isNull(),
-                  std::string(photo.kind) == "text chunk claiming more than the file");
+        EXPECT_EQ(pLiveRight->getStackedWidgetCameraView()->currentIndex() == 1,
+                  photo.bOpens || bool(photo.fnChangeWhileOpen));
+        if (!photo.fnChangeWhileOpen && !photo.sMessage.isEmpty()) {
+            QStringList texts;
+            for (QLabel* pLabel : live.getToastTip()->findChildren<QLabel*>()) {
+                texts << pLabel->text();
+            }
+            EXPECT_TRUE(texts.contains(photo.sMessage)) << texts.join('|').toStdString();
+        }
+        if (!photo.bOpens) {
+            EXPECT_FALSE(pLiveRight->isHaveTempData());
+        }
 
         EXPECT_EQ(readWholeFile(photo.sPath), before);
         // Memory: the file twice and the pictures, with room for the widgets' own.

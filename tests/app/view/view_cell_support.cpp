@@ -83,6 +83,30 @@ QByteArray photoWithUndecodablePicture(const QByteArray& photo) {
     return ThermalPhotoFile::buildPhotoBytes(input);
 }
 
+QByteArray photoWithTextByte(const QByteArray& photo, const char* marker, char from, char to) {
+    const int nAt = photo.indexOf(marker) + ThermalPhotoFile::kMarkerSize;
+    const int i = photo.indexOf(from, nAt);
+    if (nAt < ThermalPhotoFile::kMarkerSize || i < 0 || i >= photo.indexOf(marker, nAt)) {
+        return QByteArray();
+    }
+    QByteArray out = photo;
+    out[i] = to;
+    return out;
+}
+
+QByteArray photoWithEmptyChunks(const QByteArray& photo, int nChunks) {
+    // Length 0, a private ancillary type, and a CRC the walk does not check.
+    static const char kChunk[12] = {0, 0, 0, 0, 'p', 'r', 'V', 't', 0x12, 0x34, 0x56, 0x78};
+    QByteArray out;
+    out.reserve(photo.size() + 12 * nChunks);
+    out += photo.left(33);  // signature (8) + IHDR (25)
+    for (int i = 0; i < nChunks; ++i) {
+        out.append(kChunk, sizeof(kChunk));
+    }
+    out += photo.mid(33);
+    return out;
+}
+
 QByteArray photoWithShapes(const QByteArray& photo, int nShapes) {
     const QByteArray one = R"({"id":1,"type":"P","x":20,"y":30},)";
     QByteArray shapes;

@@ -35,6 +35,10 @@ QByteArray photoWithClaimingText(const QByteArray& photo);
 // The photo with its source picture's compressed pixels replaced by bytes no decoder accepts;
 // every chunk's length still fits, so only a decode finds the fault.
 QByteArray photoWithUndecodablePicture(const QByteArray& photo);
+// The photo with one byte of the text of its `marker` block, the first `from`, become `to`.
+QByteArray photoWithTextByte(const QByteArray& photo, const char* marker, char from, char to);
+// The photo with `nChunks` empty chunks inside its displayed picture, after IHDR.
+QByteArray photoWithEmptyChunks(const QByteArray& photo, int nChunks);
 // The photo (shapes block "[]") with `nShapes` point shapes: ids 1 except the last, id 2, so the
 // first three points kept are known.
 QByteArray photoWithShapes(const QByteArray& photo, int nShapes);

@@ -209,6 +209,34 @@ TEST_F(AppWindowTest, OfflineToolBarStates) {
         EXPECT_EQ(app().isOfflineToolBarEnabled(), c.bEnabled);
     }
     EXPECT_TRUE(button("btnOfflineTurn")->isHidden());
+
+    // What the page says of the photo shown: a button that cannot act is off and says why.
+    const QString sWhy = QStringLiteral("照片的测量形状未能完整读取，保存会丢失它们，请另存为");
+    const struct {
+        bool bPhoto;
+        QString sSaveBlock, sSaveAsBlock;
+        bool bSave, bSaveAs;
+    } saves[] = {
+        {true, sWhy, QString(), false, true},
+        {true, QString(), QString(), true, true},
+        {false, sWhy, sWhy, false, false},
+        {false, QString(), QString(), false, false},
+    };
+    for (const auto& c : saves) {
+        SCOPED_TRACE(testing::Message() << c.bPhoto << c.sSaveBlock.toStdString());
+        app().slot_setOfflineTitleStatus(true, !c.bPhoto);
+        app().slot_setOfflineSaveStatus(c.sSaveBlock, c.sSaveAsBlock);
+        EXPECT_EQ(button("btnOfflineSave")->isEnabled(), c.bSave);
+        EXPECT_EQ(button("btnOfflineSaveAs")->isEnabled(), c.bSaveAs);
+        EXPECT_EQ(button("btnOfflineSave")->toolTip(),
+                  c.sSaveBlock.isEmpty() ? QStringLiteral("保存") : c.sSaveBlock);
+        EXPECT_EQ(button("btnOfflineSaveAs")->toolTip(),
+                  c.sSaveAsBlock.isEmpty() ? QStringLiteral("另存为") : c.sSaveAsBlock);
+        // A later tool-bar change keeps what was said.
+        app().slot_setOfflineTitleStatus(true, !c.bPhoto);
+        EXPECT_EQ(button("btnOfflineSave")->isEnabled(), c.bSave);
+    }
+    app().slot_setOfflineSaveStatus(QString(), QString());
 }
 
 TEST_F(AppWindowTest, CaptionsFollowTheLanguage) {

@@ -48,6 +48,7 @@
 
 #include "AppPaths.h"
 #include "AppSettings.h"
+#include "AppStartup.h"
 #include "AppWidget.h"
 #include "EventLoopWait.h"
 #include "MainWindow.h"
@@ -59,6 +60,8 @@
 #include "QDocumentImportTip.h"
 #include "QFileSortDialog.h"
 #include "QIsothermalRulerWidget.h"
+#include "QMeasureMenuDialog.h"
+#include "QMeasureParamEditDialog.h"
 #include "QOfflineAnalysisWidget.h"
 #include "QOnlineAnalysisWidget.h"
 #include "QRulerItemWidget.h"
@@ -641,6 +644,7 @@ void expectWhole(QLabel* pLabel) {
 // temperature list's column titles, the range button, a comparison title, the ruler beside an
 // empty cell and the notice of a failed update check. Each view is saved for a person to look at.
 TEST_F(WindowOnScreen, TextsReadWholeInChineseSpanishAndEnglish) {
+    AppStartup::registerApplicationFonts();  // the faces the program shows its texts in
     ASSERT_TRUE(QDir().mkpath(AppPaths::photoDir()));
     const QString sLongName =
         QStringLiteral("20261215104817_thermal_survey_of_the_north_wall_and_the_roof.png");
@@ -653,6 +657,8 @@ TEST_F(WindowOnScreen, TextsReadWholeInChineseSpanishAndEnglish) {
         ASSERT_GE(fd, 0);
         ::close(fd);
     }
+    // In degrees Fahrenheit, whose texts are the longer ones.
+    g_nTempUnitType = PublicDefsData::TempUnit_Fahrenheit;
     for (const int nLanguage : {13, 4, 0}) {
         const QString sKey = PublicDefsData::mapLanguageIdToKey.value(nLanguage);
         SCOPED_TRACE(sKey.toStdString());
@@ -727,7 +733,7 @@ TEST_F(WindowOnScreen, TextsReadWholeInChineseSpanishAndEnglish) {
         auto* pMenu = pLive->findChild<QVideoMenuDialog*>();
         ASSERT_TRUE(processUntil([&] { return pMenu->isVisible(); }));
         auto* pRange = pMenu->findChild<QPushButton*>(QStringLiteral("btnSwitchRange"));
-        EXPECT_EQ(pRange->text(), QString::fromUtf8("-20~\n150℃"));
+        EXPECT_EQ(pRange->text(), QString::fromUtf8("-4~\n302℉"));
         grab(QStringLiteral("live"));
 
         // A comparison photo with a long name: its title ends in "…" inside its cell.
@@ -753,21 +759,59 @@ TEST_F(WindowOnScreen, TextsReadWholeInChineseSpanishAndEnglish) {
             EXPECT_EQ(pEnd->text(), QString());
         }
 
-        // The update service refused: the notice says the check could not be made.
-        QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnSetting")),
-                          Qt::LeftButton);
+        // The settings popup's rows, by their kind.
         QSettingDialog* pPopup = main.settingDialog();
-        ASSERT_TRUE(processUntil([&] { return pPopup->isVisible(); }));
         auto* pList = pPopup->findChild<QListWidget*>(QStringLiteral("listWidgetSettingMenu"));
-        QListWidgetItem* pUpdateRow = nullptr;
-        for (int i = 0; i < pList->count(); ++i) {
-            auto* pRow = qobject_cast<QSettingMenuItemWidget*>(pList->itemWidget(pList->item(i)));
-            if (pRow != nullptr &&
-                pRow->getMenuItemType() == QSettingDialog::MenuItem_SoftwareUpdate) {
-                pUpdateRow = pList->item(i);
+        auto openPopupRow = [&](int nType) {
+            QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnSetting")),
+                              Qt::LeftButton);
+            EXPECT_TRUE(processUntil([&] { return pPopup->isVisible(); }));
+            for (int i = 0; i < pList->count(); ++i) {
+                auto* pRow =
+                    qobject_cast<QSettingMenuItemWidget*>(pList->itemWidget(pList->item(i)));
+                if (pRow != nullptr && pRow->getMenuItemType() == nType) {
+                    pList->setCurrentRow(i);
+                    emit pList->itemClicked(pList->item(i));
+                    return true;
+                }
             }
-        }
-        ASSERT_NE(pUpdateRow, nullptr);
+            return false;
+        };
+
+        // The ambient entry in ℉: a value whole degrees Celsius cannot bring back is offered as
+        // what comes back, and the note saying so stands whole, its final stop included.
+        ASSERT_TRUE(openPopupRow(QSettingDialog::MenuItem_MeasureParam));
+        auto* pMeasure = pPopup->findChild<QMeasureMenuDialog*>();
+        ASSERT_NE(pMeasure, nullptr);
+        ASSERT_TRUE(processUntil([&] { return pMeasure->isVisible(); }));
+        bool bNoteSeen = false;
+        whenShownModal<QMeasureParamEditDialog>([&](QMeasureParamEditDialog* pEdit) {
+            auto* pLine = pEdit->findChild<QLineEdit*>(QStringLiteral("lineEditAtmosphericTemp"));
+            pLine->selectAll();
+            QTest::keyClicks(pLine, "70");
+            QTest::mouseClick(
+                pEdit->findChild<QPushButton*>(QStringLiteral("btnYesAtmosphericTemp")),
+                Qt::LeftButton);
+            auto* pNote =
+                pEdit->findChild<QLabel*>(QStringLiteral("labelAtmosphericTempErrorInfo"));
+            bNoteSeen = pNote->isVisible();
+            EXPECT_TRUE(pNote->text().contains(QString::fromUtf8("69℉")))
+                << pNote->text().toStdString();
+            expectWhole(pNote);
+            processUntil([&] { return pEdit->windowHandle()->isExposed(); });
+            grab(QStringLiteral("fahrenheit-note"));
+        });
+        auto* pMeasureList =
+            pMeasure->findChild<QListWidget*>(QStringLiteral("listWidgetMeasureMenu"));
+        QTest::mousePress(pMeasureList->itemWidget(pMeasureList->item(1))
+                              ->findChild<QLabel*>(QStringLiteral("labelMeasureEditIcon")),
+                          Qt::LeftButton);
+        EXPECT_TRUE(bNoteSeen);
+        pMeasure->close();
+        pPopup->hide();
+        QCoreApplication::processEvents();
+
+        // The update service refused: the notice says the check could not be made.
         QString sNotice;
         whenShownModal<TipMessageBox>([&](TipMessageBox* pBox) {
             auto* pMessage = pBox->findChild<QLabel*>(QStringLiteral("labelMessageInfo"));
@@ -776,11 +820,12 @@ TEST_F(WindowOnScreen, TextsReadWholeInChineseSpanishAndEnglish) {
             processUntil([&] { return pBox->windowHandle()->isExposed(); });
             grab(QStringLiteral("update-failed"));
         });
-        emit pList->itemClicked(pUpdateRow);
+        ASSERT_TRUE(openPopupRow(QSettingDialog::MenuItem_SoftwareUpdate));
         EXPECT_EQ(sNotice, QSettingDialog::tr("无法检查更新，请检查网络连接后重启软件再试！"));
         pPopup->hide();
         app.close();
     }
+    g_nTempUnitType = PublicDefsData::TempUnit_Celsius;
     ASSERT_TRUE(AppSettings::resetLanguage(13));
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -55,6 +56,21 @@ const char* const kIconDir = ":/icon/image/icon/";
 
 QIcon icon(const QString& sName) {
     return QIcon(QString::fromLatin1(kIconDir) + sName);
+}
+
+// The play and pause icons, faded when the button cannot act (a video that could not be read),
+// where the other player buttons have drawn disabled icons of their own.
+QIcon playerIcon(const QString& sName) {
+    QIcon result = icon(sName);
+    const QPixmap normal(QString::fromLatin1(kIconDir) + sName);
+    QPixmap faded(normal.size());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.3);
+    painter.drawPixmap(0, 0, normal);
+    painter.end();
+    result.addPixmap(faded, QIcon::Disabled);
+    return result;
 }
 
 QPushButton* makeButton(QWidget* parent, const char* objectName, int w, int h) {
@@ -281,7 +297,7 @@ void QVideoViewWidget::setupUi() {
     btnPlayPrevious->setIcon(icon(QStringLiteral("player_last.png")));
     btnPlayPrevious->setIconSize(QSize(24, 24));
     btnPlay = makeButton(widgetPlayerArea, "btnPlay", 47, 47);
-    btnPlay->setIcon(icon(QStringLiteral("player_play.png")));
+    btnPlay->setIcon(playerIcon(QStringLiteral("player_play.png")));
     btnPlay->setIconSize(QSize(56, 56));
     btnPlayNext = makeButton(widgetPlayerArea, "btnPlayNext", 24, 24);
     btnPlayNext->setIcon(icon(QStringLiteral("player_next.png")));
@@ -521,7 +537,7 @@ void QVideoViewWidget::stopVideo() {
     EventLoopWait::wait(kPlayerWaitMs);
     sliderVideoPlayer->setEnabled(false);
     m_nPlayStatus = 0;
-    btnPlay->setIcon(icon(QStringLiteral("player_play.png")));
+    btnPlay->setIcon(playerIcon(QStringLiteral("player_play.png")));
 }
 
 // ---- drawing modes -----------------------------------------------------------------------------
@@ -1376,15 +1392,15 @@ void QVideoViewWidget::slot_btnPlay_clicked() {
             sliderVideoPlayer->setEnabled(true);
             m_nPlayStatus = 1;
             m_pVideoPlayer->StartPlay();
-            btnPlay->setIcon(icon(QStringLiteral("player_pause.png")));
+            btnPlay->setIcon(playerIcon(QStringLiteral("player_pause.png")));
         }
     } else if (m_nPlayStatus == 1) {
         m_pVideoPlayer->PausePlay();
-        btnPlay->setIcon(icon(QStringLiteral("player_play.png")));
+        btnPlay->setIcon(playerIcon(QStringLiteral("player_play.png")));
         m_nPlayStatus = 2;
     } else {
         m_pVideoPlayer->ResumePlay();
-        btnPlay->setIcon(icon(QStringLiteral("player_pause.png")));
+        btnPlay->setIcon(playerIcon(QStringLiteral("player_pause.png")));
         m_nPlayStatus = 1;
     }
     btnPlay->setEnabled(true);
@@ -1456,7 +1472,7 @@ void QVideoViewWidget::slot_sliderPressed() {
     m_nPlayStatus = 2;
     m_pVideoPlayer->PausePlay();
     m_nSeekPosition = sliderVideoPlayer->value();
-    btnPlay->setIcon(icon(QStringLiteral("player_play.png")));
+    btnPlay->setIcon(playerIcon(QStringLiteral("player_play.png")));
 }
 
 void QVideoViewWidget::slot_sliderMoved(int nValue) {
@@ -1476,13 +1492,13 @@ void QVideoViewWidget::slot_sliderReleased() {
     m_nPlayStatus = 1;
     labelTimeCurrent->setText(formatTime(m_nSeekPosition));
     m_pVideoPlayer->ResumePlay();
-    btnPlay->setIcon(icon(QStringLiteral("player_pause.png")));
+    btnPlay->setIcon(playerIcon(QStringLiteral("player_pause.png")));
 }
 
 void QVideoViewWidget::slot_sendPlayFinish() {
     sliderVideoPlayer->setEnabled(false);
     m_nPlayStatus = 0;
-    btnPlay->setIcon(icon(QStringLiteral("player_play.png")));
+    btnPlay->setIcon(playerIcon(QStringLiteral("player_play.png")));
     // Opened again for the next play: a file replaced or cut meanwhile is said, as at its open.
     if (!m_pVideoPlayer->OpenVideo(m_sVideoFilePath)) {
         btnPlay->setEnabled(false);

@@ -258,6 +258,9 @@ private:
     bool m_bIsSelectContrastPhoto = false;
     FileItemInfo m_curFileItemInfo;
     ToastTip* m_pToastTip = nullptr;
+    // What opening a file last said (a file that could not be read, a part of a photo not read);
+    // an import that opened it says this rather than that it imported.
+    QString m_sOpenMessage;
     QString m_sContrastFileName;
     bool m_bIsShowPhoto = false;
     RulerParam m_rulerParam;

@@ -128,6 +128,7 @@ void QOfflineAnalysisWidget::slot_setSelectFileByOfflineAnalysis(QStringList lis
         return;
     }
     m_bIsSelectContrastPhoto = false;
+    m_sOpenMessage.clear();
 
     QStringList listNewPhotoPath, listNewPhotoName, listNewVideoPath, listNewVideoName;
     // Thousands of files may come at once: the identities known so far are one set.
@@ -176,6 +177,10 @@ void QOfflineAnalysisWidget::slot_setSelectFileByOfflineAnalysis(QStringList lis
     } else if (listNewVideoPath.isEmpty() && m_nFileMode == 0 && m_nPhotoFileCount == 0) {
         btnDeleteFileItem->hide();
         stackedWidgetFileByOffine->setCurrentIndex(2);
+    }
+    if (!m_sOpenMessage.isEmpty()) {
+        showToast(m_sOpenMessage, m_pVideoViewWidget, kToastYOffset, false);
+        return;
     }
     showToast(listNewPhotoPath.isEmpty() && listNewVideoPath.isEmpty() ? tr("没有新文件导入")
                                                                        : tr("导入文件成功"),
@@ -370,16 +375,17 @@ void QOfflineAnalysisWidget::slot_listWidgetPhotoFileByOffine_itemClicked(QListW
         switchRulerOff();
         m_bIsShowPhoto = false;
         setTitleStatus(false, false);
-        showToast(m_pVideoViewWidget->readFailureText(), m_pVideoViewWidget, kToastYOffset, true);
+        m_sOpenMessage = m_pVideoViewWidget->readFailureText();
+        showToast(m_sOpenMessage, m_pVideoViewWidget, kToastYOffset, true);
         return;
     }
     widgetIsothermalRulerByOffine->setColorizeType(
         static_cast<PublicDefsData::ColorizeType>(data.nColorizeId));
     m_bIsShowPhoto = true;
     setTitleStatus(true, false);
-    const QString sNotice = m_pVideoViewWidget->photoNotice();
-    if (!sNotice.isEmpty()) {
-        showToast(sNotice, m_pVideoViewWidget, kToastYOffset, true);
+    m_sOpenMessage = m_pVideoViewWidget->photoNotice();
+    if (!m_sOpenMessage.isEmpty()) {
+        showToast(m_sOpenMessage, m_pVideoViewWidget, kToastYOffset, true);
     }
 }
 
@@ -415,9 +421,10 @@ void QOfflineAnalysisWidget::showVideoOfTile(QFileItemWidget* pTile) {
     const bool bIsRead = m_pVideoViewWidget->showVideo(record.sFilePath, record.sFileName,
                                                        pTile->getVideoFrameImage());
     setTitleStatus(bIsRead, bIsRead);
+    m_sOpenMessage = bIsRead ? QString() : QVideoViewWidget::unreadableFileText();
     if (!bIsRead) {
         // The cell stays empty under the file's name; the other videos are a click away.
-        showToast(QVideoViewWidget::unreadableFileText(), m_pVideoViewWidget, kToastYOffset, true);
+        showToast(m_sOpenMessage, m_pVideoViewWidget, kToastYOffset, true);
     }
 }
 

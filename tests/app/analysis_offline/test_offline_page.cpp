@@ -811,6 +811,9 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
         // Offline import: the tile is made and the photo opened on this thread.
         dStart = threadOwnMs();
         import({photo.sPath});
+        // What the open said is not covered by the import's own message.
+        EXPECT_EQ(toastText(),
+                  photo.sMessage.isEmpty() ? QStringLiteral("导入文件成功") : photo.sMessage);
         page->slot_listWidgetPhotoFileByOffine_itemClicked(page->getPhotoList()->item(0));
         EXPECT_LE(threadOwnMs() - dStart, 1000.0);
         EXPECT_EQ(pLeft->getVideoItemName(), QFileInfo(photo.sPath).fileName());

@@ -1,9 +1,9 @@
 #include "OfflineCsvExport.h"
 
+#include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 
-#include "FreeFileName.h"
+#include "FileStore.h"
 #include "ThermalFrameMath.h"
 
 namespace OfflineCsvExport {
@@ -83,27 +83,12 @@ QByteArray buildCsv(const std::vector<Block>& blocks, const HeaderTexts& texts, 
 }
 
 QString writeNewCsvFile(const QString& sWantedPath, const QByteArray& bytes) {
-    const QString sPath = FreeFileName::createFreeFile(sWantedPath);
-    if (sPath.isEmpty()) {
-        qDebug("Cannot open file for writing");
+    const FileStore::WriteResult result = FileStore::writeNewFile(sWantedPath, {bytes});
+    if (!result.bOk) {
+        qDebug() << "Cannot write" << sWantedPath << result.sFailure;
         return QString();
     }
-    QSaveFile file(sPath);
-    bool bIsOk = file.open(QIODevice::WriteOnly);
-    if (!bIsOk) {
-        qDebug("Cannot open file for writing");
-    } else if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        bIsOk = false;
-    } else {
-        bIsOk = file.commit();
-    }
-    if (!bIsOk) {
-        // The claimed name is ours and still empty: take it back.
-        QFile::remove(sPath);
-        return QString();
-    }
-    return sPath;
+    return result.sPath;
 }
 
 }  // namespace OfflineCsvExport

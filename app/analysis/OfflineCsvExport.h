@@ -41,8 +41,8 @@ QString quoteCell(const QString& sText, bool bGuardFormula = false);
 QByteArray buildCsv(const std::vector<Block>& blocks, const HeaderTexts& texts, int nTempUnit);
 
 // Writes bytes to a new file at sWantedPath, or at the next free "_N" name when that is taken (an
-// existing file is never replaced): the name is claimed, then filled through QSaveFile. Returns
-// the written path; empty (and no file left behind) when claiming, writing or committing fails.
+// existing file is never replaced): written beside it and given the name when whole (FileStore.h).
+// Returns the written path; empty (and no file left behind) when any step fails.
 QString writeNewCsvFile(const QString& sWantedPath, const QByteArray& bytes);
 
 }  // namespace OfflineCsvExport

@@ -586,6 +586,10 @@ def stroke_text(cv, c, text, x, y, s, w):
         x += 14 * s
 
 
+# The sizes of the program's icon (pixels, square).
+APP_ICON_SIZES = (48, 128)
+
+
 def d_logo(cv, c):
     logo_mark(cv, 2, 4, 1.0)
     stroke_text(cv, WHITE, "VEXMOR", 44, 11, 1.28, 2.4)
@@ -772,6 +776,14 @@ def main():
         outputs[path] = render(size, drawing, FG)
     for name, stops in PALETTES:
         outputs[GROUP + "colorize/colorize-" + name + ".png"] = palette_preview(stops)
+    # The program's icon: the product mark alone, square, in the sizes of the icon theme; the
+    # window shows it from the resources, the desktop from packaging/icons.
+    app_icons = {}
+    for size in APP_ICON_SIZES:
+        icon = Canvas(size, size)
+        logo_mark(icon, 0, 0, size / 32.0)
+        app_icons[size] = icon
+        outputs["image/logo/vexmor-%d.png" % size] = icon
 
     for path, cv in outputs.items():
         full = os.path.join(root, path)
@@ -791,14 +803,14 @@ def main():
     lines.append("</RCC>")
     with open(os.path.join(root, "images.qrc"), "w") as f:
         f.write("\n".join(lines) + "\n")
-    # The desktop entry's icon: the product mark alone, square.
-    icon = Canvas(128, 128)
-    logo_mark(icon, 0, 0, 4.0)
-    icon_path = os.path.join(here, "..", "packaging", "icons", "vexmor.png")
-    os.makedirs(os.path.dirname(icon_path), exist_ok=True)
-    with open(icon_path, "wb") as f:
-        f.write(icon.png())
-    print("wrote %d pictures and the desktop icon" % len(outputs))
+    # The desktop entry's icons: vexmor.png (128 x 128) and vexmor-<size>.png for the other sizes.
+    for size, icon in app_icons.items():
+        name = "vexmor.png" if size == 128 else "vexmor-%d.png" % size
+        icon_path = os.path.join(here, "..", "packaging", "icons", name)
+        os.makedirs(os.path.dirname(icon_path), exist_ok=True)
+        with open(icon_path, "wb") as f:
+            f.write(icon.png())
+    print("wrote %d pictures and the desktop icons" % len(outputs))
 
 
 if __name__ == "__main__":

@@ -102,6 +102,13 @@ std::optional<int> beforeApplication(int argc, char** argv) {
     return 0;
 }
 
+QIcon applicationIcon() {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/logo/image/logo/vexmor-48.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/logo/image/logo/vexmor-128.png"), QSize(128, 128));
+    return icon;
+}
+
 QStringList removeLeftovers() {
     const QString sSettingsName = QFileInfo(AppPaths::settingsFilePath()).fileName();
     QStringList removed = FileStore::removeLeftovers(
@@ -187,6 +194,9 @@ int registerApplicationFonts() {
 void initApplication() {
     AppPaths::normaliseEnvironment();
     QApplication::setDoubleClickInterval(kDoubleClickIntervalMs);
+    // Every window shows the program's own icon, and the desktop finds its entry by this name.
+    QApplication::setWindowIcon(applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("vexmor"));
     removeLeftovers();
     EarlierFiles::carryOver();
     AppSettings::createOrCompleteSettings();

@@ -4,6 +4,7 @@
 //   AppStartup::initApplication();  then builds, registers and shows its window and runs exec().
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -32,15 +33,18 @@ std::optional<int> beforeApplication(int argc, char** argv);
 QString helpText();
 QString versionText();  // "vexmor 2.0"
 
+// The program's icon in its sizes (48 and 128 pixels), the one the desktop entry names.
+QIcon applicationIcon();
+
 // Removes what writes cut short by a kill left in the program's own folders: temporary files of
 // the settings file in the settings folder, and of photos and recordings in the photo folder, that
 // no running instance is writing (FileStore::removeLeftovers). Returns the removed paths.
 QStringList removeLeftovers();
 
 // Everything between the instance check and the window, in order: HOME and the XDG variables
-// made usable (AppPaths::normaliseEnvironment), double-click interval,
-// settings file created or completed, fonts, file sort, language, palette and unit, update
-// service address, measurement parameters. Leftovers of killed writes are removed first.
+// made usable (AppPaths::normaliseEnvironment), double-click interval, the window icon, leftovers
+// of killed writes removed, settings file created or completed, fonts, file sort, language,
+// palette and unit, update service address, measurement parameters.
 void initApplication();
 
 }  // namespace AppStartup

@@ -34,6 +34,35 @@ if(dynamic MATCHES "R(UN)?PATH")
     list(APPEND failures "the installed program keeps a library search path: ${dynamic}")
 endif()
 
+# Built as Debian builds its packages (the hardening flags): a position-independent program whose
+# relocation table is read-only and bound at load time, calling fortified C library functions
+# (__memcpy_chk and its kind; the stack protector's __stack_chk_fail does not count).
+execute_process(COMMAND readelf -hlW --dyn-syms ${prefix}/bin/vexmor OUTPUT_VARIABLE elf)
+foreach(mark "Type: +DYN" "GNU_RELRO" "__[a-z0-9]+_chk@")
+    if(NOT elf MATCHES "${mark}")
+        list(APPEND failures "bin/vexmor is not hardened: no ${mark}")
+    endif()
+endforeach()
+if(NOT dynamic MATCHES "BIND_NOW|FLAGS_1[^\n]*NOW")
+    list(APPEND failures "bin/vexmor is not bound at load time (-z now)")
+endif()
+
+# Each icon of the theme has the size of its folder.
+foreach(size 48 128)
+    set(icon ${prefix}/share/icons/hicolor/${size}x${size}/apps/vexmor.png)
+    if(EXISTS ${icon})
+        file(READ ${icon} header OFFSET 16 LIMIT 8 HEX)
+        math(EXPR hex "${size}" OUTPUT_FORMAT HEXADECIMAL)
+        string(REPLACE "0x" "" hex "${hex}")
+        string(LENGTH "${hex}" length)
+        math(EXPR pad "8 - ${length}")
+        string(REPEAT "0" ${pad} zeros)
+        if(NOT header STREQUAL "${zeros}${hex}${zeros}${hex}")
+            list(APPEND failures "${icon} is not ${size} x ${size}: ${header}")
+        endif()
+    endif()
+endforeach()
+
 if(NOT DESKTOP_FILE_VALIDATE)
     list(APPEND failures "desktop-file-validate is not installed (scripts/setup installs it)")
 else()

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -202,6 +203,9 @@ void QOfflineAnalysisWidget::init() {
 
     btnDeleteTVItemByOffine->setEnabled(false);
     m_pToastTip = new ToastTip(this);
+    m_pPhotoWatcher = new QFileSystemWatcher(this);
+    connect(m_pPhotoWatcher, &QFileSystemWatcher::fileChanged, this,
+            &QOfflineAnalysisWidget::updateSaveStatus);
     resetTitles();
 }
 
@@ -501,6 +505,17 @@ void QOfflineAnalysisWidget::updateSaveStatus() {
     // are off with the rest of the tool bar.
     const bool bPhotoChosen = m_nFileMode == 0 && !m_curFileItemInfo.sFilePath.isEmpty() &&
                               stackedWidgetOfflineAnalysis->currentIndex() == 1;
+    if (m_pPhotoWatcher != nullptr) {
+        // A file replaced by a rename drops its watch: the path is watched anew each time.
+        const QString sShown = m_pVideoViewWidget->loadedPhotoPath();
+        const QStringList listWatched = m_pPhotoWatcher->files();
+        if (!listWatched.isEmpty()) {
+            m_pPhotoWatcher->removePaths(listWatched);
+        }
+        if (bPhotoChosen && !sShown.isEmpty()) {
+            m_pPhotoWatcher->addPath(sShown);
+        }
+    }
     if (!bPhotoChosen) {
         emit signal_setOfflineSaveStatus(QString(), QString());
         return;

@@ -29,6 +29,7 @@ class QTempValueWidget;
 class QVBoxLayout;
 class QVideoViewWidget;
 class ToastTip;
+class QFileSystemWatcher;
 
 // One entry of the photo or video list.
 struct FileItemInfo {
@@ -258,6 +259,8 @@ private:
     bool m_bIsSelectContrastPhoto = false;
     FileItemInfo m_curFileItemInfo;
     ToastTip* m_pToastTip = nullptr;
+    // Watches the file of the photo shown, so Save turns off as soon as another program changes it.
+    QFileSystemWatcher* m_pPhotoWatcher = nullptr;
     // What opening a file last said (a file that could not be read, a part of a photo not read);
     // an import that opened it says this rather than that it imported.
     QString m_sOpenMessage;

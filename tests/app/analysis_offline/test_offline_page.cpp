@@ -842,6 +842,11 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
 
         if (photo.fnChangeWhileOpen) {
             before = photo.fnChangeWhileOpen();
+            // The page notices before any click: Save turns off and says why.
+            EXPECT_TRUE(processUntil([&] {
+                return !saveStatus.isEmpty() && saveStatus.last().at(0).toString() == sChangedBlock;
+            }));
+            EXPECT_TRUE(saveStatus.last().at(1).toString().isEmpty());
         }
 
         // Save in place, through the page and in the cell itself.

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "PopupMask.h"
+#include "PopupPlacement.h"
 
 QDocumentImportTip::QDocumentImportTip(QWidget* parent) : QDialog(parent) {
     // The window kind first: the sizes below are then the native window's from its creation on.
@@ -40,6 +41,7 @@ void QDocumentImportTip::setupUi() {
 
 void QDocumentImportTip::initWidget() {
     PopupMask::keep(this);
+    PopupPlacement::keepPlaced(this);
     m_pTbDocumentImportTip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pTbDocumentImportTip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pTimer = new QTimer(this);

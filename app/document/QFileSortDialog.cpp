@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include "PopupMask.h"
+#include "PopupPlacement.h"
 #include "QFileSortItemWidget.h"
 
 namespace {
@@ -57,6 +58,7 @@ QFileSortDialog::QFileSortDialog(QWidget* parent) : QDialog(parent) {
     setupUi();
     initFileSortList(PublicDefsData::FileSort_Name, PublicDefsData::FileSortOrder_Ascending);
     PopupMask::keep(this);
+    PopupPlacement::keepPlaced(this);
 }
 
 void QFileSortDialog::setupUi() {

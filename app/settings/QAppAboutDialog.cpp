@@ -7,12 +7,14 @@
 #include <QPushButton>
 
 #include "PopupMask.h"
+#include "PopupPlacement.h"
 
 QAppAboutDialog::QAppAboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("QAppAboutDialog"));
     setWindowFlags(windowFlags() ^ Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     PopupMask::keep(this);
+    PopupPlacement::keepPlaced(this);
     resize(442, 328);
 
     auto* pLayout = new QGridLayout(this);

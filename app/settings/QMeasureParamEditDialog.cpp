@@ -14,6 +14,7 @@
 #include "AppSettings.h"
 #include "MaskLayerDialog.h"
 #include "PopupMask.h"
+#include "PopupPlacement.h"
 #include "QCustomDoubleValidator.h"
 #include "QCustomIntValidator.h"
 #include "SettingsDialogCommon.h"
@@ -75,6 +76,7 @@ QMeasureParamEditDialog::QMeasureParamEditDialog(QWidget* parent) : QDialog(pare
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     PopupMask::keep(this);
+    PopupPlacement::keepPlaced(this);
     resize(571, 250);
 
     m_pStackedWidget = new QStackedWidget(this);

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "PopupMask.h"
+#include "PopupPlacement.h"
 #include "PublicDefsData.h"
 
 namespace SettingsDialogCommon {
@@ -41,6 +42,7 @@ void makePopupWindow(QDialog* pDialog) {
     pDialog->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     pDialog->setAttribute(Qt::WA_TranslucentBackground);
     PopupMask::keep(pDialog);
+    PopupPlacement::keepPlaced(pDialog);
 }
 
 QListWidget* buildFramedList(QDialog* pDialog, const char* frameName, int nFrameMinHeight,

@@ -8,23 +8,20 @@
 #include <QVector>
 #include <QWidget>
 
+#include "WindowFollower.h"
+
 namespace PopupMask {
 
 namespace {
 
 // Follows one window: its mask is made when the window is shown (before it is mapped, with the
 // layout already applied) and once more after a resize or a new layout has settled.
-class Keeper : public QObject {
+class Keeper : public WindowFollower {
 public:
-    explicit Keeper(QWidget* pWindow) : QObject(pWindow), m_pWindow(pWindow) {
-        setObjectName(QStringLiteral("PopupMaskKeeper"));
-        pWindow->installEventFilter(this);
-    }
+    explicit Keeper(QWidget* pWindow) : WindowFollower(pWindow) {}
 
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
-        if (pWatched != m_pWindow) {
-            return false;
-        }
+protected:
+    void windowEvent(QEvent* pEvent) override {
         switch (pEvent->type()) {
             case QEvent::Show:
                 update(m_pWindow);
@@ -45,11 +42,9 @@ public:
             default:
                 break;
         }
-        return false;
     }
 
 private:
-    QWidget* m_pWindow;
     bool m_bPending = false;
 };
 
@@ -101,10 +96,7 @@ void update(QWidget* pWindow) {
 }
 
 void keep(QWidget* pWindow) {
-    if (pWindow->findChild<QObject*>(QStringLiteral("PopupMaskKeeper"),
-                                     Qt::FindDirectChildrenOnly) == nullptr) {
-        new Keeper(pWindow);
-    }
+    WindowFollower::attachOnce<Keeper>(pWindow, QStringLiteral("PopupMaskKeeper"));
 }
 
 }  // namespace PopupMask

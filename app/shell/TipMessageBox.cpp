@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "PopupMask.h"
+#include "PopupPlacement.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void TipMessageBox::setupUi() {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     PopupMask::keep(this);
+    PopupPlacement::keepPlaced(this);
     resize(kBoxWidth, kBoxHeight);
     setMinimumSize(kBoxWidth, kBoxHeight);
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "PopupMask.h"
+#include "PopupPlacement.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ ToastTip::ToastTip(QWidget* parent) : QDialog(parent) {
     setWindowFlags(windowFlags() ^ Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     PopupMask::keep(this);
+    PopupPlacement::keepPlaced(this);
     setFixedHeight(kToastHeight);
 
     auto* pLayout = new QHBoxLayout(this);

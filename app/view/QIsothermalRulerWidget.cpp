@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kRulerWidth = 72;
-constexpr int kHandleWidth = 67;
 constexpr int kHandleHalfHeight = 15;
 
 const char* const kPaletteFiles[] = {
@@ -244,9 +243,14 @@ void QIsothermalRulerWidget::setLowerStrip(int nHeight) {
 }
 
 void QIsothermalRulerWidget::placeHandles() {
+    // The handles' own rectangles (not their frames' places, which rest on frame margins Qt may
+    // have measured while a window manager was still framing them).
     const QPoint bar = barTopLeft();
-    m_pUpperItem->move(bar.x() - kHandleWidth, bar.y() - kHandleHalfHeight + m_nUpperOffset);
-    m_pLowerItem->move(bar.x() - kHandleWidth, bar.y() - kHandleHalfHeight + m_nLowerOffset);
+    const QSize size = QRulerItemWidget::handleSize();
+    m_pUpperItem->setGeometry(
+        QRect(QPoint(bar.x() - size.width(), bar.y() - kHandleHalfHeight + m_nUpperOffset), size));
+    m_pLowerItem->setGeometry(
+        QRect(QPoint(bar.x() - size.width(), bar.y() - kHandleHalfHeight + m_nLowerOffset), size));
 }
 
 void QIsothermalRulerWidget::showHandles() {

@@ -4,11 +4,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QResizeEvent>
-#include <QTimer>
 
 #include "AppSettings.h"
 #include "PopupMask.h"
+#include "PopupPlacement.h"
 #include "PublicDefsData.h"
 #include "QVideoViewWidget.h"
 
@@ -16,7 +15,6 @@ namespace {
 
 constexpr int kHandleWidth = 67;
 constexpr int kHandleHeight = 30;
-constexpr int kMaxResizeAsks = 3;
 
 }  // namespace
 
@@ -28,6 +26,7 @@ QRulerItemWidget::QRulerItemWidget(QWidget* parent, RulerItemWidgetType eType)
     setAttribute(Qt::WA_TranslucentBackground);
     setupUi();
     PopupMask::keep(this);
+    PopupPlacement::keepPlaced(this);
 }
 
 QSize QRulerItemWidget::handleSize() {
@@ -106,34 +105,15 @@ void QRulerItemWidget::mouseMoveEvent(QMouseEvent* event) {
     if (m_bIsStop) {
         return;
     }
-    const int nProposedY = y() + nDy;
+    // The window's own place, not its frame's: Qt can hold frame margins a window manager
+    // reported while it was still framing the window.
+    const QRect current = geometry();
+    const int nProposedY = current.y() + nDy;
     emit signal_valueChanged(m_eType, nProposedY);
     qDebug() << "mouseMoveEvent" << nProposedY << " move:" << QPoint(0, nDy);
     if (!m_bIsStop) {
-        move(x(), nProposedY);
+        setGeometry(QRect(QPoint(current.x(), nProposedY), handleSize()));
     }
-}
-
-void QRulerItemWidget::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    // A window manager may still hand the window another size than the one it asks for; the
-    // handle asks for its own again after the event, a few times per showing (never in a loop with
-    // a window manager that insists), so a user does not meet a sliver of it.
-    if (event->size() != handleSize() && !m_bIsResizeAsked && m_nResizeAsks < kMaxResizeAsks) {
-        m_bIsResizeAsked = true;
-        ++m_nResizeAsks;
-        QTimer::singleShot(0, this, [this] {
-            m_bIsResizeAsked = false;
-            if (size() != handleSize()) {
-                resize(handleSize());
-            }
-        });
-    }
-}
-
-void QRulerItemWidget::showEvent(QShowEvent* event) {
-    m_nResizeAsks = 0;
-    QDialog::showEvent(event);
 }
 
 void QRulerItemWidget::keyPressEvent(QKeyEvent* event) {

@@ -42,8 +42,6 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     // Escape would close the handle as a dialog; only the ruler shows and hides it.
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -58,8 +56,6 @@ private:
     int m_nTempUnitType = 0;
     QPoint m_pointLastGlobal;
     bool m_bIsStop = false;
-    bool m_bIsResizeAsked = false;
-    int m_nResizeAsks = 0;
 };
 
 Q_DECLARE_METATYPE(RulerItemWidgetType)

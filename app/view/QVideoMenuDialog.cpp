@@ -9,6 +9,7 @@
 #include "AppSettings.h"
 #include "EventLoopWait.h"
 #include "PopupMask.h"
+#include "PopupPlacement.h"
 #include "PublicDefsData.h"
 #include "ThermalFrameMath.h"
 
@@ -38,6 +39,7 @@ QVideoMenuDialog::QVideoMenuDialog(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setupUi();
     PopupMask::keep(this);
+    PopupPlacement::keepPlaced(this);
     widgetRecordTime->hide();
     updateMask();
     setTexts();

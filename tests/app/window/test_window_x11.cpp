@@ -1,9 +1,10 @@
 // The window and its popups as the X server shows them. The binary runs on an Xvfb server of its
 // own, of the size given by --screen=WxH (1280x720 by default), managed by openbox when
-// --window-manager is given, and never with a compositing manager: a translucent window is then
-// shown as its raw pixels, so whatever a popup leaves unpainted would show pure black. Screens are
-// grabbed from the server (not rendered from the widgets). With VEXMOR_SCREENSHOT_DIR set, every
-// grab is also saved there as a PNG.
+// --window-manager is given, and without a compositing manager unless --compositor is given (for
+// the handle windows' geometry only): a translucent window is then shown as its raw pixels, so
+// whatever a popup leaves unpainted would show pure black. Screens are grabbed from the server (not
+// rendered from the widgets). With VEXMOR_SCREENSHOT_DIR set, every grab is also saved there as a
+// PNG.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -85,7 +86,8 @@ struct Session {
     int nScreenWidth = 1280;
     int nScreenHeight = 720;
     bool bWindowManager = false;
-    std::string sSkip;  // why the run could not start, empty when it did
+    bool bCompositor = false;  // a compositing manager runs beside the window manager
+    std::string sSkip;         // why the run could not start, empty when it did
 };
 
 using x11desktop::kSafetyNetMs;
@@ -143,15 +145,14 @@ bool waitSettled(T& result, Look look, Valid valid) {
     });
 }
 
-// pWindow's frame where the X server has it: the window's place and size on the server, with the
-// frame margins Qt knows of around it. Qt keeps the place the last ConfigureNotify told it, and one
-// that arrives while the window manager is still putting the new window into its frame can leave
-// Qt with the frame's place of that moment (0,0) after the window is shown elsewhere.
-QRect serverFrameRect(QWidget* pWindow) {
+// pWindow's own rectangle where the X server has it. Every window here is frameless, so this is
+// what a user sees of it. Qt's word is not taken: a ConfigureNotify that arrives while the window
+// manager is still putting a new window into its frame can leave Qt with the frame's place of that
+// moment (0,0), and frame margins measured then with the frame's passing size (1 x 1).
+QRect serverRect(QWidget* pWindow) {
     static xcb_connection_t* const c = xcb_connect(nullptr, nullptr);
-    const QRect frame = pWindow->frameGeometry();
     if (xcb_connection_has_error(c) != 0 || pWindow->windowHandle() == nullptr) {
-        return frame;
+        return pWindow->geometry();
     }
     const auto w = static_cast<xcb_window_t>(pWindow->winId());
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -159,12 +160,9 @@ QRect serverFrameRect(QWidget* pWindow) {
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr));
     auto size = x11session::reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
     if (!place || !size) {
-        return frame;
+        return pWindow->geometry();
     }
-    const QRect onServer(place->dst_x, place->dst_y, size->width, size->height);
-    const QRect qt = pWindow->geometry();
-    return onServer.adjusted(frame.left() - qt.left(), frame.top() - qt.top(),
-                             frame.right() - qt.right(), frame.bottom() - qt.bottom());
+    return QRect(place->dst_x, place->dst_y, size->width, size->height);
 }
 
 // Waits until pWindow is exposed; when it never is, says what Qt and the X server hold of it.
@@ -190,7 +188,7 @@ bool waitShown(QWidget* pWindow, QRgb backdrop) {
     const bool bShown = waitSettled(
         shown,
         [&] {
-            const QRect rect = serverFrameRect(pWindow);
+            const QRect rect = serverRect(pWindow);
             return std::make_pair(rect, grabScreen(rect));
         },
         [&](const std::pair<QRect, QImage>& look) {
@@ -384,7 +382,7 @@ TEST_F(WindowOnScreen, PaletteListOpensWhollyOnTheScreen) {
     app.show();
     ASSERT_TRUE(waitExposed(&app));
     const QRect available = app.screen()->availableGeometry();
-    ASSERT_TRUE(processUntil([&] { return available.contains(serverFrameRect(&app)); }));
+    ASSERT_TRUE(processUntil([&] { return available.contains(serverRect(&app)); }));
     QTest::mouseClick(app.findChild<QPushButton*>(QStringLiteral("btnOnlineAnalysis")),
                       Qt::LeftButton);
     QOnlineAnalysisWidget* pLive = main.onlineAnalysisWidget();
@@ -401,10 +399,8 @@ TEST_F(WindowOnScreen, PaletteListOpensWhollyOnTheScreen) {
     ASSERT_FALSE(list.isNull());
     ASSERT_TRUE(waitShown(list, 0));
     // Where the server shows the list, beside where it shows the control.
-    const QRect shown = serverFrameRect(list);
-    const QPoint control = serverFrameRect(&app).topLeft() +
-                           (app.geometry().topLeft() - app.frameGeometry().topLeft()) +
-                           pControl->mapTo(&app, QPoint(0, 0));
+    const QRect shown = serverRect(list);
+    const QPoint control = serverRect(&app).topLeft() + pControl->mapTo(&app, QPoint(0, 0));
     saveGrab(grabScreen(screenGeometry()), QStringLiteral("palette-list"));
     EXPECT_EQ(shown.size(), QSize(344, 416));
     EXPECT_TRUE(available.contains(shown))
@@ -863,7 +859,7 @@ protected:
     }
 
     void expectGrabClean(QWidget* pPopup, const QString& sName, bool bRoundCorners) {
-        const QRect rect = serverFrameRect(pPopup);
+        const QRect rect = serverRect(pPopup);
         const QImage grab = grabScreen(rect);
         saveGrab(grab, sName);
         EXPECT_EQ(pureBlackPixels(grab), 0) << sName.toStdString();
@@ -884,17 +880,15 @@ TEST_F(PopupsWithoutCompositor, CaptureMenuWithAndWithoutTheRecordingTime) {
     QVideoMenuDialog menu(m_pBackdrop.get());
     expectDrawnWhole(&menu, QStringLiteral("capture-menu"), true);
     // Above the buttons, beside the time panel, nothing is painted.
-    QImage grab = grabScreen(serverFrameRect(&menu));
+    QImage grab = grabScreen(serverRect(&menu));
     EXPECT_EQ(grab.pixel(grab.width() / 2, 10), Backdrop::kColour);
 
     // The recording time comes up above the buttons, rounded as well.
     menu.showRecordTime();
     QWidget* pTime = menu.findChild<QWidget*>(QStringLiteral("widgetRecordTime"));
     ASSERT_NE(pTime, nullptr);
-    const QRect timeRect =
-        QRect(pTime->mapTo(&menu, QPoint(0, 0)), pTime->size())
-            .translated(serverFrameRect(&menu).topLeft() - menu.frameGeometry().topLeft() +
-                        menu.geometry().topLeft());
+    const QRect timeRect = QRect(pTime->mapTo(&menu, QPoint(0, 0)), pTime->size())
+                               .translated(serverRect(&menu).topLeft());
     ASSERT_TRUE(processUntil([&] {
         return grabScreen(QRect(timeRect.center(), QSize(1, 1))).pixel(0, 0) != Backdrop::kColour;
     }));
@@ -942,14 +936,11 @@ bool waitHandlesBesideTheBar(QWidget* pWindow, QIsothermalRulerWidget* pRuler) {
         const bool bPlaced = processUntil([&] {
             QCoreApplication::processEvents();
             // The bar where the server has its window, not where Qt last heard it was.
-            const QPoint bar =
-                serverFrameRect(pWindow).topLeft() +
-                (pWindow->geometry().topLeft() - pWindow->frameGeometry().topLeft()) +
-                pBar->mapTo(pWindow, QPoint(0, 0));
+            const QPoint bar = serverRect(pWindow).topLeft() + pBar->mapTo(pWindow, QPoint(0, 0));
             const int nOffset = pHandle == pRuler->getUpperItem() ? 0 : pBar->height();
             expected =
                 QRect(QPoint(bar.x() - size.width(), bar.y() - size.height() / 2 + nOffset), size);
-            onServer = serverFrameRect(pHandle);
+            onServer = serverRect(pHandle);
             return pHandle->isVisible() && onServer == expected && pHandle->geometry() == expected;
         });
         if (!bPlaced) {
@@ -978,7 +969,7 @@ TEST_F(PopupsWithoutCompositor, RulerHandlesShowOnlyTheirShape) {
     for (QRulerItemWidget* pHandle : {pRuler->getUpperItem(), pRuler->getLowerItem()}) {
         // Right beside the colour bar, whose dark end must not be taken for the handle's.
         ASSERT_TRUE(waitShown(pHandle, Backdrop::kColour));
-        const QImage grab = grabScreen(serverFrameRect(pHandle));
+        const QImage grab = grabScreen(serverRect(pHandle));
         saveGrab(grab, pHandle == pRuler->getUpperItem() ? QStringLiteral("ruler-upper")
                                                          : QStringLiteral("ruler-lower"));
         EXPECT_EQ(pureBlackPixels(grab), 0);
@@ -991,6 +982,34 @@ TEST_F(PopupsWithoutCompositor, RulerHandlesShowOnlyTheirShape) {
         }
         EXPECT_GT(nBackdrop, 0);
     }
+}
+
+// The ruler's handle windows where a user meets them, bare, under openbox and under openbox with a
+// compositing manager: each at its size beside the bar, also when the ruler is switched on again
+// after its window moved while the handles were hidden.
+class HandleWindows : public X11Test {};
+
+TEST_F(HandleWindows, ComeUpAtTheirSizeBesideTheBarWhereverTheWindowIs) {
+    QWidget window;
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    auto* pLayout = new QVBoxLayout(&window);
+    auto* pRuler = new QIsothermalRulerWidget(&window);
+    pLayout->addWidget(pRuler);
+    window.setGeometry(300, 80, 120, 500);
+    window.show();
+    ASSERT_TRUE(waitExposed(&window));
+    pRuler->slot_setRulerTempValue(60.0f, 20.0f, 0);
+    pRuler->setRulerLockStatus(true);
+    ASSERT_TRUE(waitHandlesBesideTheBar(&window, pRuler));
+
+    pRuler->setRulerLockStatus(false);
+    const QPoint moved(560, 140);
+    window.move(moved);
+    ASSERT_TRUE(processUntil([&] {
+        return window.geometry().topLeft() == moved && serverRect(&window).topLeft() == moved;
+    }));
+    pRuler->setRulerLockStatus(true);
+    ASSERT_TRUE(waitHandlesBesideTheBar(&window, pRuler));
 }
 
 TEST_F(PopupsWithoutCompositor, RoundedBoxesAndSettingsPopups) {
@@ -1053,7 +1072,7 @@ TEST_F(X11Test, CloseQuestionOverTheDimmedWindow) {
 
         EXPECT_EQ(blackenedPixels(before, during), 0);
         // Outside the box every pixel is the window's own, darkened by the layer's alpha.
-        const QRect boxRect = serverFrameRect(pBox).translated(-windowRect.topLeft());
+        const QRect boxRect = serverRect(pBox).translated(-windowRect.topLeft());
         int nOutside = 0, nDimmed = 0;
         for (int y = 0; y < during.height(); y += 3) {
             for (int x = 0; x < during.width(); x += 3) {
@@ -1103,6 +1122,54 @@ pid_t startWindowManager(const std::string& sDisplay, const QString& sHome) {
     return pid;
 }
 
+// Starts the xcompmgr compositing manager on the display; its process id, or -1.
+pid_t startCompositor(const std::string& sDisplay) {
+    const QString sCompositor = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+    if (sCompositor.isEmpty()) {
+        return -1;
+    }
+    const std::string sPath = sCompositor.toStdString();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", sDisplay.c_str(), 1);
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        execl(sPath.c_str(), "xcompmgr", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits until the compositing manager started as process pid owns the screen's compositing
+// selection (_NET_WM_CM_S0), or has ended.
+bool waitForCompositor(const std::string& sDisplay, pid_t pid) {
+    std::unique_ptr<xcb_connection_t, x11session::XcbDeleter> c(
+        xcb_connect(sDisplay.c_str(), nullptr));
+    if (xcb_connection_has_error(c.get()) != 0) {
+        return false;
+    }
+    const char* pName = "_NET_WM_CM_S0";
+    auto atom = x11session::reply(xcb_intern_atom_reply(
+        c.get(), xcb_intern_atom(c.get(), 0, static_cast<uint16_t>(std::strlen(pName)), pName),
+        nullptr));
+    if (!atom) {
+        return false;
+    }
+    auto owned = [&] {
+        auto owner = x11session::reply(xcb_get_selection_owner_reply(
+            c.get(), xcb_get_selection_owner(c.get(), atom->atom), nullptr));
+        return owner && owner->owner != XCB_WINDOW_NONE;
+    };
+    auto ended = [pid] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+               info.si_pid != 0;
+    };
+    // Another process, which posts no event here: looked at now and then.
+    return pollUntil([&] { return owned() || ended(); }, 10) && owned();
+}
+
 }  // namespace
 
 // Leaks of system libraries that Qt's X11 platform integration loads: the D-Bus connection it
@@ -1123,6 +1190,8 @@ int main(int argc, char** argv) {
                         &g_session.nScreenHeight);
         } else if (sArg == "--window-manager") {
             g_session.bWindowManager = true;
+        } else if (sArg == "--compositor") {
+            g_session.bCompositor = true;
         }
     }
     if (testing::GTEST_FLAG(list_tests)) {
@@ -1142,6 +1211,15 @@ int main(int argc, char** argv) {
             g_session.sSkip = "openbox did not start";
         }
     }
+    pid_t compositor = -1;
+    if (g_session.sSkip.empty() && g_session.bCompositor) {
+        compositor = startCompositor(xvfb.display());
+        if (compositor <= 0) {
+            g_session.sSkip = "xcompmgr is not installed";
+        } else if (!waitForCompositor(xvfb.display(), compositor)) {
+            g_session.sSkip = "xcompmgr did not start";
+        }
+    }
     int nResult = 0;
     {
         qputenv("QT_QPA_PLATFORM", g_session.sSkip.empty() ? "xcb" : "offscreen");
@@ -1153,9 +1231,11 @@ int main(int argc, char** argv) {
         QApplication app(nArgc, args);
         nResult = RUN_ALL_TESTS();
     }
-    if (wm > 0) {
-        kill(wm, SIGTERM);
-        waitpid(wm, nullptr, 0);
+    for (const pid_t pid : {compositor, wm}) {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
     }
     xvfb.stop();
     return nResult;

@@ -167,9 +167,9 @@ bool makeFolder(const QString& sSamples, const QString& sDir, int nFiles) {
     return true;
 }
 
-// Wheel events (five notches each) on `pView`, at least `nAtLeast` and until `bDone` holds. The
-// page lists 15 more files each time its grid reaches the bottom, one wheel event each; the plain
-// list is given the same events.
+// Wheel events (five notches each) on `pView`, at least `nAtLeast` and until `bDone` holds. Both
+// sides are given the same events: as many as a grid that got one batch of 15 files a turn would
+// need, each side going on until it stands at its end (turns past the end cost next to nothing).
 int wheelsFor(int nFiles) {
     return (nFiles - 40 + 14) / 15 + 2;
 }

@@ -421,7 +421,9 @@ void createOrCompleteSettings() {
         case SettingsFile::Kind::TooLarge:
         case SettingsFile::Kind::NotRegular: {
             // A link, FIFO, device, directory or a file far too large for settings is never read
-            // or written through: it is moved aside and the defaults take its place.
+            // or written through: it is moved aside and the defaults take its place. The user is
+            // told as of any other file that could not be read.
+            report(SettingsProblem::CannotRead);
             const QString sAside = SettingsFile::setAside(sPath);
             if (sAside.isEmpty()) {
                 qWarning().noquote() << "settings file" << sPath

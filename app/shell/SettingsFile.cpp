@@ -266,6 +266,46 @@ void trim(const char*& begin, const char*& end) {
     }
 }
 
+// Makes `sDir` and the folders above it that are missing; the errno of the first that could not be
+// made, or 0.
+int makeFolder(const QString& sDir) {
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(sDir));
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.constData(), &st) == 0) {
+        return 0;
+    }
+    for (int nSlash = path.indexOf('/', 1);; nSlash = path.indexOf('/', nSlash + 1)) {
+        const QByteArray part = nSlash < 0 ? path : path.left(nSlash);
+        const int nInjected =
+            injectedFault(SettingsFile::IoStep::MakeFolder, QFile::decodeName(part));
+        if (nInjected != 0) {
+            return nInjected;
+        }
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST) {
+            return errno;
+        }
+        if (nSlash < 0) {
+            return 0;
+        }
+    }
+}
+
+int syncFolder(const QString& sDir) {
+    const int fd = ::open(QFile::encodeName(sDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int nError = 0;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            nError = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return nError;
+}
+
 bool isValidUtf8(const QByteArray& bytes) {
     if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; })) {
         return true;
@@ -317,6 +357,7 @@ void SettingsFile::read() {
     m_bSetAsideFirst = false;
     parse(QByteArray());
     m_stamp = stampOf(m_sPath);
+    m_unreadable = m_stamp;  // what is set aside, if it cannot be read whole
     const QByteArray path = QFile::encodeName(m_sPath);
     struct stat before {};
     if (::lstat(path.constData(), &before) != 0) {
@@ -397,11 +438,15 @@ QString SettingsFile::fullKey(const Entry& entry) {
                                          : entry.sGroup + QLatin1Char('/') + entry.sKey;
 }
 
-int SettingsFile::indexOf(const QString& sKey) const {
+QString SettingsFile::lookupKey(const QString& sKey) {
     QString sGroup;
     QString sSubKey;
     splitKey(sKey, sGroup, sSubKey);
-    return m_index.value(sGroup == kGeneralGroup ? sSubKey : sKey, -1);
+    return sGroup == kGeneralGroup ? sSubKey : sKey;
+}
+
+int SettingsFile::indexOf(const QString& sKey) const {
+    return m_index.value(lookupKey(sKey), -1);
 }
 
 QVariant SettingsFile::value(const QString& sKey) const {
@@ -481,10 +526,19 @@ void SettingsFile::setValue(const QString& sKey, const QVariant& value) {
         return;
     }
     QByteArray raw = encodeValue(value).toUtf8();
-    // The text of a value that was not valid UTF-8, stored again: keep the bytes it came from.
-    const auto itRaw = m_rawOfLossyText.constFind(raw);
-    if (itRaw != m_rawOfLossyText.constEnd()) {
+    // A value that was not valid UTF-8 reads as a text that stands for many byte strings. The
+    // same text stored again under the same key keeps the bytes that key was read with (two
+    // folders named in Latin-1, "caf\xe9" and "caf\xe8", read as one text and each keeps its
+    // own); under another key (a list that moved up), the bytes of the one value read as it.
+    const auto itRaw = m_lossyRawByKey.constFind(lookupKey(sKey));
+    if (itRaw != m_lossyRawByKey.constEnd() &&
+        encodeValue(decodeRaw(itRaw.value())).toUtf8() == raw) {
         raw = itRaw.value();
+    } else {
+        const QByteArray only = m_lossyRawByText.value(raw);
+        if (!only.isEmpty()) {
+            raw = only;
+        }
     }
     const int nIndex = indexOf(sKey);
     if (nIndex >= 0 && m_entries[nIndex].raw == raw) {
@@ -522,7 +576,8 @@ void SettingsFile::parse(const QByteArray& text) {
     m_index.clear();
     m_groupOrder.clear();
     m_groupIndex.clear();
-    m_rawOfLossyText.clear();
+    m_lossyRawByKey.clear();
+    m_lossyRawByText.clear();
     m_pending.clear();
     m_bChanged = false;
     ++m_nGeneration;
@@ -530,6 +585,10 @@ void SettingsFile::parse(const QByteArray& text) {
     QString sSection;  // "" outside a section and in [General]
     const char* p = text.constData();
     const char* const pEnd = p + text.size();
+    // A byte-order mark (as editors on other systems write UTF-8) is not part of the first line.
+    if (text.startsWith(QByteArrayLiteral("\xEF\xBB\xBF"))) {
+        p += 3;
+    }
     while (p < pEnd) {
         const char* pNewline = static_cast<const char*>(std::memchr(p, '\n', size_t(pEnd - p)));
         const char* begin = p;
@@ -581,8 +640,17 @@ void SettingsFile::parse(const QByteArray& text) {
             continue;
         }
         const QByteArray raw(valueBegin, int(end - valueBegin));
-        if (!isValidUtf8(raw)) {
-            m_rawOfLossyText.insert(encodeValue(decodeRaw(raw)).toUtf8(), raw);
+        if (isValidUtf8(raw)) {
+            m_lossyRawByKey.remove(lookupKey(sKey));
+        } else {
+            m_lossyRawByKey.insert(lookupKey(sKey), raw);
+            const QByteArray text = encodeValue(decodeRaw(raw)).toUtf8();
+            const auto itText = m_lossyRawByText.constFind(text);
+            // A text read from two different byte strings tells neither: an empty entry.
+            m_lossyRawByText.insert(text,
+                                    itText == m_lossyRawByText.constEnd() || itText.value() == raw
+                                        ? raw
+                                        : QByteArray());
         }
         applyValue(sKey, raw);  // a later line of the same key wins
     }
@@ -631,6 +699,9 @@ SettingsFile::WriteJob SettingsFile::prepareWrite() const {
     job.sPath = m_sPath;
     job.text = serialize();
     job.bSetAsideFirst = m_bSetAsideFirst;
+    if (m_bSetAsideFirst) {
+        job.unreadable = m_unreadable;
+    }
     job.nLastChange = m_pending.isEmpty() ? 0 : m_pending.constLast().nSerial;
     job.nGeneration = m_nGeneration;
     return job;
@@ -643,7 +714,7 @@ SettingsFile::WriteResult SettingsFile::writeFile(const WriteJob& job) {
     result.nGeneration = job.nGeneration;
     const QFileInfo info(job.sPath);
     const QString sDir = info.absolutePath();
-    QDir().mkpath(sDir);
+    const int nFolderError = makeFolder(sDir);
 
     mode_t nMode = 0644;
     struct stat existing {};
@@ -662,7 +733,14 @@ SettingsFile::WriteResult SettingsFile::writeFile(const WriteJob& job) {
     const int fd = nError != 0 ? -1 : ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0) {
         nError = nError != 0 ? nError : errno;
-        sFailure = QStringLiteral("cannot create a file in %1: %2").arg(sDir, errnoText(nError));
+        if (nError == ENOENT && nFolderError != 0) {
+            // The folder is missing because it could not be made: that is the reason to name.
+            sFailure = QStringLiteral("cannot create the folder %1: %2")
+                           .arg(sDir, errnoText(nFolderError));
+        } else {
+            sFailure =
+                QStringLiteral("cannot create a file in %1: %2").arg(sDir, errnoText(nError));
+        }
     } else {
         FileStore::holdWhileWriting(fd);  // so the clean-up at start leaves it alone
         nError = injectedFault(IoStep::Write, job.sPath);
@@ -689,7 +767,10 @@ SettingsFile::WriteResult SettingsFile::writeFile(const WriteJob& job) {
             sFailure = QStringLiteral("cannot write %1: %2").arg(job.sPath, errnoText(nError));
         }
     }
-    if (sFailure.isEmpty() && job.bSetAsideFirst && stampOf(job.sPath).bExists) {
+    // Only the very file that could not be read is set aside: a write prepared before the result
+    // of the one that replaced it came back finds the sound file of that one in its place.
+    if (sFailure.isEmpty() && job.bSetAsideFirst && job.unreadable.bExists &&
+        stampOf(job.sPath) == job.unreadable) {
         // What could not be read whole is kept, byte for byte, before it is replaced.
         result.sSetAside = setAside(job.sPath);
         if (result.sSetAside.isEmpty()) {
@@ -717,6 +798,16 @@ SettingsFile::WriteResult SettingsFile::writeFile(const WriteJob& job) {
     }
     result.bWritten = true;
     result.stamp = stampOf(job.sPath);
+    // The rename (and the move aside) are entries of the folder: without this a power loss can
+    // bring back the old file, or neither.
+    nError = injectedFault(IoStep::SyncFolder, sDir);
+    if (nError == 0) {
+        nError = syncFolder(sDir);
+    }
+    if (nError != 0) {
+        qWarning().noquote() << "settings folder" << sDir
+                             << "could not be synced:" << errnoText(nError);
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 // The settings file as plain INI text in UTF-8, in the layout the settings library of Qt writes
 // ("[group]" lines, "key=value", "\\" between the parts of a key inside a group, quoted and
-// escaped strings), read and written without that library.
+// escaped strings), read and written without that library. A byte-order mark at the start is
+// skipped, as that library's reader skips it.
 //
 // The file is read once into this object, in time linear in its size, and every later read is a
 // look-up in memory. Values are kept as the bytes the file holds: a value that is not valid UTF-8
@@ -10,7 +11,8 @@
 // than the file itself. The file is opened only when it is a regular file no larger than
 // kMaxFileBytes; a symbolic link, a FIFO, a device, a socket or a directory is never opened or
 // followed. Writes go to a temporary file in the same folder that is then renamed over the file,
-// so a failed write leaves the old file as it was and a link is replaced, never written through.
+// so a failed write leaves the old file as it was and a link is replaced, never written through;
+// the folder is synced after the rename, so a power loss keeps the new file.
 // A file that could not be read whole (a line not understood, or a regular file that could not be
 // read at all) is moved aside before the first write replaces it.
 #pragma once
@@ -44,7 +46,7 @@ public:
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
     // The steps of reading and writing where a test may make the system refuse.
-    enum class IoStep { OpenRead, CreateTemp, Write, Rename };
+    enum class IoStep { OpenRead, MakeFolder, CreateTemp, Write, Rename, SyncFolder };
     // Returns the errno the step fails with, or 0 to let it run. Empty: no hook.
     using FaultHook = std::function<int(IoStep eStep, const QString& sPath)>;
     static void setFaultHook(FaultHook fnHook);
@@ -101,6 +103,7 @@ public:
         QString sPath;
         QByteArray text;
         bool bSetAsideFirst = false;
+        Stamp unreadable;         // the file to set aside, while it is still in place
         quint64 nLastChange = 0;  // the last change the text holds
         quint64 nGeneration = 0;
     };
@@ -149,6 +152,8 @@ private:
 
     void read();
     int indexOf(const QString& sKey) const;
+    // The key as the index holds it ("General/x" is "x").
+    static QString lookupKey(const QString& sKey);
     void applyValue(const QString& sKey, const QByteArray& raw);
     void applyRemove(const QString& sKey);
     static Stamp stampOf(const QString& sPath);
@@ -165,12 +170,15 @@ private:
     QString m_sSetAside;
     QString m_sWriteError;
     Stamp m_stamp;
+    Stamp m_unreadable;  // the file as read, kept aside before the first write replaces it
     QVector<Entry> m_entries;
     QHash<QString, int> m_index;  // full key -> entry
     QStringList m_groupOrder;
     QHash<QString, int> m_groupIndex;
-    // The bytes of values that are not valid UTF-8, by the bytes their text is written as.
-    QHash<QByteArray, QByteArray> m_rawOfLossyText;
+    // The bytes of values that are not valid UTF-8 as they were read: by key, and by the text
+    // they are written as when only one byte string reads as that text.
+    QHash<QString, QByteArray> m_lossyRawByKey;
+    QHash<QByteArray, QByteArray> m_lossyRawByText;
     QVector<Change> m_pending;
     bool m_bChanged = false;
     quint64 m_nGeneration = 0;  // a new one each time the waiting changes are taken anew

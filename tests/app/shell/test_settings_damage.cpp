@@ -104,7 +104,7 @@ protected:
     QStringList m_log;
     QtMessageHandler m_previous = nullptr;
     QList<Problem> m_problems;
-    int m_nSteps[4] = {};
+    int m_nSteps[int(SettingsFile::IoStep::SyncFolder) + 1] = {};
 };
 
 const QByteArray kUserFile =
@@ -240,6 +240,25 @@ const FileCase kFileCases[] = {
      "",
      {},
      false},
+    {"ByteOrderMark",
+     "\xEF\xBB\xBF" + kUserFile,
+     SettingsFile::IoStep::OpenRead,
+     0,
+     2,
+     {"/media/camera", "/home/u/shots"},
+     "",
+     {},
+     false},
+    {"TwoLatin1FoldersOfOneText",
+     "[software]\ntempunit=1\n[documentpath]\n1\\dir=/media/caf\xe9\n2\\dir=/media/caf\xe8\n"
+     "size=2\n",
+     SettingsFile::IoStep::OpenRead,
+     0,
+     1,
+     {QString::fromUtf8("/media/caf\xef\xbf\xbd"), QString::fromUtf8("/media/caf\xef\xbf\xbd")},
+     "",
+     {},
+     false},
     {"Mode000",
      kUserFile,
      SettingsFile::IoStep::OpenRead,
@@ -258,6 +277,15 @@ const FileCase kFileCases[] = {
      "cannot create a file in",
      {Problem::CannotWrite},
      false},
+    {"FolderSyncFails",
+     kUserFile,
+     SettingsFile::IoStep::SyncFolder,
+     EIO,
+     2,
+     {"/media/camera", "/home/u/shots"},
+     "could not be synced: Input/output error",
+     {},
+     false},
     {"DiskFull",
      kUserFile,
      SettingsFile::IoStep::Write,
@@ -275,14 +303,119 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsFileCaseTest, testing::ValuesIn(kFileCas
                          });
 
 // A folder path that is not valid UTF-8 goes back byte for byte when the library stores its list
-// again, wherever the folder now stands in it.
+// again: where it stays, where it moves up, and beside another folder that reads as the same text.
 TEST_F(SettingsDamageTest, InvalidUtf8FolderKeepsItsBytesWhenTheListIsRewritten) {
-    write("[documentpath]\n1\\dir=/first\n2\\dir=/media/caf\xe9\nsize=2\n");
-    QStringList folders = AppSettings::readDocumentPaths();
-    ASSERT_EQ(folders.size(), 2);
-    folders.removeFirst();
-    AppSettings::writeDocumentPaths(folders);
-    EXPECT_TRUE(read(path()).contains("1\\dir=/media/caf\xe9\n")) << read(path()).constData();
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool bRemoveFirst;
+        QByteArray expected;  // the folder lines afterwards
+    };
+    const Case cases[] = {
+        {"moved up", "[documentpath]\n1\\dir=/first\n2\\dir=/media/caf\xe9\nsize=2\n", true,
+         "1\\dir=/media/caf\xe9\n"},
+        {"two of one text", "[documentpath]\n1\\dir=/a/caf\xe9\n2\\dir=/a/caf\xe8\nsize=2\n", false,
+         "1\\dir=/a/caf\xe9\n2\\dir=/a/caf\xe8\n3\\dir=/added\n"},
+        {"one of them behind another",
+         "[documentpath]\n1\\dir=/x\n2\\dir=/a/caf\xe9\n3\\dir=/a/caf\xe8\nsize=3\n", false,
+         "1\\dir=/x\n2\\dir=/a/caf\xe9\n3\\dir=/a/caf\xe8\n4\\dir=/added\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.file);
+        AppSettings::reloadSettings();
+        QStringList folders = AppSettings::readDocumentPaths();
+        if (c.bRemoveFirst) {
+            folders.removeFirst();
+        } else {
+            folders << "/added";
+        }
+        AppSettings::writeDocumentPaths(folders);
+        EXPECT_TRUE(read(path()).contains(c.expected)) << read(path()).constData();
+        QFile::remove(path());
+    }
+}
+
+// A second background write prepared before the first one's result came back finds the first
+// one's sound file in place: that file is not moved aside, and the file that could not be read
+// is kept once. When the first write failed, the second one keeps the unreadable file itself.
+TEST_F(SettingsDamageTest, OnlyTheUnreadableFileIsMovedAsideByQueuedWrites) {
+    const QByteArray damaged = "[software]\ntempunit=2\nnot a setting\n";
+    for (const bool bFirstFails : {false, true}) {
+        SCOPED_TRACE(bFirstFails ? "first write fails" : "first write succeeds");
+        for (const QString& sName : files()) {
+            QFile::remove(configDir() + "/" + sName);
+        }
+        write(damaged);
+        m_log.clear();
+        SettingsFile store(path());
+        ASSERT_EQ(store.droppedLines(), 1);
+        store.setValue("software/colorizetype", 3);
+        const SettingsFile::WriteJob first = store.prepareWrite();
+        store.setValue("software/colorizetype", 4);
+        const SettingsFile::WriteJob second = store.prepareWrite();
+        refuse(SettingsFile::IoStep::Rename, bFirstFails ? EIO : 0);
+        const SettingsFile::WriteResult firstResult = SettingsFile::writeFile(first);
+        SettingsFile::setFaultHook({});
+        const SettingsFile::WriteResult secondResult = SettingsFile::writeFile(second);
+        EXPECT_EQ(store.finishWrite(firstResult), !bFirstFails);
+        EXPECT_TRUE(store.finishWrite(secondResult));
+        EXPECT_EQ(files(), QStringList({"config.ini", "config.ini.unusable"}));
+        EXPECT_EQ(read(path() + ".unusable"), damaged);
+        EXPECT_TRUE(read(path()).contains("colorizetype=4\n")) << read(path()).constData();
+        EXPECT_EQ(m_log.filter("could not be read whole").size(), 1) << qPrintable(logged());
+    }
+}
+
+// What stands in the settings file's place and is no file to read is moved aside, the defaults
+// take its place, and the user is told as of any other file that could not be read.
+TEST_F(SettingsDamageTest, NoFileInTheSettingsPlaceIsSaid) {
+    enum Kind { TooLarge, Directory, Link };
+    for (const Kind eKind : {TooLarge, Directory, Link}) {
+        SCOPED_TRACE(int(eKind));
+        QDir(configDir()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(configDir()));
+        m_problems.clear();
+        AppSettings::resetProblems();
+        QByteArray big;
+        switch (eKind) {
+            case TooLarge:
+                big = kUserFile + QByteArray(int(SettingsFile::kMaxFileBytes), '\n');
+                write(big);
+                break;
+            case Directory:
+                ASSERT_TRUE(QDir().mkpath(path()));
+                break;
+            case Link:
+                ASSERT_TRUE(QFile::link(m_dir.path() + "/elsewhere.ini", path()));
+                break;
+        }
+        g_nTempUnitType = 99;
+        AppStartup::initApplication();
+        EXPECT_EQ(g_nTempUnitType, 0);
+        EXPECT_EQ(m_problems, QList<Problem>{Problem::CannotRead});
+        EXPECT_TRUE(logged().contains("is not a usable file; moved aside")) << qPrintable(logged());
+        EXPECT_EQ(SettingsFile::inspect(path()), SettingsFile::Kind::Regular);
+        const QFileInfo aside(path() + ".unusable");
+        EXPECT_TRUE(eKind != TooLarge || read(aside.filePath()) == big);
+        EXPECT_EQ(aside.isDir(), eKind == Directory);
+        EXPECT_EQ(aside.isSymLink(), eKind == Link);
+        EXPECT_FALSE(QFile::exists(m_dir.path() + "/elsewhere.ini"));
+    }
+}
+
+// A settings folder that cannot be made is said once, and the log names the refusal, not the
+// missing folder it leaves.
+TEST_F(SettingsDamageTest, FolderThatCannotBeMadeNamesTheRefusal) {
+    ASSERT_TRUE(QDir(configDir()).removeRecursively());
+    refuse(SettingsFile::IoStep::MakeFolder, EACCES);
+    AppStartup::initApplication();
+    AppSettings::saveTempUnit(1);
+    EXPECT_EQ(m_problems, QList<Problem>{Problem::CannotWrite});
+    EXPECT_EQ(
+        m_log.filter("cannot create the folder " + configDir() + ": Permission denied").size(), 1)
+        << qPrintable(logged());
+    EXPECT_FALSE(logged().contains("No such file or directory")) << qPrintable(logged());
 }
 
 // A change that cannot be written is said once, names the real cause in the log once, stays in

@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "AppStartup.h"
 #include "AppWidget.h"
+#include "EndSignals.h"
 #include "SingleApplication.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     if (app.isRunning()) {
         return 0;
     }
+    EndSignals::install();
     AppStartup::initApplication();
     AppSettings::setBackgroundWrites(true);
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
@@ -50,6 +51,16 @@ const QPoint kOnlineButtonCentre(40, kTitleHeight + 16 + 40 + 16 + 20);
 constexpr int kCaptureMenuWidth = 202;
 constexpr int kCaptureMenuHeight = 98;
 const QPoint kTakePhotoButton(1 + 4 + 20, 49 + 24);
+// Its record button, the second of four in a row 200 px wide (4 px margins, 8 px between them).
+const QPoint kRecordButton(1 + 4 + 42 + 8 + 21, 49 + 24);
+// The library's built-in folder, the first row of its folder list.
+const QPoint kPhotoFolderRow(kNavWidth + 40, kTitleHeight + 88);
+// The library's sort button, the last of its tool row (24 px right margin, 32 px wide), in the
+// middle of the row's 56 px; measured from the window's top right corner.
+const QPoint kSortButtonFromTopRight(-(24 + 16), kTitleHeight + 28);
+// The sort popup: its list of keys begins 8 px down, in rows of 40 px; the third is the size.
+constexpr int kSortPopupHeight = 272;
+constexpr int kSortBySizeRowY = 8 + 2 * 40 + 20;
 
 // Grey levels held by at least 100 pixels each.
 int populatedGreyLevels(const std::vector<int>& grey) {
@@ -182,6 +193,62 @@ protected:
             << "something was written into the installed prefix";
     }
 
+    // Sends `nSignal` to the program and waits for its end.
+    void signalAndWait(int nSignal) {
+        ASSERT_EQ(::kill(pid_t(m_process.processId()), nSignal), 0);
+        ASSERT_TRUE(m_process.waitForFinished(kSafetyNetMs)) << "the program did not end";
+    }
+
+    // The duration ffprobe reads from a video's index, in seconds (negative when it reads none).
+    static double probedDuration(const QString& sFile) {
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"),
+                    {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                     "stream=codec_name:format=duration", "-of", "default=nw=1", sFile});
+        if (!probe.waitForFinished(kSafetyNetMs) || probe.exitCode() != 0) {
+            return -1.0;
+        }
+        const QString sOut = QString::fromUtf8(probe.readAllStandardOutput());
+        if (!sOut.contains(QStringLiteral("codec_name=h264"))) {
+            return -1.0;
+        }
+        const int nAt = sOut.indexOf(QStringLiteral("duration="));
+        bool bOk = false;
+        const double fSeconds = sOut.mid(nAt + 9).section('\n', 0, 0).toDouble(&bOk);
+        return nAt >= 0 && bOk ? fSeconds : -1.0;
+    }
+
+    // Starts the program and waits for its window; false when it does not show.
+    bool startAndWaitForWindow(bool bSimulated, X11Driver& x11, xcb_window_t* pWindow,
+                               QRect* pGeometry) {
+        startApp(bSimulated);
+        if (!x11.ok()) {
+            return false;
+        }
+        *pWindow = waitForWindow(x11);
+        int x = 0, y = 0, width = 0, height = 0;
+        if (*pWindow == 0 || !x11.geometry(*pWindow, &x, &y, &width, &height)) {
+            return false;
+        }
+        *pGeometry = QRect(x, y, width, height);
+        return true;
+    }
+
+    // The capture menu's place, once it shows; false when it does not.
+    bool waitForCaptureMenu(X11Driver& x11, QPoint* pTopLeft) {
+        xcb_window_t menu = 0;
+        int mx = 0, my = 0, mw = 0, mh = 0;
+        const bool bShown = lookUntil([&] {
+            menu = x11.findWindowOfSize(kCaptureMenuWidth, kCaptureMenuHeight);
+            return menu != 0;
+        });
+        if (!bShown || !x11.geometry(menu, &mx, &my, &mw, &mh)) {
+            return false;
+        }
+        *pTopLeft = QPoint(mx, my);
+        return true;
+    }
+
     xcb_window_t waitForWindow(X11Driver& x11) {
         xcb_window_t w = 0;
         lookUntil([&] {
@@ -205,13 +272,11 @@ protected:
 };
 
 TEST_F(E2eRun, LivePageShowsTheSimulatedCamerasMovingPictureAndTakesAPhoto) {
-    startApp(true);
     X11Driver x11(m_xvfb.display());
-    ASSERT_TRUE(x11.ok());
-    const xcb_window_t w = waitForWindow(x11);
-    ASSERT_NE(w, 0u) << "no window titled \"Vexmor 2.0\"";
-    int x = 0, y = 0, width = 0, height = 0;
-    ASSERT_TRUE(x11.geometry(w, &x, &y, &width, &height));
+    xcb_window_t w = 0;
+    QRect window;
+    ASSERT_TRUE(startAndWaitForWindow(true, x11, &w, &window)) << "no window titled \"Vexmor 2.0\"";
+    const int x = window.x(), y = window.y(), width = window.width(), height = window.height();
     ASSERT_GT(width, kNavWidth);
     ASSERT_GT(height, kTitleHeight);
 
@@ -234,14 +299,9 @@ TEST_F(E2eRun, LivePageShowsTheSimulatedCamerasMovingPictureAndTakesAPhoto) {
     })) << "the picture does not move";
 
     // The capture menu's first button takes a photo, which lands in the user's pictures folder.
-    xcb_window_t menu = 0;
-    ASSERT_TRUE(lookUntil([&] {
-        menu = x11.findWindowOfSize(kCaptureMenuWidth, kCaptureMenuHeight);
-        return menu != 0;
-    })) << "no capture menu";
-    int mx = 0, my = 0, mw = 0, mh = 0;
-    ASSERT_TRUE(x11.geometry(menu, &mx, &my, &mw, &mh));
-    x11.click(mx + kTakePhotoButton.x(), my + kTakePhotoButton.y());
+    QPoint menu;
+    ASSERT_TRUE(waitForCaptureMenu(x11, &menu)) << "no capture menu";
+    x11.click(menu.x() + kTakePhotoButton.x(), menu.y() + kTakePhotoButton.y());
     const QString sPhotoDir = home() + "/Pictures/Vexmor/Photo";
     QStringList photos;
     lookUntil([&] {
@@ -261,12 +321,106 @@ TEST_F(E2eRun, LivePageShowsTheSimulatedCamerasMovingPictureAndTakesAPhoto) {
     expectUserFilesOnly();
 }
 
-TEST_F(E2eRun, OpensAndClosesWithoutACamera) {
-    startApp(false);
+// A logout or shutdown sends SIGTERM: the program ends as its close does, and the recording in
+// progress is finished with the whole length recorded up to the signal. The program records in
+// real time, so the recording is given a few real seconds.
+TEST_F(E2eRun, SigtermFinishesTheRecordingWithItsWholeLength) {
+    if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty()) {
+        VEXMOR_MISSING_PREREQUISITE(std::string("ffprobe is not installed"));
+    }
     X11Driver x11(m_xvfb.display());
-    ASSERT_TRUE(x11.ok());
-    const xcb_window_t w = waitForWindow(x11);
-    ASSERT_NE(w, 0u) << "no window titled \"Vexmor 2.0\"";
+    xcb_window_t w = 0;
+    QRect window;
+    ASSERT_TRUE(startAndWaitForWindow(true, x11, &w, &window)) << "no window titled \"Vexmor 2.0\"";
+    const int x = window.x(), y = window.y(), width = window.width(), height = window.height();
+    x11.click(x + kOnlineButtonCentre.x(), y + kOnlineButtonCentre.y());
+    const int ax = qMax(0, x + kNavWidth);
+    const int ay = qMax(0, y + kTitleHeight);
+    const int aw = qMin(kScreenWidth, x + width) - ax;
+    const int ah = qMin(kScreenHeight, y + height) - ay;
+    ASSERT_TRUE(lookUntil([&] { return populatedGreyLevels(x11.grab(ax, ay, aw, ah)) > 100; }))
+        << "the live page shows no thermal picture";
+    QPoint menu;
+    ASSERT_TRUE(waitForCaptureMenu(x11, &menu)) << "no capture menu";
+
+    const QString sPhotoDir = home() + "/Pictures/Vexmor/Photo";
+    QElapsedTimer clock;
+    clock.start();
+    const double fClickS = clock.nsecsElapsed() / 1e9;
+    x11.click(menu.x() + kRecordButton.x(), menu.y() + kRecordButton.y());
+    QStringList videos;
+    ASSERT_TRUE(lookUntil([&] {
+        videos = QDir(sPhotoDir).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+        return !videos.isEmpty();
+    })) << "no recording in "
+        << sPhotoDir.toStdString();
+    const double fSeenS = clock.nsecsElapsed() / 1e9;
+    ASSERT_TRUE(lookUntil([&] { return clock.nsecsElapsed() / 1e9 - fSeenS >= 4.0; }));
+    const double fSignalS = clock.nsecsElapsed() / 1e9;
+    signalAndWait(SIGTERM);
+    const double fEndS = clock.nsecsElapsed() / 1e9;
+    EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_process.exitCode(), 0);
+
+    ASSERT_EQ(videos.size(), 1);
+    const double fSeconds = probedDuration(sPhotoDir + "/" + videos.front());
+    // Begun between the click and the file's showing, ended between the signal and the end; a
+    // frame (40 ms) of rounding either way.
+    EXPECT_GE(fSeconds, fSignalS - fSeenS - 0.04);
+    EXPECT_LE(fSeconds, fEndS - fClickS + 0.04);
+    expectUserFilesOnly();
+}
+
+// A settings change followed at once by SIGTERM is in the file: the end waits for the write.
+TEST_F(E2eRun, SettingsChangeFollowedAtOnceBySigtermIsInTheFile) {
+    X11Driver x11(m_xvfb.display());
+    xcb_window_t w = 0;
+    QRect window;
+    ASSERT_TRUE(startAndWaitForWindow(false, x11, &w, &window))
+        << "no window titled \"Vexmor 2.0\"";
+    const int x = window.x(), y = window.y(), width = window.width();
+    const QString sSettings = home() + "/.config/vexmor/config.ini";
+    ASSERT_TRUE(lookUntil([&] {
+        QFile file(sSettings);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("filesorttype=0\n");
+    }));
+
+    xcb_window_t popup = 0;
+    int px = 0, py = 0, pw = 0, ph = 0;
+    int nLook = 0;
+    ASSERT_TRUE(lookUntil([&] {
+        // The folder's files with their tool row, then the sort button (again now and then: the
+        // program may not have taken the first clicks yet).
+        if (nLook++ % 20 == 0) {
+            x11.click(x + kPhotoFolderRow.x(), y + kPhotoFolderRow.y());
+            x11.click(x + width + kSortButtonFromTopRight.x(), y + kSortButtonFromTopRight.y());
+        }
+        popup = x11.findViewable([&](xcb_window_t c) {
+            return x11.geometry(c, &px, &py, &pw, &ph) && ph == kSortPopupHeight && pw >= 200;
+        });
+        return popup != 0;
+    })) << "no sort popup";
+    const std::vector<int> before = x11.grab(px, py, pw, ph);
+    x11.click(px + pw / 2, py + kSortBySizeRowY);
+    // The tick moves to the chosen row once the program has taken the choice.
+    ASSERT_TRUE(lookUntil([&] {
+        const std::vector<int> now = x11.grab(px, py, pw, ph);
+        return now.empty() || differingPixels(before, now) > 20;
+    }));
+    signalAndWait(SIGTERM);
+    EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_process.exitCode(), 0);
+    QFile file(sSettings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("filesorttype=2\n"));
+}
+
+TEST_F(E2eRun, OpensAndClosesWithoutACamera) {
+    X11Driver x11(m_xvfb.display());
+    xcb_window_t w = 0;
+    QRect window;
+    ASSERT_TRUE(startAndWaitForWindow(false, x11, &w, &window))
+        << "no window titled \"Vexmor 2.0\"";
     closeAndExpectCleanExit(x11, w);
     expectUserFilesOnly();
     // The library's built-in folder was made on first use.

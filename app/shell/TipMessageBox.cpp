@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegExp>
@@ -186,6 +187,7 @@ void TipMessageBox::retranslateUi() {
 void TipMessageBox::changeEvent(QEvent* pEvent) {
     if (pEvent->type() == QEvent::LanguageChange) {
         retranslateUi();
+        fitHeightToText();
     }
     QDialog::changeEvent(pEvent);
 }
@@ -222,6 +224,23 @@ void TipMessageBox::setMessageInfo(QString sTitle, QString sMessage) {
     m_pLabelMessageInfoTitle->setText(sTitle);
     m_pLabelMessageInfo->setText(sMessage);
     m_pBtnYesInfo->setFocus();
+    fitHeightToText();
+}
+
+void TipMessageBox::fitHeightToText() {
+    // A wrapped text needs more lines in some languages than the designed height holds: the box
+    // grows downwards (its top left stays) so that every line shows whole.
+    QLayout* pLayout = layout();
+    if (pLayout == nullptr) {
+        return;
+    }
+    pLayout->activate();
+    const int nNeeded = pLayout->hasHeightForWidth() ? pLayout->totalHeightForWidth(width())
+                                                     : pLayout->totalSizeHint().height();
+    const int nHeight = qMax(kBoxHeight, nNeeded);
+    if (nHeight != height()) {
+        resize(width(), nHeight);
+    }
 }
 
 void TipMessageBox::setRenameText(QString sFileName) {

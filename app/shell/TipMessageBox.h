@@ -50,6 +50,7 @@ private:
     void setupUi();
     void retranslateUi();
     void showRenameLimit();
+    void fitHeightToText();
     QPushButton* makeButton(const char* objectName, QWidget* pParent);
     QLabel* makeLabel(const char* objectName, bool bIsTitle, QWidget* pParent);
 

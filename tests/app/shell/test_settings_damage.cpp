@@ -547,6 +547,34 @@ TEST(SettingsNoticeText, TranslatedInEveryLanguage) {
     }
 }
 
+// The notice box shows every line of its text, and its button below it, in every language.
+TEST(SettingsNoticeText, BoxShowsTheWholeTextInEveryLanguage) {
+    const char* const keys[] = {"en", "ja", "ru", "de", "es", "pt",    "fr",
+                                "it", "pl", "cs", "uk", "nl", "zh_TW", "zh_CN"};
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral(":/translation/Language_%1").arg(key)));
+        QCoreApplication::installTranslator(&translator);
+        for (const Problem eProblem : {Problem::CannotRead, Problem::CannotWrite}) {
+            TipMessageBox box;
+            box.setMessageType(TipMessageBox::MessageType_Info);
+            box.setMessageInfo(SettingsNotice::titleText(), SettingsNotice::messageText(eProblem));
+            box.show();
+            QCoreApplication::processEvents();
+            auto* pLabel = box.findChild<QLabel*>("labelMessageInfo");
+            auto* pButton = box.findChild<QWidget*>("btnYesInfo");
+            ASSERT_TRUE(pLabel != nullptr && pButton != nullptr);
+            EXPECT_LE(pLabel->heightForWidth(pLabel->width()), pLabel->height());
+            const QRect label(pLabel->mapTo(&box, QPoint(0, 0)), pLabel->size());
+            const QRect button(pButton->mapTo(&box, QPoint(0, 0)), pButton->size());
+            EXPECT_LE(label.bottom(), button.top());
+            EXPECT_TRUE(box.rect().contains(button)) << button.bottom() << " " << box.height();
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
 // Where the settings go when the environment is incomplete: HOME unset takes the home folder from
 // the password database, and an XDG variable that is not an absolute path is ignored.
 TEST(SettingsPlace, HomeAndXdgVariables) {

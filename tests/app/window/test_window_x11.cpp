@@ -28,7 +28,9 @@
 #include <QStandardPaths>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
+#include <QTranslator>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -70,6 +72,7 @@
 #include "QSettingMenuItemWidget.h"
 #include "QVideoMenuDialog.h"
 #include "QVideoViewWidget.h"
+#include "SettingsNotice.h"
 #include "TipMessageBox.h"
 #include "ToastTip.h"
 #include "lx48_fixture.h"
@@ -1097,6 +1100,46 @@ TEST_F(X11Test, CloseQuestionOverTheDimmedWindow) {
     EXPECT_TRUE(app.isVisible());
     // Afterwards the window is back as it was.
     ASSERT_TRUE(processUntil([&] { return grabScreen(windowRect) == before; }));
+}
+
+// A settings file that could not be read is said over the window in a box that shows every line
+// of its text, in the language whose text is longest.
+TEST_F(X11Test, SettingsNoticeShowsItsWholeTextOverTheWindow) {
+    usbsim_bus_clear();
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/translation/Language_de")));
+    QCoreApplication::installTranslator(&german);
+    AppWidget app;
+    SettingsNotice notice(&app);
+    {
+        QFile file(AppPaths::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("a line that is no setting\n");
+    }
+    AppSettings::resetProblems();
+    AppSettings::reloadSettings();
+    AppSettings::settings();
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
+    ASSERT_TRUE(waitUntil([&] { return notice.shownBox() != nullptr; }));
+    TipMessageBox* pBox = notice.shownBox();
+    ASSERT_TRUE(waitShown(pBox, 0));
+    const QRect boxRect = serverFrameRect(pBox);
+    QImage shot;
+    ASSERT_TRUE(waitSettled(
+        shot, [&] { return grabScreen(app.frameGeometry().intersected(screenGeometry())); },
+        [](const QImage&) { return true; }));
+    saveGrab(shot, QStringLiteral("settings-notice"));
+    auto* pLabel = pBox->findChild<QLabel*>(QStringLiteral("labelMessageInfo"));
+    auto* pButton = pBox->findChild<QWidget*>(QStringLiteral("btnYesInfo"));
+    ASSERT_TRUE(pLabel != nullptr && pButton != nullptr);
+    EXPECT_EQ(pLabel->text(),
+              SettingsNotice::messageText(AppSettings::SettingsProblem::CannotRead));
+    EXPECT_LE(pLabel->heightForWidth(pLabel->width()), pLabel->height());
+    EXPECT_TRUE(boxRect.contains(QRect(pButton->mapToGlobal(QPoint(0, 0)), pButton->size())));
+    EXPECT_TRUE(screenGeometry().contains(boxRect));
+    pBox->close();
+    QCoreApplication::removeTranslator(&german);
 }
 
 // Starts openbox on the display, with its files in sHome; its process id, or -1.

@@ -290,22 +290,6 @@ int makeFolder(const QString& sDir) {
     }
 }
 
-int syncFolder(const QString& sDir) {
-    const int fd = ::open(QFile::encodeName(sDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    int nError = 0;
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            nError = errno;
-            break;
-        }
-    }
-    ::close(fd);
-    return nError;
-}
-
 bool isValidUtf8(const QByteArray& bytes) {
     if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; })) {
         return true;
@@ -712,102 +696,59 @@ SettingsFile::WriteResult SettingsFile::writeFile(const WriteJob& job) {
     result.sPath = job.sPath;
     result.nLastChange = job.nLastChange;
     result.nGeneration = job.nGeneration;
-    const QFileInfo info(job.sPath);
-    const QString sDir = info.absolutePath();
+    const QString sDir = QFileInfo(job.sPath).absolutePath();
     const int nFolderError = makeFolder(sDir);
-
-    mode_t nMode = 0644;
-    struct stat existing {};
-    if (::lstat(QFile::encodeName(job.sPath).constData(), &existing) == 0 &&
-        S_ISREG(existing.st_mode)) {
-        nMode = existing.st_mode & 0777;
-        // A file we could not read keeps our own access to the one that replaces it.
-        nMode |= S_IRUSR | S_IWUSR;
-    }
-
-    // Written beside the file and renamed over it: the old file stays whole until the new one is,
-    // and a link standing at the path is replaced, never written through.
-    QByteArray tempName = QFile::encodeName(FileStore::temporaryTemplate(job.sPath));
-    QString sFailure;
-    int nError = injectedFault(IoStep::CreateTemp, sDir);
-    const int fd = nError != 0 ? -1 : ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0) {
-        nError = nError != 0 ? nError : errno;
-        if (nError == ENOENT && nFolderError != 0) {
-            // The folder is missing because it could not be made: that is the reason to name.
-            sFailure = QStringLiteral("cannot create the folder %1: %2")
-                           .arg(sDir, errnoText(nFolderError));
-        } else {
-            sFailure =
-                QStringLiteral("cannot create a file in %1: %2").arg(sDir, errnoText(nError));
-        }
-    } else {
-        FileStore::holdWhileWriting(fd);  // so the clean-up at start leaves it alone
-        nError = injectedFault(IoStep::Write, job.sPath);
-        qint64 nDone = 0;
-        while (nError == 0 && nDone < job.text.size()) {
-            const ssize_t n =
-                ::write(fd, job.text.constData() + nDone, size_t(job.text.size() - nDone));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                nError = n < 0 ? errno : ENOSPC;
-                break;
-            }
-            nDone += n;
-        }
-        if (nError == 0 && (::fchmod(fd, nMode) != 0 || ::fsync(fd) != 0)) {
-            nError = errno;
-        }
-        if (::close(fd) != 0 && nError == 0) {
-            nError = errno;
-        }
-        if (nError != 0) {
-            sFailure = QStringLiteral("cannot write %1: %2").arg(job.sPath, errnoText(nError));
-        }
-    }
-    // Only the very file that could not be read is set aside: a write prepared before the result
-    // of the one that replaced it came back finds the sound file of that one in its place.
-    if (sFailure.isEmpty() && job.bSetAsideFirst && job.unreadable.bExists &&
-        stampOf(job.sPath) == job.unreadable) {
-        // What could not be read whole is kept, byte for byte, before it is replaced.
-        result.sSetAside = setAside(job.sPath);
-        if (result.sSetAside.isEmpty()) {
-            sFailure = QStringLiteral("cannot move %1 aside before replacing it").arg(job.sPath);
-        } else {
-            qWarning().noquote() << "settings file" << job.sPath << "could not be read whole;"
-                                 << "moved aside to" << result.sSetAside
-                                 << "before it is written again";
-        }
-    }
-    if (sFailure.isEmpty()) {
-        nError = injectedFault(IoStep::Rename, job.sPath);
-        if (nError != 0 ||
-            ::rename(tempName.constData(), QFile::encodeName(job.sPath).constData()) != 0) {
-            nError = nError != 0 ? nError : errno;
-            sFailure = QStringLiteral("cannot replace %1: %2").arg(job.sPath, errnoText(nError));
-        }
-    }
-    if (!sFailure.isEmpty()) {
-        if (fd >= 0) {
-            ::unlink(tempName.constData());
-        }
-        result.sFailure = sFailure;
+    if (nFolderError != 0) {
+        result.sFailure =
+            QStringLiteral("cannot create the folder %1: %2").arg(sDir, errnoText(nFolderError));
         return result;
     }
+    // What could not be read whole is kept, byte for byte, before it is replaced: only that very
+    // file, though. A write prepared before the result of the one that replaced it came back
+    // finds the sound file of that one in its place.
+    const QByteArray path = QFile::encodeName(job.sPath);
+    if (job.bSetAsideFirst && stampOf(job.sPath).sameFileMovedFrom(job.unreadable)) {
+        result.sSetAside = setAside(job.sPath);
+        if (result.sSetAside.isEmpty()) {
+            result.sFailure =
+                QStringLiteral("cannot move %1 aside before replacing it").arg(job.sPath);
+            return result;
+        }
+    }
+    // Written beside the file, synced and renamed over it, the folder synced after: the old file
+    // stays whole until the new one is, a power loss keeps the new one, and a link standing at
+    // the path is replaced, never written through.
+    const FileStore::WriteResult written =
+        FileStore::replaceFile(job.sPath, {job.text}, [&](FileStore::WriteStep eStep, int nPiece) {
+            switch (eStep) {
+                case FileStore::WriteStep::Create:
+                    return injectedFault(IoStep::CreateTemp, sDir);
+                case FileStore::WriteStep::Write:
+                    return nPiece == 0 ? injectedFault(IoStep::Write, job.sPath) : 0;
+                case FileStore::WriteStep::Rename:
+                    return injectedFault(IoStep::Rename, job.sPath);
+                case FileStore::WriteStep::Sync:
+                    break;
+            }
+            return 0;
+        });
+    if (!written.bOk) {
+        // The file set aside goes back to its place (to be set aside by the next write).
+        if (!result.sSetAside.isEmpty() &&
+            ::renameat2(AT_FDCWD, QFile::encodeName(result.sSetAside).constData(), AT_FDCWD,
+                        path.constData(), RENAME_NOREPLACE) == 0) {
+            result.sSetAside.clear();
+        }
+        result.sFailure = written.sFailure;
+        return result;
+    }
+    if (!result.sSetAside.isEmpty()) {
+        qWarning().noquote() << "settings file" << job.sPath << "could not be read whole;"
+                             << "moved aside to" << result.sSetAside
+                             << "before it was written again";
+    }
     result.bWritten = true;
-    result.stamp = stampOf(job.sPath);
-    // The rename (and the move aside) are entries of the folder: without this a power loss can
-    // bring back the old file, or neither.
-    nError = injectedFault(IoStep::SyncFolder, sDir);
-    if (nError == 0) {
-        nError = syncFolder(sDir);
-    }
-    if (nError != 0) {
-        qWarning().noquote() << "settings folder" << sDir
-                             << "could not be synced:" << errnoText(nError);
-    }
+    result.stamp = written.stamp;
     return result;
 }
 

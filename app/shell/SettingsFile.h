@@ -46,7 +46,7 @@ public:
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
     // The steps of reading and writing where a test may make the system refuse.
-    enum class IoStep { OpenRead, MakeFolder, CreateTemp, Write, Rename, SyncFolder };
+    enum class IoStep { OpenRead, MakeFolder, CreateTemp, Write, Rename };
     // Returns the errno the step fails with, or 0 to let it run. Empty: no hook.
     using FaultHook = std::function<int(IoStep eStep, const QString& sPath)>;
     static void setFaultHook(FaultHook fnHook);

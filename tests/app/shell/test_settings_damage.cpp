@@ -104,7 +104,7 @@ protected:
     QStringList m_log;
     QtMessageHandler m_previous = nullptr;
     QList<Problem> m_problems;
-    int m_nSteps[int(SettingsFile::IoStep::SyncFolder) + 1] = {};
+    int m_nSteps[int(SettingsFile::IoStep::Rename) + 1] = {};
 };
 
 const QByteArray kUserFile =
@@ -276,15 +276,6 @@ const FileCase kFileCases[] = {
      {"/media/camera", "/home/u/shots"},
      "cannot create a file in",
      {Problem::CannotWrite},
-     false},
-    {"FolderSyncFails",
-     kUserFile,
-     SettingsFile::IoStep::SyncFolder,
-     EIO,
-     2,
-     {"/media/camera", "/home/u/shots"},
-     "could not be synced: Input/output error",
-     {},
      false},
     {"DiskFull",
      kUserFile,

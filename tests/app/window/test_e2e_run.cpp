@@ -400,13 +400,24 @@ TEST_F(E2eRun, SettingsChangeFollowedAtOnceBySigtermIsInTheFile) {
         });
         return popup != 0;
     })) << "no sort popup";
-    const std::vector<int> before = x11.grab(px, py, pw, ph);
-    x11.click(px + pw / 2, py + kSortBySizeRowY);
-    // The tick moves to the chosen row once the program has taken the choice.
+    // The popup as painted: two looks in a row the same, and more than its background.
+    std::vector<int> before;
     ASSERT_TRUE(lookUntil([&] {
         const std::vector<int> now = x11.grab(px, py, pw, ph);
+        const bool bSettled = !now.empty() && now == before && populatedGreyLevels(now) > 1;
+        before = now;
+        return bSettled;
+    })) << "the sort popup is never painted";
+    // The tick moves to the chosen row once the program has taken the choice (the click is
+    // repeated now and then: choosing the same row again changes nothing).
+    nLook = 0;
+    ASSERT_TRUE(lookUntil([&] {
+        if (nLook++ % 20 == 0) {
+            x11.click(px + pw / 2, py + kSortBySizeRowY);
+        }
+        const std::vector<int> now = x11.grab(px, py, pw, ph);
         return now.empty() || differingPixels(before, now) > 20;
-    }));
+    })) << "the choice never shows";
     signalAndWait(SIGTERM);
     EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_process.exitCode(), 0);

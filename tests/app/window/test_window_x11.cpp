@@ -1121,7 +1121,7 @@ TEST_F(X11Test, SettingsNoticeShowsItsWholeTextOverTheWindow) {
     AppSettings::settings();
     app.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app, kSafetyNetMs));
-    ASSERT_TRUE(waitUntil([&] { return notice.shownBox() != nullptr; }));
+    ASSERT_TRUE(processUntil([&] { return notice.shownBox() != nullptr; }));
     TipMessageBox* pBox = notice.shownBox();
     ASSERT_TRUE(waitShown(pBox, 0));
     const QRect boxRect = serverFrameRect(pBox);

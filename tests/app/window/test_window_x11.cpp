@@ -1124,7 +1124,7 @@ TEST_F(X11Test, SettingsNoticeShowsItsWholeTextOverTheWindow) {
     ASSERT_TRUE(processUntil([&] { return notice.shownBox() != nullptr; }));
     TipMessageBox* pBox = notice.shownBox();
     ASSERT_TRUE(waitShown(pBox, 0));
-    const QRect boxRect = serverFrameRect(pBox);
+    const QRect boxRect = serverRect(pBox);
     QImage shot;
     ASSERT_TRUE(waitSettled(
         shot, [&] { return grabScreen(app.frameGeometry().intersected(screenGeometry())); },

@@ -1030,8 +1030,11 @@ TEST_F(OfflinePage, DamagedVideosAreSaidAndShowNothingOfAnotherFile) {
     ASSERT_NE(pPlay, nullptr);
     for (const auto& video : videos) {
         SCOPED_TRACE(video.kind);
-        // The sound recording first: its picture, length and play button are there to lose.
+        // The sound recording first: its picture, length and play button are there to lose. The
+        // import makes both tiles on this thread.
+        const double dImportStart = threadOwnMs();
         import({sSound, video.sPath});
+        EXPECT_LE(threadOwnMs() - dImportStart, 1000.0);
         ASSERT_EQ(page->getFileMode(), 1);
         QListWidget* pList = page->getVideoList();
         ASSERT_EQ(pList->count(), 2);

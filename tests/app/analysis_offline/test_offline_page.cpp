@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <cstring>
 #include <ctime>
 
 #include "AppSettings.h"
@@ -651,6 +652,24 @@ struct DamagedPhoto {
     std::function<QByteArray()> fnChangeWhileOpen;
 };
 
+// Whether the file holds exactly `bytes`, read piece by piece: a copy of a large file for each
+// look would be counted against the memory bound.
+bool fileHolds(const QString& sPath, const QByteArray& bytes) {
+    QFile file(sPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size()) {
+        return false;
+    }
+    char piece[64 * 1024];
+    for (qint64 nPos = 0; nPos < bytes.size();) {
+        const qint64 n = file.read(piece, sizeof(piece));
+        if (n <= 0 || std::memcmp(piece, bytes.constData() + nPos, size_t(n)) != 0) {
+            return false;
+        }
+        nPos += n;
+    }
+    return true;
+}
+
 // Dates a file back, so that any later write gives it another modification time.
 void dateBack(const QString& sPath) {
     const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -869,7 +888,7 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
             }
             RulerParam ruler;
             EXPECT_FALSE(pLeft->SavePhoto(&ruler, photo.sPath));
-            EXPECT_EQ(readWholeFile(photo.sPath), before);
+            EXPECT_TRUE(fileHolds(photo.sPath, before));
         }
 
         // Save as: a new file of what was read, never of what stands at the path now.
@@ -890,7 +909,7 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
             EXPECT_TRUE(refresh.isEmpty());
             EXPECT_EQ(QDir(sOut).entryList(QDir::Files), listBefore);
         }
-        EXPECT_EQ(readWholeFile(photo.sPath), before);
+        EXPECT_TRUE(fileHolds(photo.sPath, before));
 
         // Comparison on the offline page.
         page->slot_btnOfflineContrast(true);
@@ -933,7 +952,7 @@ TEST_F(OfflinePage, DamagedPhotosAreNeverWrittenAndCostBoundedWork) {
             EXPECT_FALSE(pLiveRight->isHaveTempData());
         }
 
-        EXPECT_EQ(readWholeFile(photo.sPath), before);
+        EXPECT_TRUE(fileHolds(photo.sPath, before));
         // Memory: the file twice and the pictures, with room for the widgets' own.
         EXPECT_LE(maxRssBytes() - nRssBefore, 2 * before.size() + 64ll * 1024 * 1024);
         page->on_btnDeleteFileItem_clicked();

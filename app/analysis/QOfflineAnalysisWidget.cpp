@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
@@ -23,6 +22,7 @@
 #include "AppPaths.h"
 #include "AppSettings.h"
 #include "FfmpegLibraries.h"
+#include "FolderQuestion.h"
 #include "OfflineCsvExport.h"
 #include "PublicDefsData.h"
 #include "QCameraGraphicsView.h"
@@ -37,21 +37,9 @@ namespace {
 
 constexpr int kToastYOffset = 83;
 
-QOfflineAnalysisWidget::DirectoryChooser& directoryChooser() {
-    static QOfflineAnalysisWidget::DirectoryChooser chooser;
-    return chooser;
-}
-
 std::function<void()>& tilePauseHook() {
     static std::function<void()> hook;
     return hook;
-}
-
-QString chooseDirectory(QWidget* pParent, const QString& sCaption, const QString& sDir) {
-    if (directoryChooser()) {
-        return directoryChooser()(pParent, sCaption, sDir);
-    }
-    return QFileDialog::getExistingDirectory(pParent, sCaption, sDir, QFileDialog::ShowDirsOnly);
 }
 
 QString unitSymbol() {
@@ -94,10 +82,6 @@ QOfflineAnalysisWidget::~QOfflineAnalysisWidget() {
         delete m_pVideoViewWidgetContrast;
     }
     m_pVideoViewWidgetContrast = nullptr;
-}
-
-void QOfflineAnalysisWidget::setDirectoryChooser(DirectoryChooser chooser) {
-    directoryChooser() = std::move(chooser);
 }
 
 void QOfflineAnalysisWidget::setTilePauseHook(std::function<void()> hook) {
@@ -546,7 +530,10 @@ void QOfflineAnalysisWidget::slot_btnOfflineSaveAs() {
     if (m_nFileMode != 0 || !m_bIsShowPhoto || m_curFileItemInfo.sFilePath.isEmpty()) {
         return;
     }
-    const QString sDir = chooseDirectory(this, tr("另存为"), QString());
+    // Where the user found the photo; the folder question never starts in the process's current
+    // directory, which is whatever started the program.
+    const QString sDir =
+        FolderQuestion::ask(this, tr("另存为"), AppPaths::saveAsDir(m_curFileItemInfo.sFilePath));
     if (sDir.isEmpty()) {
         return;
     }
@@ -580,7 +567,7 @@ void QOfflineAnalysisWidget::slot_btnOfflineExportCVS() {
         blocks.push_back({m_sContrastFileName, m_pTempValueWidgetContrast->getTempValueItemData(),
                           m_pVideoViewWidgetContrast->getTempData()});
     }
-    const QString sDir = chooseDirectory(nullptr, tr("请选择保存目录"), AppPaths::exportDir());
+    const QString sDir = FolderQuestion::ask(nullptr, tr("请选择保存目录"), AppPaths::exportDir());
     if (sDir.isEmpty()) {
         return;
     }

@@ -50,11 +50,6 @@ public:
 
     void setPageActive(bool bIsActive);
 
-    // The two directory questions (save as, CSV target) go through this; tests replace it. An
-    // empty function restores the file dialog.
-    using DirectoryChooser =
-        std::function<QString(QWidget* pParent, const QString& sCaption, const QString& sDir)>;
-    static void setDirectoryChooser(DirectoryChooser chooser);
     // The short pause before each tile is made (10 ms of events without user input); tests
     // replace it. An empty function restores it.
     static void setTilePauseHook(std::function<void()> hook);

@@ -7,7 +7,6 @@
 #include <QCursor>
 #include <QDebug>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
@@ -28,6 +27,7 @@
 
 #include "AppPaths.h"
 #include "AppSettings.h"
+#include "FolderQuestion.h"
 #include "MaskLayerDialog.h"
 #include "PopupPlacement.h"
 #include "QDocumentImportTip.h"
@@ -541,8 +541,9 @@ void QDocumentWidget::on_listWidgetDirectory_itemClicked(QListWidgetItem* item) 
 }
 
 void QDocumentWidget::on_btnImportFile_clicked() {
-    const QString sPath = QFileDialog::getExistingDirectory(
-        nullptr, tr("选择文件夹"), QDir::currentPath(), QFileDialog::ShowDirsOnly);
+    // The pictures folder, where a camera's and the user's photos are; never the process's
+    // current directory, which is whatever started the program.
+    const QString sPath = FolderQuestion::ask(nullptr, tr("选择文件夹"), AppPaths::importDir());
     if (sPath.isEmpty()) {
         return;
     }

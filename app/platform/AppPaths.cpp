@@ -28,6 +28,7 @@ struct Overrides {
     QString sSettings;
     QString sPhoto;
     QString sExport;
+    QString sImport;
     QString sLegacy;
 };
 Overrides g_overrides;
@@ -79,6 +80,13 @@ QString standardDir(QStandardPaths::StandardLocation location, const QString& sF
     const QString sDir = QStandardPaths::writableLocation(location);
     return sDir.isEmpty() || !QDir::isAbsolutePath(sDir) ? homeDir() + QLatin1Char('/') + sFallback
                                                          : cleanDir(sDir);
+}
+
+// A standard location that a folder question starts in, made when the system has not made it yet
+// (as the photo folder is made by its first user); home only when it cannot be made.
+QString startDir(QStandardPaths::StandardLocation location, const QString& sFallback) {
+    const QString sDir = standardDir(location, sFallback);
+    return QDir().mkpath(sDir) ? sDir : homeDir();
 }
 
 }  // namespace
@@ -164,11 +172,26 @@ QString exportDir() {
     if (!sOverride.isEmpty()) {
         return sOverride;
     }
-    // The documents folder, made when the system has not made it yet (as the photo folder is
-    // made by its first user); home only when it cannot be made.
-    const QString sDocuments =
-        standardDir(QStandardPaths::DocumentsLocation, QStringLiteral("Documents"));
-    return QDir().mkpath(sDocuments) ? sDocuments : homeDir();
+    return startDir(QStandardPaths::DocumentsLocation, QStringLiteral("Documents"));
+}
+
+QString importDir() {
+    const QString sOverride = overrideOf(&Overrides::sImport);
+    if (!sOverride.isEmpty()) {
+        return sOverride;
+    }
+    return startDir(QStandardPaths::PicturesLocation, QStringLiteral("Pictures"));
+}
+
+QString saveAsDir(const QString& sPhotoPath) {
+    if (!sPhotoPath.isEmpty()) {
+        const QFileInfo info(sPhotoPath);
+        if (info.isAbsolute() && QFileInfo(info.absolutePath()).isDir()) {
+            return cleanDir(info.absolutePath());
+        }
+    }
+    // The photo's folder is gone (a camera's drive taken out): where photos are.
+    return importDir();
 }
 
 QString legacyDir() {
@@ -195,6 +218,7 @@ void setRootDir(const QString& sDir) {
     g_overrides.sSettings = sRoot + QStringLiteral("/config");
     g_overrides.sPhoto = sRoot + QStringLiteral("/Photo");
     g_overrides.sExport = sRoot;
+    g_overrides.sImport = sRoot;
     g_overrides.sLegacy = sRoot;
 }
 

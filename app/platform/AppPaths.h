@@ -24,16 +24,22 @@ QString correctionTableDir();    // <data>/config/tpform
 QString settingsDir();       // $XDG_CONFIG_HOME/vexmor
 QString settingsFilePath();  // <settings>/config.ini
 QString photoDir();          // <pictures>/Vexmor/Photo; created by its first user
-QString exportDir();         // where the export chooser starts: the user's documents folder,
-                             // made when missing (home when it cannot be made)
+
+// Where the folder questions start (never the process's current directory, which is whatever
+// started the program). A standard folder is made when missing; home when it cannot be made.
+QString exportDir();  // the CSV export's: the user's documents folder
+QString importDir();  // the library's add-folder question: the user's pictures folder
+// Save as: the folder of the photo at `sPhotoPath` while it is one, else importDir().
+QString saveAsDir(const QString& sPhotoPath);
 
 QString legacyDir();               // the executable's directory
 QString legacySettingsFilePath();  // <legacy>/config/config.ini
 QString legacyPhotoDir();          // <legacy>/Photo
 
 // For tests: every root in one folder, laid out as `sDir`/cfg, `sDir`/config/tpform,
-// `sDir`/config/config.ini, `sDir`/Photo, with exports in `sDir` and the earlier version's folder
-// `sDir` itself. An empty text returns every root to its real place.
+// `sDir`/config/config.ini, `sDir`/Photo, with the export and add-folder questions starting in
+// `sDir` and the earlier version's folder `sDir` itself. An empty text returns every root to its
+// real place.
 void setRootDir(const QString& sDir);
 // For tests: only the data root, the folder holding config.ini, the photo folder, or the earlier
 // version's folder; an empty text returns that one root to its real place.

@@ -9,6 +9,7 @@
 
 #include "AppSettings.h"
 #include "EventLoopWait.h"
+#include "FolderQuestion.h"
 #include "QFileItemWidget.h"
 #include "ToastTip.h"
 #include "csv_fixture.h"
@@ -23,8 +24,9 @@ void OfflinePage::SetUp() {
     EventLoopWait::setHook([](int) {});
     QOfflineAnalysisWidget::setTilePauseHook(
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    QOfflineAnalysisWidget::setDirectoryChooser([this](QWidget*, const QString&, const QString&) {
+    FolderQuestion::setChooser([this](QWidget*, const QString&, const QString& sStartDir) {
         ++nDirQuestions;
+        sAskedFrom = sStartDir;
         return sChosenDir;
     });
     page = std::make_unique<QOfflineAnalysisWidget>();
@@ -34,7 +36,7 @@ void OfflinePage::SetUp() {
 
 void OfflinePage::TearDown() {
     page.reset();
-    QOfflineAnalysisWidget::setDirectoryChooser({});
+    FolderQuestion::setChooser({});
     QOfflineAnalysisWidget::setTilePauseHook({});
     EventLoopWait::setHook({});
     g_nTempUnitType = 0;

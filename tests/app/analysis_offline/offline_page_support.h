@@ -36,4 +36,5 @@ protected:
     std::unique_ptr<QOfflineAnalysisWidget> page;
     QString sChosenDir;     // the answer of the directory question
     int nDirQuestions = 0;  // how often it was asked
+    QString sAskedFrom;     // the folder the last question started in
 };

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "AppPaths.h"
 #include "AppSettings.h"
 #include "PublicDefsData.h"
 #include "DocumentMedia.h"
@@ -319,6 +320,28 @@ TEST_F(OfflinePage, SaveInPlaceKeepsThePictureAndFrameAndSaveAsNeverReplaces) {
     for (const QString& sPremade : listPremade) {
         EXPECT_EQ(readWholeFile(sPremade), QByteArray("premade"));
     }
+}
+
+// The Save as question starts where the user found the photo, whatever the current directory;
+// when that folder is gone (a camera's drive taken out), in the pictures folder.
+TEST_F(OfflinePage, SaveAsAsksFromThePhotosFolder) {
+    const QString sCamera = dir.filePath(QStringLiteral("camera/DCIM"));
+    const QStringList listPath = makePhotos(1, QStringLiteral("camera/DCIM"));
+    import(listPath);
+    ASSERT_NE(QDir::currentPath(), sCamera);
+    sChosenDir.clear();  // each question cancelled: only where it starts matters here
+    page->slot_btnOfflineSaveAs();
+    EXPECT_EQ(nDirQuestions, 1);
+    EXPECT_EQ(sAskedFrom, sCamera);
+
+    AppPaths::setRootDir(dir.filePath(QStringLiteral("user")));
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("camera"))).removeRecursively());
+    page->slot_btnOfflineSaveAs();
+    const QString sFallback = AppPaths::importDir();
+    AppPaths::setRootDir(QString());
+    EXPECT_EQ(nDirQuestions, 2);
+    EXPECT_EQ(sAskedFrom, sFallback);
+    EXPECT_EQ(sFallback, dir.filePath(QStringLiteral("user")));
 }
 
 TEST_F(OfflinePage, RenameThenSaveWritesTheNewPath) {

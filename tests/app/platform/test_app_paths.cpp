@@ -89,38 +89,76 @@ TEST_F(AppPathsTest, UserFilesFollowHomeAndTheXdgVariables) {
         EXPECT_FALSE(QFileInfo::exists(c.photoDir));
     }
 
-    // The export chooser starts in the documents folder, made when the system has not made it.
-    ASSERT_FALSE(QFileInfo::exists(home() + "/Documents"));
-    EXPECT_EQ(AppPaths::exportDir(), home() + "/Documents");
-    EXPECT_TRUE(QFileInfo(home() + "/Documents").isDir());
-    EXPECT_EQ(AppPaths::exportDir(), home() + "/Documents");
-    // The one user-dirs.dirs names, made there too; home only when it cannot be made.
+    // The CSV export and the library's add-folder questions start in a standard folder, made when
+    // the system has not made it yet; the one user-dirs.dirs names is made there too; home only
+    // when it cannot be made. Never the current directory.
     ScopedEnv envConfigHome("XDG_CONFIG_HOME", homeBytes + "/.config");
+    const QString sUserDirs = home() + "/.config/user-dirs.dirs";
+    auto writeUserDirs = [&sUserDirs](const QByteArray& line) {
+        QFile file(sUserDirs);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(line) > 0;
+    };
     {
-        QFile file(home() + "/.config/user-dirs.dirs");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
-    }
-    EXPECT_EQ(AppPaths::exportDir(), home() + "/Papers");
-    EXPECT_TRUE(QFileInfo(home() + "/Papers").isDir());
-    {
-        QFile file(home() + "/.config/user-dirs.dirs");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("XDG_DOCUMENTS_DIR=\"$HOME/blocked/Papers\"\n");
-    }
-    {
-        QFile blocker(home() + "/blocked");  // a file where the folder would go
+        QFile blocker(home() + "/blocked");  // a file where a folder would go
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(AppPaths::exportDir(), home());
+    struct Question {
+        const char* what;
+        QString (*startDir)();
+        QString defaultName;
+        QByteArray key;
+        QString namedName;
+    };
+    const Question questions[] = {
+        {"CSV export", &AppPaths::exportDir, "Documents", "XDG_DOCUMENTS_DIR", "Papers"},
+        {"add folder", &AppPaths::importDir, "Pictures", "XDG_PICTURES_DIR", "Bilder"},
+    };
+    for (const Question& q : questions) {
+        SCOPED_TRACE(q.what);
+        QFile::remove(sUserDirs);
+        const QString sDefault = home() + "/" + q.defaultName;
+        ASSERT_FALSE(QFileInfo::exists(sDefault));
+        EXPECT_EQ(q.startDir(), sDefault);
+        EXPECT_TRUE(QFileInfo(sDefault).isDir());
+        EXPECT_EQ(q.startDir(), sDefault);
+        ASSERT_TRUE(writeUserDirs(q.key + "=\"$HOME/" + q.namedName.toUtf8() + "\"\n"));
+        EXPECT_EQ(q.startDir(), home() + "/" + q.namedName);
+        EXPECT_TRUE(QFileInfo(home() + "/" + q.namedName).isDir());
+        ASSERT_TRUE(writeUserDirs(q.key + "=\"$HOME/blocked/" + q.namedName.toUtf8() + "\"\n"));
+        EXPECT_EQ(q.startDir(), home());
+    }
+
+    // Save as starts in the folder of the photo being saved; when that folder is gone (a camera's
+    // drive taken out) or the path says nothing of where it is, in the pictures folder.
+    QFile::remove(sUserDirs);
+    ASSERT_TRUE(QDir().mkpath(home() + "/cam/DCIM"));
+    const struct {
+        QString photo;
+        QString start;
+    } saveAs[] = {
+        {home() + "/cam/DCIM/a.png", home() + "/cam/DCIM"},
+        {home() + "/cam//DCIM/./b.png", home() + "/cam/DCIM"},
+        {home() + "/gone/a.png", home() + "/Pictures"},
+        {home() + "/cam/DCIM/a.png/c.png", home() + "/Pictures"},  // a file is no folder
+        {"DCIM/a.png", home() + "/Pictures"},
+        {QString(), home() + "/Pictures"},
+    };
+    {
+        QFile photo(home() + "/cam/DCIM/a.png");
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    }
+    for (const auto& c : saveAs) {
+        SCOPED_TRACE(c.photo.toStdString());
+        EXPECT_EQ(AppPaths::saveAsDir(c.photo), c.start);
+    }
 
     // An earlier version's files beside the executable, and the build tree's data there too.
     const QString sAppDir = QCoreApplication::applicationDirPath();
     EXPECT_EQ(AppPaths::legacySettingsFilePath(), sAppDir + "/config/config.ini");
     EXPECT_EQ(AppPaths::legacyPhotoDir(), sAppDir + "/Photo");
     EXPECT_EQ(AppPaths::dataDir(), AppPaths::dataDirFor(sAppDir));
-    for (const QString& sPath :
-         {AppPaths::settingsFilePath(), AppPaths::photoDir(), AppPaths::exportDir()}) {
+    for (const QString& sPath : {AppPaths::settingsFilePath(), AppPaths::photoDir(),
+                                 AppPaths::exportDir(), AppPaths::importDir()}) {
         EXPECT_FALSE(sPath.startsWith(sAppDir)) << qPrintable(sPath);
     }
 }
@@ -152,6 +190,8 @@ TEST_F(AppPathsTest, RedirectedRootHoldsEveryFile) {
     EXPECT_EQ(AppPaths::correctionTableDir(), root + "/config/tpform");
     EXPECT_EQ(AppPaths::photoDir(), root + "/Photo");
     EXPECT_EQ(AppPaths::exportDir(), root);
+    EXPECT_EQ(AppPaths::importDir(), root);
+    EXPECT_EQ(AppPaths::saveAsDir(root + "/gone/a.png"), root);
     EXPECT_EQ(AppPaths::legacySettingsFilePath(), AppPaths::settingsFilePath());
 
     // One root moves alone; an empty text puts only that one back.

@@ -1,7 +1,7 @@
 // The whole window in process, started as a new user's program over the simulated camera: with
 // HOME and the XDG variables pointing into a scratch folder, the settings file, a photo, a
-// recording and a CSV export land in that user's folders, and nothing is written beside the
-// executable.
+// recording and a CSV export land in that user's folders, the folder questions start in them, and
+// nothing is written beside the executable.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -20,6 +20,7 @@
 #include "AppStartup.h"
 #include "AppWidget.h"
 #include "EventLoopWait.h"
+#include "FolderQuestion.h"
 #include "MainWindow.h"
 #include "QDocumentWidget.h"
 #include "QOfflineAnalysisWidget.h"
@@ -76,7 +77,7 @@ protected:
     }
     void TearDown() override {
         m_pApp.reset();
-        QOfflineAnalysisWidget::setDirectoryChooser({});
+        FolderQuestion::setChooser({});
         QCoreApplication::removeTranslator(&g_translator);
         g_sServerAddress = m_sSavedAddress;
         g_nLanguageId = 13;
@@ -162,16 +163,26 @@ TEST_F(UserFoldersTest, PhotoRecordingCsvAndSettingsLandInTheUsersFolders) {
     // The photo analysed offline and exported as CSV: the folder question starts in the user's
     // documents, where the file lands.
     QString sOffered;
-    QOfflineAnalysisWidget::setDirectoryChooser(
-        [&sOffered](QWidget*, const QString&, const QString& sDir) {
-            sOffered = sDir;
-            return sDir;
-        });
+    FolderQuestion::setChooser([&sOffered](QWidget*, const QString&, const QString& sDir) {
+        sOffered = sDir;
+        return sDir;
+    });
     emit main.documentWidget()->signal_documentImportAnalysis({sPhoto}, {photos.front()});
     ASSERT_EQ(main.currentPage(), 2);
     main.offlineAnalysisWidget()->slot_btnOfflineExportCVS();
     EXPECT_EQ(sOffered, home() + "/Documents");
     EXPECT_EQ(QDir(home() + "/Documents").entryList({"VX_*.csv"}, QDir::Files).size(), 1);
+
+    // Save as asks from the photo's folder, the library's add-folder question from the pictures
+    // folder: never the current directory. Both cancelled here.
+    QStringList asked;
+    FolderQuestion::setChooser([&asked](QWidget*, const QString&, const QString& sDir) {
+        asked << sDir;
+        return QString();
+    });
+    main.offlineAnalysisWidget()->slot_btnOfflineSaveAs();
+    main.documentWidget()->findChild<QPushButton*>("btnImportFile")->click();
+    EXPECT_EQ(asked, QStringList({sPhotoDir, home() + "/Pictures"}));
 
     m_pApp.reset();
     EXPECT_FALSE(QFileInfo::exists(m_sAppDir + "/config"));

@@ -1,6 +1,7 @@
 #include "QTempValueWidget.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kRowHeight = 40;
 constexpr int kTitleHeight = 80;
-constexpr int kTitleLimit = 300;
 
 }  // namespace
 
@@ -24,6 +24,7 @@ QTempValueWidget::QTempValueWidget(QWidget* parent, bool bIsTitle)
     : QWidget(parent), m_bIsTitle(bIsTitle) {
     setupUi();
     labelTempValueAllItemStatus->installEventFilter(this);
+    labelTempValueFileTitle->installEventFilter(this);
     connect(listWidgetTempValue, &QListWidget::itemClicked, this,
             &QTempValueWidget::on_listWidgetTempValue_itemClicked);
     updateHeight();
@@ -98,7 +99,7 @@ void QTempValueWidget::setupUi() {
 
 void QTempValueWidget::retranslateUi() {
     setWindowTitle(QStringLiteral("QTempValueWidget"));
-    labelTempValueFileTitle->setText(tr("区域温度 ℃（文件名）"));
+    showTitle();
     labelTempValueIndexTitle->setText(tr("名称"));
     labelMaxTempValueTitle->setText(tr("最高"));
     labelAverageTempValueTitle->setText(tr("平均"));
@@ -108,16 +109,16 @@ void QTempValueWidget::retranslateUi() {
 void QTempValueWidget::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
-        if (m_bIsTitle && !m_sTitle.isEmpty()) {
-            labelTempValueFileTitle->setText(m_sTitle);
-        }
     }
     QWidget::changeEvent(event);
 }
 
 void QTempValueWidget::updateHeight() {
-    setFixedHeight(int(m_mapItemToListItem.size()) * kRowHeight + (m_bIsTitle ? kTitleHeight : 0) +
-                   kRowHeight);
+    // The list is exactly as high as its rows: left to its own size hint, an empty or short list
+    // would squeeze the title row and the column titles into each other.
+    const int nRowsHeight = int(m_mapItemToListItem.size()) * kRowHeight;
+    listWidgetTempValue->setFixedHeight(nRowsHeight);
+    setFixedHeight(nRowsHeight + (m_bIsTitle ? kTitleHeight : 0) + kRowHeight);
 }
 
 void QTempValueWidget::setAllSelectedIcon(bool bIsAllSelected) {
@@ -185,6 +186,11 @@ void QTempValueWidget::on_listWidgetTempValue_itemClicked(QListWidgetItem* item)
 }
 
 bool QTempValueWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == labelTempValueFileTitle &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+        showTitle();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == labelTempValueAllItemStatus && event->type() == QEvent::MouseButtonPress &&
         m_bIsHaveItem) {
         const bool bSelect = !m_bIsAllSelected;
@@ -300,24 +306,39 @@ QMap<int, QStringList> QTempValueWidget::getTempValueItemData() const {
     return data;
 }
 
-QString QTempValueWidget::elideTitle(const QString& sTitle) {
-    int nWidth = 0;
-    for (int i = 0; i < sTitle.size(); ++i) {
-        const ushort c = sTitle.at(i).unicode();
-        nWidth += (c >= 0x4E00 && c <= 0x9FA5) ? 20 : 10;
-        if (nWidth > kTitleLimit) {
-            // Everything before the character that no longer fits, never half a surrogate pair.
-            int nKeep = i;
-            if (nKeep > 0 && sTitle.at(nKeep - 1).isHighSurrogate()) {
-                --nKeep;
-            }
-            return sTitle.left(nKeep) + QStringLiteral("...)");
+QString QTempValueWidget::elideTitle(const QString& sTitle, const QFontMetrics& metrics,
+                                     int nWidth) {
+    if (metrics.horizontalAdvance(sTitle) <= nWidth) {
+        return sTitle;
+    }
+    // A closing bracket at the end stays after the "…", so a cut file name still reads as the
+    // bracketed part of the title.
+    const bool bKeepClose =
+        !sTitle.isEmpty() && sTitle.back().category() == QChar::Punctuation_Close;
+    if (bKeepClose) {
+        const QString sClose = sTitle.right(1);
+        const QString sBody = sTitle.chopped(1);
+        const QString sCut =
+            metrics.elidedText(sBody, Qt::ElideRight, nWidth - metrics.horizontalAdvance(sClose));
+        if (sCut != sBody && !sCut.isEmpty()) {
+            return sCut + sClose;
         }
     }
-    return sTitle;
+    return metrics.elidedText(sTitle, Qt::ElideRight, nWidth);
 }
 
 void QTempValueWidget::setTempValueTitle(QString sTitle) {
-    m_sTitle = elideTitle(sTitle);
-    labelTempValueFileTitle->setText(m_sTitle);
+    m_sTitle = sTitle;
+    showTitle();
+}
+
+void QTempValueWidget::showTitle() {
+    const QString sTitle = m_sTitle.isEmpty() ? tr("区域温度 ℃（文件名）") : m_sTitle;
+    // Measured with the font the label draws with, which its style sheet sets when polished.
+    labelTempValueFileTitle->ensurePolished();
+    const QString sShown = elideTitle(sTitle, labelTempValueFileTitle->fontMetrics(),
+                                      labelTempValueFileTitle->contentsRect().width());
+    labelTempValueFileTitle->setText(sShown);
+    // The whole title where it is cut; a whole one needs none (an old one would name another file).
+    labelTempValueFileTitle->setToolTip(sShown == sTitle ? QString() : sTitle);
 }

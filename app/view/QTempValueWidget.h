@@ -13,6 +13,7 @@
 #include "PublicDefsData.h"
 #include "QCameraGraphicsView.h"
 
+class QFontMetrics;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -38,11 +39,12 @@ public:
         return m_mapNameToItem.value(sName);
     }
     QListWidget* getListWidget() const { return listWidgetTempValue; }
+    // The whole title, however much of it the label shows.
     QString getTempValueTitle() const { return m_sTitle; }
 
-    // Title over 300 width units (20 per CJK ideograph, 10 for any other character) is cut and
-    // ends in "...)".
-    static QString elideTitle(const QString& sTitle);
+    // The title as given; the label shows as much of it as its width holds, cut with "…" (before
+    // a closing bracket at its end, which stays).
+    static QString elideTitle(const QString& sTitle, const QFontMetrics& metrics, int nWidth);
 
 signals:
     void signal_removeTempValueItem(int nIndex, PublicDefsData::HVItemShapeType eHVItemShapeType);
@@ -67,6 +69,7 @@ protected:
 private:
     void setupUi();
     void retranslateUi();
+    void showTitle();
     void updateHeight();
     void setAllSelectedIcon(bool bIsAllSelected);
     // Takes a row out of the list and both maps and deletes it.

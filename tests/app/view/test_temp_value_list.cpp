@@ -1,6 +1,7 @@
 // The temperature list wired to a photo cell as the pages wire it: rows follow the shapes drawn by
 // mouse and the cell's readings, selections and deletions travel to the view, names close up on
 // both sides; plus the list's own order, heights and title.
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -345,37 +346,108 @@ TEST_F(TempList, ColumnTitlesStandWholeInEveryLanguage) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
+// The comparison list's title as both pages build it, in every language: a file name that fits
+// is shown whole, a long one is cut to the label's room and keeps the language's closing bracket.
+TEST_F(TempList, FileTitleFitsInEveryLanguage) {
+    QTempValueWidget titled(nullptr, true);
+    titled.show();
+    auto* pTitle = titled.findChild<QLabel*>("labelTempValueFileTitle");
+    ASSERT_NE(pTitle, nullptr);
+    const QString sLong = QStringLiteral("20261215083000_north_wall_survey_afternoon.png");
+    for (const QString& sKey : PublicDefsData::mapLanguageIdToKey) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(":/translation/" + sKey));
+        for (const char* pszContext : {"QOfflineAnalysisWidget", "QOnlineAnalysisWidget"}) {
+            SCOPED_TRACE(sKey.toStdString() + " " + pszContext);
+            const QString sPattern = translator.translate(pszContext, "区域温度 %1(%2)");
+            ASSERT_FALSE(sPattern.isEmpty());
+            for (const QString& sUnit : PublicDefsData::mapTempUnitToSymbol) {
+                const QString sShort = sPattern.arg(sUnit, QStringLiteral("b.png"));
+                titled.setTempValueTitle(sShort);
+                EXPECT_EQ(pTitle->text(), sShort);
+                EXPECT_TRUE(pTitle->toolTip().isEmpty());
+
+                const QString sCut = sPattern.arg(sUnit, sLong);
+                titled.setTempValueTitle(sCut);
+                const QString sShown = pTitle->text();
+                EXPECT_LE(pTitle->fontMetrics().horizontalAdvance(sShown),
+                          pTitle->contentsRect().width());
+                ASSERT_TRUE(sShown.endsWith(QString(QChar(0x2026)) + sCut.back()))
+                    << sShown.toStdString();
+                // The unit and the start of the name are there.
+                EXPECT_TRUE(sShown.startsWith(sPattern.arg(sUnit, sLong.left(4)).chopped(1)))
+                    << sShown.toStdString();
+                EXPECT_EQ(pTitle->toolTip(), sCut);
+            }
+        }
+    }
+}
+
 TEST_F(TempList, HeightsAndTitle) {
     QTempValueWidget titled(nullptr, true);
+    titled.show();
     EXPECT_EQ(titled.height(), 120);
     EXPECT_EQ(m_pList->height(), 40);
-    titled.slot_addTempValueItem(1, Shape_Line);
-    EXPECT_EQ(titled.height(), 160);
+    // The title row, the column titles and the rows each get their full height: the empty list
+    // takes no room from the title above it.
+    auto* pTitleRow = titled.findChild<QWidget*>("widgetTempValueTitle");
+    auto* pHeader = titled.findChild<QWidget*>("widgetTempValueTitle_2");
+    for (int nRows = 0; nRows <= 2; ++nRows) {
+        SCOPED_TRACE(nRows);
+        if (nRows > 0) {
+            titled.slot_addTempValueItem(nRows, Shape_Line);
+        }
+        EXPECT_EQ(titled.height(), 120 + 40 * nRows);
+        QApplication::processEvents();
+        EXPECT_EQ(pTitleRow->geometry(), QRect(0, 0, 344, 80));
+        EXPECT_EQ(pHeader->y(), 80);
+        EXPECT_EQ(titled.getListWidget()->height(), 40 * nRows);
+    }
 
-    const QString sCjk15(15, QChar(0x6587));  // 300
+    // The title is measured with the label's own font against the room it has: shown whole when
+    // it fits, else cut with "…" before its closing bracket, the whole title as tool tip.
+    auto* pTitle = titled.findChild<QLabel*>("labelTempValueFileTitle");
+    ASSERT_NE(pTitle, nullptr);
+    EXPECT_EQ(pTitle->text(), QString::fromUtf8("区域温度 ℃（文件名）"));
+    const QString sWide = QString::fromUtf8("区域温度 ℃(") + QString(30, 'W') + ")";
+    const QString sCjk = QString::fromUtf8("区域温度 ℃(") + QString(16, QChar(0x6587)) + ")";
+    EXPECT_GT(pTitle->fontMetrics().horizontalAdvance(sWide), pTitle->contentsRect().width());
+    EXPECT_LE(pTitle->fontMetrics().horizontalAdvance(sCjk), pTitle->contentsRect().width());
     const struct {
         QString title;
-        QString shown;
+        bool whole;
     } cases[] = {
-        {sCjk15, sCjk15},
-        {sCjk15 + "a", sCjk15 + "...)"},
-        {QString(30, 'a'), QString(30, 'a')},
-        {QString(31, 'a'), QString(30, 'a') + "...)"},
-        {QString(10, 'a') + QString(10, QChar(0x4E00)) + QString(5, 'b'),
-         QString(10, 'a') + QString(10, QChar(0x4E00)) + "...)"},
-        // U+9FA6 is beyond the counted range: 10 units.
-        {QString(30, QChar(0x9FA6)), QString(30, QChar(0x9FA6))},
+        {sWide, false},
+        {sCjk, true},
+        {QString(60, 'a'), false},  // no bracket: the "…" ends it
+        {QString::fromUtf8("領域温度 ℃（") + QString(40, QChar(0x6587)) + QString::fromUtf8("）"),
+         false},
+        {QString::fromUtf8("区域温度 ℃(a.png)"), true},
+        {QString::fromUtf8("区域温度 ℃(") + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(40) +
+             ")",
+         false},
     };
-    auto* pTitle = titled.findChild<QLabel*>("labelTempValueFileTitle");
-    EXPECT_EQ(pTitle->text(), QString::fromUtf8("区域温度 ℃（文件名）"));
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
         titled.setTempValueTitle(c.title);
-        EXPECT_EQ(pTitle->text(), c.shown);
-        EXPECT_EQ(titled.getTempValueTitle(), c.shown);
+        const QString sShown = pTitle->text();
+        EXPECT_EQ(titled.getTempValueTitle(), c.title);
+        EXPECT_LE(pTitle->fontMetrics().horizontalAdvance(sShown), pTitle->contentsRect().width());
+        if (c.whole) {
+            EXPECT_EQ(sShown, c.title);
+            EXPECT_TRUE(pTitle->toolTip().isEmpty());  // the previous file's name is gone
+            continue;
+        }
+        EXPECT_EQ(pTitle->toolTip(), c.title);
+        const QChar last = c.title.back();
+        const bool bBracket = last.category() == QChar::Punctuation_Close;
+        const QString sEnd = QString(QChar(0x2026)) + (bBracket ? QString(last) : QString());
+        ASSERT_TRUE(sShown.endsWith(sEnd)) << sShown.toStdString();
+        const QString sKept = sShown.chopped(sEnd.size());
+        EXPECT_TRUE(c.title.startsWith(sKept));
+        EXPECT_FALSE(sKept.back().isHighSurrogate());  // never half a pair
+        EXPECT_GT(sShown.size(), 10);                  // it uses the room, not a fraction of it
     }
-    // A pair of surrogates is never cut in half.
-    const QString sWide = QString(29, 'a') + QString::fromUtf8("\xF0\x9F\x98\x80");
-    EXPECT_EQ(QTempValueWidget::elideTitle(sWide), QString(29, 'a') + "...)");
     // A language change shows the stored title again.
     titled.setTempValueTitle("x.png");
     QEvent change(QEvent::LanguageChange);

@@ -640,8 +640,9 @@ void expectWhole(QLabel* pLabel) {
 
 // What a user reads, in simplified Chinese, Spanish and English, in the window on the X server:
 // the library's counts and tile names, the rename box at its limit, the camera's name, the
-// temperature list's column titles, the range button, a comparison title, the ruler beside an
-// empty cell and the notice of a failed update check. Each view is saved for a person to look at.
+// temperature list's column titles, the range button, a comparison's cell and list titles, the
+// ruler beside an empty cell and the notice of a failed update check. Each view is saved for a
+// person to look at.
 TEST_F(WindowOnScreen, TextsReadWholeInChineseSpanishAndEnglish) {
     AppStartup::registerApplicationFonts();  // the faces the program shows its texts in
     ASSERT_TRUE(QDir().mkpath(AppPaths::photoDir()));
@@ -745,6 +746,22 @@ TEST_F(WindowOnScreen, TextsReadWholeInChineseSpanishAndEnglish) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(pTitle->text().endsWith(QChar(0x2026))) << pTitle->text().toStdString();
         expectWhole(pTitle);
+        // So does the comparison list's title, before its closing bracket, the unit still read.
+        QLabel* pListTitle = nullptr;
+        for (auto* pLabel :
+             pLive->findChildren<QLabel*>(QStringLiteral("labelTempValueFileTitle"))) {
+            if (pLabel->isVisible()) {
+                pListTitle = pLabel;
+            }
+        }
+        ASSERT_NE(pListTitle, nullptr);
+        const QString sListTitle =
+            QOnlineAnalysisWidget::tr("区域温度 %1(%2)").arg(QString::fromUtf8("℉"), sLongName);
+        EXPECT_TRUE(pListTitle->text().endsWith(QString(QChar(0x2026)) + sListTitle.back()))
+            << pListTitle->text().toStdString();
+        EXPECT_TRUE(pListTitle->text().contains(QString::fromUtf8("℉")));
+        EXPECT_EQ(pListTitle->toolTip(), sListTitle);
+        expectWhole(pListTitle);
         grab(QStringLiteral("live-comparison"));
         emit app.signal_btnOnlineContrast(false);
 

@@ -192,11 +192,6 @@ QString temporaryTemplate(const QString& sPath) {
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
 }
 
-QString partPath(const QString& sPath) {
-    const QFileInfo info(sPath);
-    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
-}
-
 void holdWhileWriting(int fd) {
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }

@@ -68,9 +68,9 @@ WriteResult writeNewFile(const QString& sPath, const QVector<QByteArray>& pieces
 // holds a lock on it (holdWhileWriting) until it is done; a kill leaves the file behind with no
 // lock, and the next start removes it (removeLeftovers). The names:
 //   ".<name>.XXXXXX"  made by mkostemp from temporaryTemplate(path)
-//   ".<name>.part"    partPath(path), or a free numbered form of it (".<base>.<suffix>_N.part")
+//   ".<name>.part"    or a free numbered form of it (".<base>.<suffix>_N.part"), which an earlier
+//                     photo writer left
 QString temporaryTemplate(const QString& sPath);
-QString partPath(const QString& sPath);
 // Takes the writer's lock (flock, exclusive) on the open temporary file `fd`; it goes with the
 // file's last close. A file system without locks is written all the same.
 void holdWhileWriting(int fd);

@@ -1,8 +1,9 @@
 // What a write killed half-way leaves in the program's own folders is removed at the next start,
 // while a file another instance is still writing, and every file the user keeps, stays as it is.
 //
-// The killed write is a real one: this binary started again in "writer" mode writes the settings
-// file and is held inside the write, after its temporary file is made (see main() below).
+// The killed writes are real ones: this binary started again in "writer" mode writes the settings
+// file or a new photo and is held inside the write, after its temporary file is made (see main()
+// below).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 
 #include "AppPaths.h"
 #include "AppStartup.h"
+#include "FileStore.h"
 #include "SettingsFile.h"
 
 namespace {
@@ -30,14 +32,30 @@ namespace {
 constexpr int kSafetyNetMs = 60000;
 const char* const kWriterVar = "VEXMOR_LEFTOVER_WRITER";
 
-// Writes a change to the settings file at `sPath`, stopping in the middle of the write until the
-// test ends this process.
+void holdHere() {
+    std::printf("writing\n");
+    std::fflush(stdout);
+    std::fgetc(stdin);  // held here until killed
+}
+
+// Writes `sPath` the way the program writes the file of that name, stopping in the middle of the
+// write until the test ends this process: the settings file through its own writer, a photo through
+// the file-system helper every new photo goes through.
 int runWriter(const QString& sPath) {
+    if (sPath.endsWith(QLatin1String(".png"))) {
+        const FileStore::WriteResult result =
+            FileStore::writeNewFile(sPath, {QByteArray("picture"), QByteArray("trailer")},
+                                    [](FileStore::WriteStep eStep, int nPiece) {
+                                        if (eStep == FileStore::WriteStep::Write && nPiece == 1) {
+                                            holdHere();
+                                        }
+                                        return 0;
+                                    });
+        return result.bOk ? 0 : 1;
+    }
     SettingsFile::setFaultHook([](SettingsFile::IoStep eStep, const QString&) {
         if (eStep == SettingsFile::IoStep::Write) {
-            std::printf("writing\n");
-            std::fflush(stdout);
-            std::fgetc(stdin);  // held here until killed
+            holdHere();
         }
         return 0;
     });
@@ -75,43 +93,49 @@ protected:
     QString m_sPhotos;
 };
 
-TEST_F(LeftoverFiles, AKilledSettingsWriteLeavesNothingAfterTheNextStart) {
-    const QString sConfig = m_sSettings + "/config.ini";
-    const QByteArray kept = "[software]\nlanguage=1\n";
-    {
-        QFile file(sConfig);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(kept), kept.size());
+TEST_F(LeftoverFiles, AKilledWriteLeavesNothingAfterTheNextStart) {
+    // The file each writer replaces or, for a new photo, the one already there under that name.
+    const QString kept[] = {m_sSettings + "/config.ini", m_sPhotos + "/20260101120000.png"};
+    for (const QString& sPath : kept) {
+        SCOPED_TRACE(qPrintable(sPath));
+        const QByteArray before = "kept whole";
+        {
+            QFile file(sPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(before), before.size());
+        }
+        const QFileInfo info(sPath);
+        auto temporaries = [&] {
+            return QDir(info.path())
+                .entryList({"." + info.fileName() + ".*"}, QDir::Files | QDir::Hidden);
+        };
+
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kWriterVar, sPath);
+        writer.setProcessEnvironment(env);
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QCoreApplication::applicationFilePath(), QStringList());
+        ASSERT_TRUE(writer.waitForStarted(kSafetyNetMs));
+        QByteArray seen;
+        while (!seen.contains("writing\n")) {
+            ASSERT_TRUE(writer.waitForReadyRead(kSafetyNetMs));
+            seen += writer.readAllStandardOutput();
+        }
+        ASSERT_EQ(temporaries().size(), 1);
+
+        // Another instance is writing it: a start leaves it alone.
+        EXPECT_TRUE(AppStartup::removeLeftovers().isEmpty());
+        EXPECT_EQ(temporaries().size(), 1);
+
+        ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+        ASSERT_TRUE(writer.waitForFinished(kSafetyNetMs));
+        ASSERT_EQ(temporaries().size(), 1);  // what the kill left
+
+        EXPECT_EQ(AppStartup::removeLeftovers().size(), 1);
+        EXPECT_TRUE(temporaries().isEmpty());
+        EXPECT_EQ(readAll(sPath), before);
     }
-    auto temporaries = [&] {
-        return QDir(m_sSettings).entryList({".config.ini.*"}, QDir::Files | QDir::Hidden);
-    };
-
-    QProcess writer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kWriterVar, sConfig);
-    writer.setProcessEnvironment(env);
-    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer.start(QCoreApplication::applicationFilePath(), QStringList());
-    ASSERT_TRUE(writer.waitForStarted(kSafetyNetMs));
-    QByteArray seen;
-    while (!seen.contains("writing\n")) {
-        ASSERT_TRUE(writer.waitForReadyRead(kSafetyNetMs));
-        seen += writer.readAllStandardOutput();
-    }
-    ASSERT_EQ(temporaries().size(), 1);
-
-    // Another instance is writing it: a start leaves it alone.
-    EXPECT_TRUE(AppStartup::removeLeftovers().isEmpty());
-    EXPECT_EQ(temporaries().size(), 1);
-
-    ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
-    ASSERT_TRUE(writer.waitForFinished(kSafetyNetMs));
-    ASSERT_EQ(temporaries().size(), 1);  // what the kill left
-
-    EXPECT_EQ(AppStartup::removeLeftovers().size(), 1);
-    EXPECT_TRUE(temporaries().isEmpty());
-    EXPECT_EQ(readAll(sConfig), kept);
 }
 
 // Only the temporary names of the program's own writers, in its own folders, for files of the
@@ -137,6 +161,7 @@ TEST_F(LeftoverFiles, OnlyTheProgramsOwnUnheldTemporaryFilesGo) {
         {m_sSettings, ".config.ini.bak", File, false},           // not the temporary form
         {m_sSettings, ".other.ini.a1B2c3", File, false},         // not the settings file's
         {m_sSettings, ".20260101120000.png.part", File, false},  // not in the photo folder
+        // The earlier photo writer's temporary names.
         {m_sPhotos, ".20260101120000.png.part", File, true},
         {m_sPhotos, ".20260101120000.png_2.part", File, true},
         {m_sPhotos, ".20260101120001.png.a1B2c3", File, true},

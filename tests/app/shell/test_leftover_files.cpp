@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -95,10 +96,12 @@ protected:
 
 TEST_F(LeftoverFiles, AKilledWriteLeavesNothingAfterTheNextStart) {
     // The file each writer replaces or, for a new photo, the one already there under that name.
-    const QString kept[] = {m_sSettings + "/config.ini", m_sPhotos + "/20260101120000.png"};
-    for (const QString& sPath : kept) {
+    const std::pair<QString, QByteArray> kept[] = {
+        {m_sSettings + "/config.ini", "[software]\nlanguage=1\n"},
+        {m_sPhotos + "/20260101120000.png", "a photo kept whole"},
+    };
+    for (const auto& [sPath, before] : kept) {
         SCOPED_TRACE(qPrintable(sPath));
-        const QByteArray before = "kept whole";
         {
             QFile file(sPath);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -182,6 +182,7 @@ bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
 
 DocumentWorkers::DocumentWorkers(int nThreads) : m_pCancel(std::make_shared<std::atomic<bool>>()) {
     m_pool.setMaxThreadCount(nThreads);
+    m_discardPool.setMaxThreadCount(1);
 }
 
 DocumentWorkers::~DocumentWorkers() {

@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QMap>
 #include <QString>
+#include <QRunnable>
 #include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class QListWidgetItem;
 class QDocumentItemWidget;
@@ -81,8 +84,17 @@ public:
     quint64 generation() const { return m_nGeneration; }
     void start(Job job);
 
+    // Frees `value` on a thread of its own, apart from the jobs (restart() never waits for it):
+    // the records of a large folder take tens of milliseconds to free.
+    template <typename T>
+    void discard(T&& value) {
+        auto pValue = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
+        m_discardPool.start(QRunnable::create([pValue]() mutable { pValue.reset(); }));
+    }
+
 private:
     QThreadPool m_pool;
+    QThreadPool m_discardPool;
     std::shared_ptr<std::atomic<bool>> m_pCancel;
     quint64 m_nGeneration = 0;
 };

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -48,6 +50,9 @@ constexpr int kThumbnailCacheKiB = 24 * 1024;
 const char* const kIconDir = ":/icon/image/icon/";
 
 // Where a tile that shows no record waits, far outside any view.
+// The grid's background, as the page's style sheet gives it.
+const QColor kGridBackground(0x1A, 0x1A, 0x1A);
+
 const QPoint kParkedTile(-4 * 160, -1000000);
 
 QIcon toolIcon(const char* name) {
@@ -130,7 +135,12 @@ public:
         : QListWidget(pParent),
           m_onScrolled(std::move(onScrolled)),
           m_onLaidOut(std::move(onLaidOut)),
-          m_onWheelDown(std::move(onWheelDown)) {}
+          m_onWheelDown(std::move(onWheelDown)) {
+        // The viewport paints all of itself (the rule of #listWidgetDocument in kPageStyle), so it
+        // is opaque: a scroll moves what is painted and repaints the uncovered strip only, not
+        // every widget behind the grid and every tile in view at each wheel step.
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     // A wheel turned down tells the page how far it will scroll (in scroll-bar steps of one row
@@ -153,6 +163,15 @@ protected:
         } else {
             m_onScrolled();
         }
+    }
+    void paintEvent(QPaintEvent* pEvent) override {
+        {
+            QPainter painter(viewport());
+            for (const QRect& rect : pEvent->region()) {
+                painter.fillRect(rect, kGridBackground);
+            }
+        }
+        QListWidget::paintEvent(pEvent);
     }
     void updateGeometries() override {
         m_bInLayout = true;
@@ -651,7 +670,9 @@ void QDocumentWidget::clearListing() {
     m_nSelectedCount = 0;
     m_nUnshownNames = 0;
     m_bIsSelectAll = false;
-    m_mapDocumentItem.clear();
+    QMap<int, DocumentItemInfo> previous;
+    previous.swap(m_mapDocumentItem);
+    m_pWorkers->discard(std::move(previous));
     m_vecSelectedIndex.clear();
     m_pListWidgetDocument->clear();
     m_thumbnailCache.clear();

@@ -14,6 +14,11 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "DocumentListing.h"
 #include "DocumentNameLayout.h"
 #include "QDocumentImportTip.h"
@@ -399,6 +404,47 @@ TEST(DocumentListing, TimeOrderIsQDirsOrder) {
         EXPECT_EQ(listed, expected);
         EXPECT_EQ(listed.size(), 5);
     }
+}
+
+// What the page hands to discard() is freed on another thread, and restart() does not wait for
+// it; the workers' end does.
+TEST(DocumentWorkers, DiscardFreesOnAnotherThreadWithoutHoldingRestart) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool bOpen = false;
+        std::thread::id freedOn;
+        bool bFreed = false;
+    };
+    auto pGate = std::make_shared<Gate>();
+    // Its end waits for the gate, so a restart() that waited for it would never return.
+    struct Held {
+        std::shared_ptr<Gate> pGate;
+        Held(std::shared_ptr<Gate> p) : pGate(std::move(p)) {}
+        Held(Held&&) = default;
+        ~Held() {
+            if (!pGate) {
+                return;  // moved from
+            }
+            std::unique_lock<std::mutex> lock(pGate->mutex);
+            pGate->changed.wait(lock, [this] { return pGate->bOpen; });
+            pGate->freedOn = std::this_thread::get_id();
+            pGate->bFreed = true;
+        }
+    };
+    {
+        DocumentWorkers workers;
+        workers.discard(Held(pGate));
+        workers.restart();
+        {
+            std::lock_guard<std::mutex> lock(pGate->mutex);
+            EXPECT_FALSE(pGate->bFreed);
+            pGate->bOpen = true;
+        }
+        pGate->changed.notify_all();
+    }
+    EXPECT_TRUE(pGate->bFreed);
+    EXPECT_NE(pGate->freedOn, std::this_thread::get_id());
 }
 
 }  // namespace

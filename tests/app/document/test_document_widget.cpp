@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QSignalSpy>
@@ -660,6 +661,82 @@ TEST_F(DocumentPageTest, AWheelPastTheBottomScrollsAWholePageOverNewBatches) {
     EXPECT_EQ(pBar->value(), pBar->maximum());
     // A page of rows a turn: 600 files of 7 columns are some 86 rows of tiles, 3 to a page.
     EXPECT_LT(nWheels, 40);
+}
+
+// Counts the paint events of a set of widgets and gathers what they painted, in the coordinates
+// of `pReference`.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QList<QWidget*> widgets, QWidget* pReference)
+        : m_widgets(std::move(widgets)), m_pReference(pReference) {
+        for (QWidget* pWidget : qAsConst(m_widgets)) {
+            pWidget->installEventFilter(this);
+        }
+    }
+    int count() const { return m_nPaints; }
+    QRegion painted() const { return m_painted; }
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        auto* pWidget = static_cast<QWidget*>(pWatched);
+        if (pEvent->type() == QEvent::Paint && m_widgets.contains(pWidget)) {
+            ++m_nPaints;
+            const QPoint offset = pWidget->mapTo(pWidget->window(), QPoint()) -
+                                  m_pReference->mapTo(m_pReference->window(), QPoint());
+            m_painted += static_cast<QPaintEvent*>(pEvent)->region().translated(offset);
+        }
+        return false;
+    }
+
+private:
+    QList<QWidget*> m_widgets;
+    QWidget* m_pReference;
+    QRegion m_painted;
+    int m_nPaints = 0;
+};
+
+// A wheel step moves what the grid shows and paints the rows it uncovers: the widgets behind the
+// grid (but for its scroll bar's strip) and the tiles that stay in view are not painted again.
+TEST_F(DocumentPageTest, AWheelStepPaintsOnlyWhatItUncovers) {
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_TRUE(
+            writeFile(photoDir() + QStringLiteral("/c%1.mp4").arg(i, 3, 10, QChar('0')), "x"));
+    }
+    clickFolder(0);
+    waitThumbnails();
+    QApplication::processEvents();  // everything painted once
+    QWidget* pViewport = grid()->viewport();
+    QList<QWidget*> behind;
+    for (QWidget* pWidget = grid()->parentWidget(); pWidget != nullptr;
+         pWidget = pWidget->parentWidget()) {
+        behind.append(pWidget);
+    }
+    QList<QWidget*> tilesInView;
+    for (int i = 0; i < grid()->count(); ++i) {
+        QDocumentItemWidget* pTile = page()->documentItemWidget(i);
+        if (pTile != nullptr && pViewport->rect().contains(pTile->geometry())) {
+            tilesInView.append(pTile);
+        }
+    }
+    ASSERT_GE(tilesInView.size(), 14);  // two rows or more
+    PaintCounter behindPaints(behind, grid());
+    PaintCounter tilePaints(tilesInView, grid());
+    const int nBefore = grid()->verticalScrollBar()->value();
+    const QPoint centre = pViewport->rect().center();
+    QWheelEvent wheel(centre, pViewport->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pViewport, &wheel);
+    QApplication::processEvents();
+    ASSERT_GT(grid()->verticalScrollBar()->value(), nBefore);
+    // Behind the grid only its scroll bar's strip, whose groove lets what is behind show.
+    QScrollBar* pBar = grid()->verticalScrollBar();
+    const QRect bar(pBar->mapTo(grid(), QPoint()), pBar->size());
+    EXPECT_TRUE((behindPaints.painted() - QRegion(bar)).isEmpty()) << qPrintable(
+        QStringLiteral("%1 x %2 at %3, %4 painted behind the grid, its scroll bar at %5")
+            .arg(behindPaints.painted().boundingRect().width())
+            .arg(behindPaints.painted().boundingRect().height())
+            .arg(behindPaints.painted().boundingRect().x())
+            .arg(behindPaints.painted().boundingRect().y())
+            .arg(bar.x()));
+    EXPECT_LT(tilePaints.count(), tilesInView.size() / 2);
 }
 
 TEST_F(DocumentPageTest, ImportTipShowsOnceAndPopupsFollowTheWindow) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "PopupMask.h"
+#include "event_wait.h"
 #include "TipMessageBox.h"
 #include "ToastTip.h"
 
@@ -92,14 +93,12 @@ TEST(PopupMask, KeptMaskFollowsShowResizeAndLayout) {
     expectRoundedPanel(popup.window.mask(), QRect(0, 0, 200, 60));
 
     popup.window.resize(300, 120);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.window.mask().boundingRect().width() == 300; },
-                                kSafetyNetMs));
+    EXPECT_TRUE(processUntil([&] { return popup.window.mask().boundingRect().width() == 300; }));
     expectRoundedPanel(popup.window.mask(), QRect(0, 0, 300, 60));
 
     // The panel grows inside the window: a new layout, the same window size.
     popup.pPanel->setFixedHeight(90);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.window.mask().boundingRect().height() == 90; },
-                                kSafetyNetMs));
+    EXPECT_TRUE(processUntil([&] { return popup.window.mask().boundingRect().height() == 90; }));
     expectRoundedPanel(popup.window.mask(), QRect(0, 0, 300, 90));
 }
 

@@ -43,6 +43,8 @@ protected:
         }
         env.insert("HOME", home());
         env.insert("TMPDIR", m_dir.path());
+        // Under the sanitizer build: Qt's own leaks at exit are not the program's.
+        env.insert("LSAN_OPTIONS", "suppressions=" VEXMOR_LSAN_SUPPRESSIONS);
         return env;
     }
 

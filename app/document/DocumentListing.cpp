@@ -180,6 +180,25 @@ bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
 
 }  // namespace DocumentListing
 
+// Held by each job while it exists; its end counts the job out.
+struct DocumentWorkers::JobToken {
+    explicit JobToken(std::shared_ptr<JobCount> pJobs) : m_pJobs(std::move(pJobs)) {
+        const QMutexLocker locker(&m_pJobs->mutex);
+        ++m_pJobs->nLive;
+    }
+    ~JobToken() {
+        const QMutexLocker locker(&m_pJobs->mutex);
+        if (--m_pJobs->nLive == 0) {
+            m_pJobs->ended.wakeAll();
+        }
+    }
+    JobToken(const JobToken&) = delete;
+    JobToken& operator=(const JobToken&) = delete;
+
+private:
+    std::shared_ptr<JobCount> m_pJobs;
+};
+
 DocumentWorkers::DocumentWorkers(int nThreads) : m_pCancel(std::make_shared<std::atomic<bool>>()) {
     m_pool.setMaxThreadCount(nThreads);
     m_discardPool.setMaxThreadCount(1);
@@ -191,15 +210,21 @@ DocumentWorkers::~DocumentWorkers() {
 
 quint64 DocumentWorkers::restart() {
     m_pCancel->store(true);
-    m_pool.clear();
-    m_pool.waitForDone();
+    m_pool.clear();  // queued jobs are destroyed unrun
+    {
+        const QMutexLocker locker(&m_pJobs->mutex);
+        while (m_pJobs->nLive > 0) {
+            m_pJobs->ended.wait(&m_pJobs->mutex);
+        }
+    }
     m_pCancel = std::make_shared<std::atomic<bool>>(false);
     return ++m_nGeneration;
 }
 
 void DocumentWorkers::start(Job job) {
     std::shared_ptr<std::atomic<bool>> pCancel = m_pCancel;
-    m_pool.start(QRunnable::create([pCancel, job = std::move(job)]() {
+    auto pToken = std::make_shared<JobToken>(m_pJobs);
+    m_pool.start(QRunnable::create([pCancel, pToken, job = std::move(job)]() {
         if (!pCancel->load()) {
             job(*pCancel);
         }

@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QRunnable>
 #include <QThreadPool>
+#include <QWaitCondition>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -93,8 +95,20 @@ public:
     }
 
 private:
+    // Jobs not yet ended, counted until each job (run or dropped from the queue) is destroyed.
+    // restart() waits for this count instead of QThreadPool::waitForDone(), which also ends the
+    // pool's threads: a listing would then wait for a new thread, which a busy system schedules
+    // behind everything else, where an idle pooled thread is woken at once.
+    struct JobCount {
+        QMutex mutex;
+        QWaitCondition ended;
+        int nLive = 0;
+    };
+    struct JobToken;
+
     QThreadPool m_pool;
     QThreadPool m_discardPool;
+    std::shared_ptr<JobCount> m_pJobs = std::make_shared<JobCount>();
     std::shared_ptr<std::atomic<bool>> m_pCancel;
     quint64 m_nGeneration = 0;
 };

@@ -447,4 +447,35 @@ TEST(DocumentWorkers, DiscardFreesOnAnotherThreadWithoutHoldingRestart) {
     EXPECT_NE(pGate->freedOn, std::this_thread::get_id());
 }
 
+// A restart waits for the jobs but keeps the pool's thread: the next job runs on a thread that is
+// already there (one the system wakes at once) and restart() still returns after every older job.
+TEST(DocumentWorkers, RestartWaitsForTheJobsAndKeepsTheirThread) {
+    static thread_local int nJobsOnThisThread = 0;
+    DocumentWorkers workers(1);
+    std::atomic<int> nFirst{0};
+    std::atomic<bool> bFirstEnded{false};
+    workers.start([&](const std::atomic<bool>& cancel) {
+        nFirst = ++nJobsOnThisThread;
+        while (!cancel.load()) {
+            std::this_thread::yield();  // runs until the restart cancels it
+        }
+        bFirstEnded = true;
+    });
+    while (nFirst.load() == 0) {
+        std::this_thread::yield();
+    }
+    std::atomic<bool> bQueuedRan{false};
+    workers.start([&](const std::atomic<bool>&) { bQueuedRan = true; });
+    workers.restart();
+    EXPECT_TRUE(bFirstEnded.load());
+    EXPECT_FALSE(bQueuedRan.load());  // dropped from the queue
+    std::atomic<int> nSecond{0};
+    workers.start([&](const std::atomic<bool>&) { nSecond = ++nJobsOnThisThread; });
+    while (nSecond.load() == 0) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(nFirst.load(), 1);
+    EXPECT_EQ(nSecond.load(), 2);
+}
+
 }  // namespace

@@ -59,12 +59,12 @@ size_t usbsim_module_stream_extra(uint8_t* out, size_t capacity);
 /* Failure injection. A fault matches calls of its kind (and device, and for control requests
  * bRequest), lets `skip` matching calls pass, then fails `count` of them (-1: all). */
 enum usbsim_fault_kind {
-    USBSIM_FAULT_LIST = 1,         /* libusb_get_device_list fails with `error` */
-    USBSIM_FAULT_CONFIG_DESC = 2,  /* libusb_get_config_descriptor fails with `error` */
-    USBSIM_FAULT_DEVICE_DESC = 3,  /* libusb_get_device_descriptor fails with `error` */
-    USBSIM_FAULT_OPEN = 4,         /* libusb_open fails with `error` */
-    USBSIM_FAULT_CLAIM = 5,        /* libusb_claim_interface fails with `error` */
-    USBSIM_FAULT_CONTROL = 6,      /* the control request fails with `error` */
+    USBSIM_FAULT_LIST = 1,          /* libusb_get_device_list fails with `error` */
+    USBSIM_FAULT_CONFIG_DESC = 2,   /* libusb_get_config_descriptor fails with `error` */
+    USBSIM_FAULT_DEVICE_DESC = 3,   /* libusb_get_device_descriptor fails with `error` */
+    USBSIM_FAULT_OPEN = 4,          /* libusb_open fails with `error` */
+    USBSIM_FAULT_CLAIM = 5,         /* libusb_claim_interface fails with `error` */
+    USBSIM_FAULT_CONTROL = 6,       /* the control request fails with `error` */
     USBSIM_FAULT_CONTROL_SHORT = 7, /* the control request moves `error` bytes fewer */
     USBSIM_FAULT_INIT = 8           /* libusb_init fails with `error` */
 };
@@ -122,7 +122,8 @@ void usbsim_stream_set_frame_bytes(int device, uint32_t bytes);
 /* Frames the scene's warm body takes for one turn of its circle (default 200, about 2 pixels a
  * frame); 36 moves it about 10 pixels from one frame to the next. */
 void usbsim_stream_set_scene_turn(int device, uint32_t frames);
-/* Frames completely sent since the device was plugged in. */
+/* Frames completely sent since the device was plugged in; for an unplugged device, those it had
+ * sent when it was removed. */
 uint32_t usbsim_stream_frames_sent(int device);
 /* 1 while the host has committed a stream and not released the streaming interface. */
 int usbsim_stream_active(int device);

@@ -92,6 +92,8 @@ struct Bus {
     std::vector<FaultState> faults;
     std::vector<usbsim_event> transcript;
     int next_hotplug = 1;
+    // What each unplugged device had sent when it left the bus (ids are not reused until a reset).
+    std::map<int, std::uint32_t> sent_before_unplug;
 };
 
 Bus& bus() {
@@ -193,6 +195,7 @@ int add_device_locked(Bus& b, const usbsim_device_config& config) {
 
 void detach_locked(Bus& b, const std::shared_ptr<Device>& d) {
     d->attached = false;
+    b.sent_before_unplug[d->id()] = d->frames_sent;
     d->release_stream_interface();
     queue_hotplug(b, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, d);
     for (libusb_context* ctx : b.contexts) {
@@ -503,6 +506,7 @@ void usbsim_reset(void) {
     Bus& b = bus();
     std::lock_guard<std::mutex> lock(b.mutex);
     b.next_id = 1;
+    b.sent_before_unplug.clear();
     b.faults.clear();
     b.transcript.clear();
     usbsim_device_config config;
@@ -592,8 +596,11 @@ void usbsim_stream_set_frame_bytes(int device, uint32_t bytes) {
 uint32_t usbsim_stream_frames_sent(int device) {
     Bus& b = bus();
     std::lock_guard<std::mutex> lock(b.mutex);
-    auto d = find_device(b, device);
-    return d != nullptr ? d->frames_sent : 0;
+    if (auto d = find_device(b, device)) {
+        return d->frames_sent;
+    }
+    auto gone = b.sent_before_unplug.find(device);
+    return gone != b.sent_before_unplug.end() ? gone->second : 0;
 }
 
 int usbsim_stream_active(int device) {

@@ -523,14 +523,19 @@ TEST_F(Video, UnplugWhileStreamingEndsCleanly) {
     vexmor::test::VirtualClock clock;
     ASSERT_EQ(usbsim_device_remove(1), 0);
     std::vector<uint8_t> frame(kFrameBytes);
-    // Frames that arrived before the unplug are still handed out, and so are the few that libuvc
-    // had finished by then and hands to the frame callback afterwards.
-    const int32_t waiting = frames_waiting(handle_);
+    // Frames the camera sent before the unplug are still handed out, also those that libuvc
+    // finishes and hands to the frame callback only afterwards; how many of them come late
+    // depends on the threads. None can come that the camera never sent: with the device gone
+    // that count no longer grows, so no more reads than it can succeed, and the next one ends.
+    const uint32_t sent = usbsim_stream_frames_sent(1);
+    uint32_t reads = 0;
     int result = 0;
-    for (int32_t i = 0; i < waiting + 8 && result == 0; ++i) {
+    while (reads <= sent && result == 0) {
         result = video_->frame_get(handle_, nullptr, frame.data(), kFrameBytes);
+        reads += result == 0 ? 1 : 0;
     }
-    EXPECT_EQ(result, -625);
+    EXPECT_EQ(result, -625) << reads << " frames read of " << sent << " sent";
+    EXPECT_EQ(usbsim_stream_frames_sent(1), sent);
     EXPECT_LT(clock.slept_us(), 50'000u);
     iruvc_stop_param stop{0};
     EXPECT_EQ(video_->stop_stream(handle_, &stop), 0);

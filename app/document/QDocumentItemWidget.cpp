@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSpacerItem>
 
 #include "DocumentMedia.h"
@@ -30,6 +31,18 @@ void setColors(QWidget* pWidget, const QColor& text, const QColor& background) {
 }
 const char* const kSelectedPicture = ":/icon/image/icon/selected.png";
 const char* const kUnselectedPicture = ":/icon/image/icon/unselected.png";
+
+// A tile's picture by its resource path, read once. QPixmap(path) looks the file up and converts
+// its time to make the key of its own cache, a cost paid by every tile shown while scrolling.
+QPixmap tilePicture(const char* pPath) {
+    const QString sKey = QLatin1String(pPath);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(sKey, &pixmap)) {
+        pixmap.load(sKey);
+        QPixmapCache::insert(sKey, pixmap);
+    }
+    return pixmap;
+}
 
 }  // namespace
 
@@ -62,7 +75,7 @@ QDocumentItemWidget::QDocumentItemWidget(QWidget* parent) : QWidget(parent) {
     m_pLabelTempIcon->setObjectName(QStringLiteral("labelTempIcon"));
     m_pLabelTempIcon->setFixedSize(20, 20);
     m_pLabelTempIcon->setScaledContents(true);
-    m_pLabelTempIcon->setPixmap(QPixmap(QStringLiteral(":/icon/image/icon/frame.png")));
+    m_pLabelTempIcon->setPixmap(tilePicture(":/icon/image/icon/frame.png"));
     pNameLayout->addWidget(m_pLabelTempIcon);
     m_pLabelDocumentName1Part = new QLabel(m_pWidgetDocumentName);
     m_pLabelDocumentName1Part->setObjectName(QStringLiteral("labelDocumentName1Part"));
@@ -84,7 +97,7 @@ QDocumentItemWidget::QDocumentItemWidget(QWidget* parent) : QWidget(parent) {
     m_pLabelDocumentVideo->setObjectName(QStringLiteral("labelDocumentVideo"));
     m_pLabelDocumentVideo->setGeometry(60, 84, 40, 40);
     m_pLabelDocumentVideo->setScaledContents(true);
-    m_pLabelDocumentVideo->setPixmap(QPixmap(QStringLiteral(":/icon/image/icon/video.png")));
+    m_pLabelDocumentVideo->setPixmap(tilePicture(":/icon/image/icon/video.png"));
 
     initWidget();
 }
@@ -100,8 +113,13 @@ void QDocumentItemWidget::initWidget() {
 }
 
 void QDocumentItemWidget::setSelectorPicture(bool bIsSelected) {
+    const int nPicture = bIsSelected ? 1 : 0;
+    if (nPicture == m_nSelectorPicture) {
+        return;  // a reused tile mostly shows the same one
+    }
+    m_nSelectorPicture = nPicture;
     m_pLabelDocumentIsSelected->setPixmap(
-        QPixmap(QLatin1String(bIsSelected ? kSelectedPicture : kUnselectedPicture)));
+        tilePicture(bIsSelected ? kSelectedPicture : kUnselectedPicture));
 }
 
 void QDocumentItemWidget::setDocumentImage(QString sFilePath, bool bIsVideo) {

@@ -71,4 +71,5 @@ private:
     int m_nIndex = 0;
     QString m_sFilePath;
     bool m_bHasThumbnail = false;
+    int m_nSelectorPicture = -1;  // the selector's picture shown: 1 selected, 0 not, -1 none yet
 };

@@ -36,9 +36,14 @@ endif()
 
 # Built as Debian builds its packages (the hardening flags): a position-independent program whose
 # relocation table is read-only and bound at load time, calling fortified C library functions
-# (__memcpy_chk and its kind; the stack protector's __stack_chk_fail does not count).
+# (__memcpy_chk and its kind; the stack protector's __stack_chk_fail does not count). The sanitizer,
+# fuzz and Debug builds are not fortified: their own checks stand in its place.
 execute_process(COMMAND readelf -hlW --dyn-syms ${prefix}/bin/vexmor OUTPUT_VARIABLE elf)
-foreach(mark "Type: +DYN" "GNU_RELRO" "__[a-z0-9]+_chk@")
+set(marks "Type: +DYN" "GNU_RELRO")
+if(FORTIFIED)
+    list(APPEND marks "__[a-z0-9]+_chk@")
+endif()
+foreach(mark IN LISTS marks)
     if(NOT elf MATCHES "${mark}")
         list(APPEND failures "bin/vexmor is not hardened: no ${mark}")
     endif()

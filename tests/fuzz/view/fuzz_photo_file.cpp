@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
 #include "ThermalPhotoFile.h"
 
@@ -53,10 +55,18 @@ void checkRoundTrip(const PhotoWriteInput& input) {
         }
         return;
     }
+    // A shapes text that is not a JSON array comes back said to be damaged, with no shapes; any
+    // other comes back as it was written.
+    const QByteArray itemText = input.sItemJson.toUtf8();
+    QJsonParseError error{};
+    const bool bItemsParse =
+        itemText.trimmed().isEmpty() || (QJsonDocument::fromJson(itemText, &error).isArray() &&
+                                         error.error == QJsonParseError::NoError);
     PhotoFileContent again;
     if (parsePhotoBytes(bytes, again) != ReadError::None ||
         again.eVariant != Variant::Application || !again.bHasDataJson ||
-        again.srcImageBytes != input.srcImageBytes || again.sItemJson != input.sItemJson ||
+        again.srcImageBytes != input.srcImageBytes || again.bItemJsonDamaged == bItemsParse ||
+        again.sItemJson != (bItemsParse ? input.sItemJson : QStringLiteral("[]")) ||
         again.tempFrame != input.tempFrame || !sameData(again.data, input.data)) {
         std::abort();
     }

@@ -62,6 +62,11 @@ void QDocumentImportTip::showTip() {
     const int nHeight = static_cast<int>(m_pTbDocumentImportTip->document()->size().height() + 20);
     m_pTbDocumentImportTip->setMinimumHeight(nHeight);
     m_pTbDocumentImportTip->setMaximumHeight(nHeight);
+    // The bubble takes that height and the window its mask now, before the window system is
+    // next told anything: the tip never comes up with the room below a bubble of another height
+    // unmasked (black where nothing composites it).
+    layout()->activate();
+    PopupMask::update(this);
     m_pTimer->start(kShowMs);
 }
 

@@ -13,19 +13,9 @@
 #include <unistd.h>
 
 #include "FileStore.h"
+#include "file_test_support.h"
 
 namespace {
-
-QByteArray contentOf(const QString& sPath) {
-    QFile file(sPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeText(const QString& sPath, const QByteArray& text) {
-    QFile file(sPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(text), text.size());
-}
 
 // Dates the file back, so that any later write gives it another modification time.
 void dateBack(const QString& sPath) {

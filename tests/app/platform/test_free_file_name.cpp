@@ -6,19 +6,9 @@
 #include <QTemporaryDir>
 
 #include "FreeFileName.h"
+#include "file_test_support.h"
 
 namespace {
-
-QByteArray contentOf(const QString& sPath) {
-    QFile file(sPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeText(const QString& sPath, const QByteArray& text) {
-    QFile file(sPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(text), text.size());
-}
 
 TEST(FreeFileNameTest, NumberGoesBeforeTheLastSuffix) {
     const struct {

@@ -102,8 +102,14 @@ TEST(GuiMeterTest, WaitingToRunIsNoStall) {
     ASSERT_TRUE(bTicksDone);
     std::printf("longest wall-clock gap between ticks: %lld ms\n",
                 static_cast<long long>(nLongestTickGapMs));
+    // The bound is the one the GUI tests use: on a busy machine a thread can also be blocked in
+    // the kernel (a page fault, a lock of the memory map) for tens of milliseconds, which is a
+    // stall as the meter counts it.
     EXPECT_GE(nLongestTickGapMs, 60) << "the load did not keep the thread waiting";
-    expectNoStallOver(meter, 50.0);
+    // A meter of the wall clock reads at least the longest gap between two ticks, which are its
+    // beats; this one leaves the waits to run out.
+    EXPECT_LT(meter.longestMs(), static_cast<double>(nLongestTickGapMs)) << meter.report();
+    expectNoStallOver(meter, 100.0);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #include "DocumentListing.h"
 
+#include <QCollator>
 #include <QFile>
-#include <QFileInfo>
-#include <QPair>
 #include <QRunnable>
-#include <QVector>
+#include <vector>
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,41 +18,148 @@ namespace {
 const char* const kVideoSuffixes[] = {".mp4", ".mpeg", ".avi", ".wmv", ".mov",
                                       ".flv", ".mkv",  ".rm",  ".rmvb"};
 
-// Modification time in milliseconds, as QDir compares it.
-qint64 modifiedMs(const QFileInfo& entry) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(entry.filePath()).constData(), &st) != 0) {
-        return 0;
+// A picture or video of the folder, with what its sort needs.
+struct Entry {
+    QString sName;
+    FileKind eKind = FileKind::Other;
+    qint64 nSize = 0;
+    qint64 nModifiedMs = 0;  // milliseconds, as QDir compares times
+};
+
+// The name's text when it has one: a name that does not decode and encode back to its bytes is
+// not valid UTF-8 and no text names it (QDir leaves such names out as well).
+bool nameText(const char* pName, QString* pText) {
+    const char* pByte = pName;
+    while (*pByte != 0 && (static_cast<unsigned char>(*pByte) & 0x80) == 0) {
+        ++pByte;
     }
-    return static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    if (*pByte == 0) {
+        *pText = QString::fromLatin1(pName, static_cast<int>(pByte - pName));  // plain ASCII
+        return true;
+    }
+    const QByteArray raw(pName);
+    *pText = QFile::decodeName(raw);
+    return QFile::encodeName(*pText) == raw;
 }
 
-// The entries of `dir` in the order QDir gives for `flags`. QDir sorts by time through a
-// local-time conversion in every comparison, seconds for a large folder; the same order comes
-// from the name order (QDir's tie-break, reversed with the rest) and a stable sort by the time
-// read once per file.
-QFileInfoList sortedEntries(const QDir& dir, QDir::SortFlags flags) {
-    if ((flags & QDir::SortByMask) != QDir::Time) {
-        return dir.entryInfoList(dir.filter(), flags);
+// The pictures and videos of `sDirPath` that are regular files (hidden ones too, no symbolic
+// links), read in one pass; names without a text are counted in `pUnshown`. Sizes and times are
+// read only when `bStat`. False when the folder cannot be read or `cancel` became true.
+bool readFolder(const QString& sDirPath, bool bStat, const std::atomic<bool>& cancel,
+                std::vector<Entry>* pEntries, int* pUnshown) {
+    DIR* pDir = ::opendir(QFile::encodeName(sDirPath).constData());
+    if (pDir == nullptr) {
+        return false;
     }
-    const QDir::SortFlags nameFlags = (flags & ~QDir::SortFlags(QDir::SortByMask)) | QDir::Name;
-    const QFileInfoList byName = dir.entryInfoList(dir.filter(), nameFlags);
-    QVector<QPair<qint64, int>> keys;
-    keys.reserve(byName.size());
-    for (int i = 0; i < byName.size(); ++i) {
-        keys.append(qMakePair(modifiedMs(byName.at(i)), i));
+    bool bDone = true;
+    while (const dirent* pEntry = ::readdir(pDir)) {
+        if (cancel.load()) {
+            bDone = false;
+            break;
+        }
+        const char* pName = pEntry->d_name;
+        Entry entry;
+        const bool bHasText = nameText(pName, &entry.sName);
+        // The kinds are told by ASCII parts of the name, which Latin-1 keeps byte for byte.
+        entry.eKind = fileKind(bHasText ? entry.sName : QString::fromLatin1(pName));
+        if (entry.eKind == FileKind::Other) {
+            continue;
+        }
+        struct stat st {};
+        const bool bStated = (bStat || pEntry->d_type == DT_UNKNOWN) &&
+                             ::fstatat(::dirfd(pDir), pName, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool bIsRegular = pEntry->d_type == DT_UNKNOWN || bStat
+                                    ? bStated && S_ISREG(st.st_mode)
+                                    : pEntry->d_type == DT_REG;
+        if (!bIsRegular) {
+            continue;
+        }
+        if (!bHasText) {
+            ++*pUnshown;
+            continue;
+        }
+        if (bStated) {
+            entry.nSize = static_cast<qint64>(st.st_size);
+            entry.nModifiedMs =
+                static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        }
+        pEntries->push_back(std::move(entry));
     }
-    const bool bOldestFirst = flags.testFlag(QDir::Reversed);  // QDir: newest first unreversed
-    std::stable_sort(keys.begin(), keys.end(),
-                     [bOldestFirst](const QPair<qint64, int>& a, const QPair<qint64, int>& b) {
-                         return bOldestFirst ? a.first < b.first : a.first > b.first;
-                     });
-    QFileInfoList sorted;
-    sorted.reserve(byName.size());
-    for (const auto& key : qAsConst(keys)) {
-        sorted.append(byName.at(key.second));
+    ::closedir(pDir);
+    return bDone;
+}
+
+// The suffix as QFileInfo gives it: what follows the name's last dot.
+QString suffixOf(const QString& sName) {
+    const int nDot = sName.lastIndexOf(QLatin1Char('.'));
+    return nDot < 0 ? QString() : sName.mid(nDot + 1);
+}
+
+// The key of `flags`: name, time or size (QDir::SortByMask), or type, a flag of its own.
+QDir::SortFlags sortKeyOf(QDir::SortFlags flags) {
+    return flags.testFlag(QDir::Type) ? QDir::SortFlags(QDir::Type) : flags & QDir::SortByMask;
+}
+
+// Sorts `entries` in the order QDir gives for `flags` (a key of name, type, size or time; texts
+// compared as the user's locale does): by the key, equal keys by name, all of it reversed by
+// QDir::Reversed. Each name's collation key is made once, where QDir asks the collator again in
+// every comparison.
+void sortEntries(std::vector<Entry>* pEntries, QDir::SortFlags flags) {
+    const QDir::SortFlags eKey = sortKeyOf(flags);
+    QCollator collator;  // the user's locale, as QString::localeAwareCompare
+    collator.setCaseSensitivity(flags.testFlag(QDir::IgnoreCase) ? Qt::CaseInsensitive
+                                                                 : Qt::CaseSensitive);
+    const std::size_t nCount = pEntries->size();
+    std::vector<QCollatorSortKey> names;
+    std::vector<QCollatorSortKey> suffixes;
+    names.reserve(nCount);
+    for (const Entry& entry : *pEntries) {
+        names.push_back(collator.sortKey(entry.sName));
+        if (eKey == QDir::Type) {
+            suffixes.push_back(collator.sortKey(suffixOf(entry.sName)));
+        }
     }
-    return sorted;
+    const std::vector<Entry>& entries = *pEntries;
+    // Negative when entry a comes before entry b, unreversed.
+    auto compare = [&](std::size_t a, std::size_t b) {
+        int nOrder = 0;
+        if (eKey == QDir::Time) {
+            // QDir: newest first.
+            nOrder = entries[a].nModifiedMs > entries[b].nModifiedMs   ? -1
+                     : entries[a].nModifiedMs < entries[b].nModifiedMs ? 1
+                                                                       : 0;
+        } else if (eKey == QDir::Size) {
+            // QDir: largest first.
+            nOrder = entries[a].nSize > entries[b].nSize   ? -1
+                     : entries[a].nSize < entries[b].nSize ? 1
+                                                           : 0;
+        } else if (eKey == QDir::Type) {
+            nOrder = suffixes[a].compare(suffixes[b]);
+        }
+        if (nOrder == 0) {
+            nOrder = names[a].compare(names[b]);
+        }
+        if (nOrder == 0) {
+            // Names the collator holds equal still have one order.
+            nOrder = entries[a].sName.compare(entries[b].sName);
+        }
+        return nOrder;
+    };
+    std::vector<std::size_t> order(nCount);
+    for (std::size_t i = 0; i < nCount; ++i) {
+        order[i] = i;
+    }
+    const bool bReversed = flags.testFlag(QDir::Reversed);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int nOrder = compare(a, b);
+        return bReversed ? nOrder > 0 : nOrder < 0;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(nCount);
+    for (std::size_t i : order) {
+        sorted.push_back(std::move((*pEntries)[i]));
+    }
+    pEntries->swap(sorted);
 }
 
 }  // namespace
@@ -95,76 +201,40 @@ QDir::SortFlags sortFlags(QDir::SortFlag eKey, bool bIsAscending) {
     return flags;
 }
 
-int countUnshownNames(const QString& sDirPath, const std::atomic<bool>& cancel) {
-    DIR* pDir = ::opendir(QFile::encodeName(sDirPath).constData());
-    if (pDir == nullptr) {
-        return 0;
-    }
-    int nUnshown = 0;
-    while (const dirent* pEntry = ::readdir(pDir)) {
-        if (cancel.load()) {
-            break;
-        }
-        const char* pName = pEntry->d_name;
-        const char* pByte = pName;
-        while (*pByte != 0 && (static_cast<unsigned char>(*pByte) & 0x80) == 0) {
-            ++pByte;
-        }
-        if (*pByte == 0) {
-            continue;  // plain ASCII always has a text
-        }
-        const QByteArray raw(pName);
-        if (QFile::encodeName(QFile::decodeName(raw)) == raw) {
-            continue;  // listed by QDir
-        }
-        // The kinds are told by ASCII parts of the name, which Latin-1 keeps byte for byte.
-        if (fileKind(QString::fromLatin1(raw)) == FileKind::Other) {
-            continue;
-        }
-        bool bIsRegular = pEntry->d_type == DT_REG;
-        if (pEntry->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            bIsRegular = ::fstatat(::dirfd(pDir), pName, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         S_ISREG(st.st_mode);
-        }
-        nUnshown += bIsRegular ? 1 : 0;
-    }
-    ::closedir(pDir);
-    return nUnshown;
-}
-
 bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
                    const RadiometricTest& isRadiometric, const std::atomic<bool>& cancel,
                    QMap<int, DocumentItemInfo>* pRecords, int* pUnshownNames) {
     pRecords->clear();
-    if (pUnshownNames != nullptr) {
-        *pUnshownNames = countUnshownNames(sDirPath, cancel);
+    std::vector<Entry> entries;
+    int nUnshown = 0;
+    const QDir::SortFlags eKey = sortKeyOf(flags);
+    if (!readFolder(sDirPath, eKey == QDir::Size || eKey == QDir::Time, cancel, &entries,
+                    &nUnshown) &&
+        cancel.load()) {
+        return false;
     }
-    QDir dir(sDirPath);
-    dir.setFilter(QDir::Files | QDir::NoSymLinks | QDir::Hidden);
-    const QFileInfoList entries = sortedEntries(dir, flags);
+    if (pUnshownNames != nullptr) {
+        *pUnshownNames = nUnshown;
+    }
+    sortEntries(&entries, flags);
 
+    const QString sPrefix = sDirPath + QLatin1Char('/');
     int nCount = 0;
-    for (const QFileInfo& entry : entries) {
+    for (Entry& entry : entries) {
         if (cancel.load()) {
             pRecords->clear();
             return false;
         }
-        const QString sName = entry.fileName();
-        const FileKind eKind = fileKind(sName);
-        if (eKind == FileKind::Other) {
-            continue;
-        }
-        // The base name and suffix as QFileInfo gives them (split at the last dot), taken from
-        // the name once: a folder of thousands of files is listed in about the time QDir takes.
+        // The base name and suffix as QFileInfo gives them (split at the last dot).
+        const QString& sName = entry.sName;
         const int nDot = sName.lastIndexOf(QLatin1Char('.'));
         DocumentItemInfo info;
-        info.sFilePath = sDirPath + QLatin1Char('/') + sName;
-        info.sFileName = sName;
+        info.sFilePath = sPrefix + sName;
         info.sBaseName = nDot < 0 ? sName : sName.left(nDot);
         info.sSuffix = nDot < 0 ? QString() : sName.mid(nDot + 1);
-        info.bIsVideo = eKind == FileKind::Video;
-        if (eKind == FileKind::Picture && nCount < kFirstTiles) {
+        info.sFileName = std::move(entry.sName);
+        info.bIsVideo = entry.eKind == FileKind::Video;
+        if (entry.eKind == FileKind::Picture && nCount < kFirstTiles) {
             info.bIsTempDataTested = true;
             info.bIsHaveTempData = isRadiometric(info.sFilePath);
             if (!info.bIsHaveTempData) {
@@ -172,7 +242,7 @@ bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
             }
         }
         info.nIndex = nCount;
-        pRecords->insert(nCount, info);
+        pRecords->insert(pRecords->cend(), nCount, info);
         ++nCount;
     }
     return true;

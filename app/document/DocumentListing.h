@@ -54,18 +54,16 @@ QDir::SortFlags sortFlags(QDir::SortFlag eKey, bool bIsAscending);
 
 using RadiometricTest = std::function<bool(const QString&)>;
 
-// Lists the files of `sDirPath` (hidden ones too, no symbolic links) in `flags` order. Records are
-// keyed 0, 1, 2 ... in listing order. Pictures that would get one of the first kFirstTiles tiles
-// are tested with `isRadiometric` and left out when they fail; later ones are tested when their
-// tile is made. Returns false (records empty) when `cancel` became true. `pUnshownNames`, when
-// given, receives the number of countUnshownNames().
+// Lists the pictures and videos of `sDirPath` (regular files, hidden ones too, no symbolic links)
+// in `flags` order, as QDir::entryInfoList would sort them. Records are keyed 0, 1, 2 ... in
+// listing order. Pictures that would get one of the first kFirstTiles tiles are tested with
+// `isRadiometric` and left out when they fail; later ones are tested when their tile is made.
+// Returns false (records empty) when `cancel` became true. `pUnshownNames`, when given, receives
+// the number of pictures and videos that cannot be listed because their names are not valid in
+// the file-name encoding (UTF-8): no text names them, so they are counted instead.
 bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
                    const RadiometricTest& isRadiometric, const std::atomic<bool>& cancel,
                    QMap<int, DocumentItemInfo>* pRecords, int* pUnshownNames = nullptr);
-
-// Pictures and videos in `sDirPath` that cannot be listed because their names are not valid in
-// the file-name encoding (UTF-8): no text names them, so they are counted instead.
-int countUnshownNames(const QString& sDirPath, const std::atomic<bool>& cancel);
 
 }  // namespace DocumentListing
 

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 #include "DocumentListing.h"
@@ -367,42 +368,81 @@ TEST(DocumentImportTip, ShowsForFiveSecondsOrUntilItLosesActivation) {
 }
 
 // The listing's own time sort gives exactly QDir's order, ties (equal times) included, both ways.
-TEST(DocumentListing, TimeOrderIsQDirsOrder) {
+// The listing sorts by each key and order as QDir::entryInfoList does, in several locales, and
+// lists what QDir lists: regular files (hidden ones too), never a link, folder or pipe.
+TEST(DocumentListing, EveryKeyAndOrderIsQDirsOrderInEachLocale) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QDateTime base = QDateTime::fromSecsSinceEpoch(1700000000);
-    // name -> seconds after base; equal times are broken by name.
-    const QList<QPair<QString, int>> files = {{"b.mp4", 5}, {"a.mp4", 5}, {"C.mp4", 1},
-                                              {"d.png", 9}, {"e.mp4", 1}, {"f.txt", 3},
-                                              {"aa.mp4", 5}};
+    // Names that collate differently by locale (case, accents, digits, Han, punctuation), with
+    // equal sizes and times that the name must break; a suffix after ".png" sorts by type apart.
+    const struct {
+        const char* pName;
+        int nSize;
+        int nSeconds;  // after base
+    } files[] = {
+        {"b.png", 3, 5},
+        {"B.png", 3, 5},
+        {"a.mp4", 1, 5},
+        {"a10.png", 5, 1},
+        {"a9.png", 5, 1},
+        {"\xc3\xa9.avi", 2, 9},
+        {"e.mkv", 2, 9},
+        {"Z.mov", 4, 3},
+        {"\xe4\xb8\xad.png", 1, 3},
+        {"\xe6\x97\xa5.mp4", 4, 1},
+        {"_x.png", 3, 3},
+        {".h.png", 2, 5},
+        {"x.png.bak", 4, 3},
+        {"f.txt", 2, 2},
+        {"clip.MP4", 2, 2},
+    };
     for (const auto& file : files) {
-        QFile out(dir.filePath(file.first));
+        QFile out(dir.filePath(QString::fromUtf8(file.pName)));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("x");
-        ASSERT_TRUE(out.setFileTime(base.addSecs(file.second), QFileDevice::FileModificationTime));
+        out.write(QByteArray(file.nSize, 'x'));
+        ASSERT_TRUE(
+            out.setFileTime(base.addSecs(file.nSeconds), QFileDevice::FileModificationTime));
     }
-    for (bool bAscending : {true, false}) {
-        SCOPED_TRACE(bAscending);
-        const QDir::SortFlags flags = DocumentListing::sortFlags(QDir::Time, bAscending);
-        QStringList expected;
-        for (const QFileInfo& entry :
-             QDir(dir.path()).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, flags)) {
-            if (DocumentListing::fileKind(entry.fileName()) == DocumentListing::FileKind::Video) {
-                expected << entry.fileName();
+    ASSERT_TRUE(QFile::link(dir.filePath("b.png"), dir.filePath("link.png")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.mp4")).constData(), 0600), 0);
+
+    for (const char* pLocale : {"C", "en_US", "de_DE", "zh_CN"}) {
+        for (QDir::SortFlag eKey : {QDir::Name, QDir::Type, QDir::Size, QDir::Time}) {
+            for (bool bAscending : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << pLocale << " key " << eKey << " ascending " << bAscending);
+                const QDir::SortFlags flags = DocumentListing::sortFlags(eKey, bAscending);
+                QStringList expected;
+                QStringList listed;
+                // A thread of its own: QString::localeAwareCompare keeps the collator of the
+                // locale that was the default at its first use in a thread.
+                std::thread([&]() {
+                    QLocale::setDefault(QLocale(QString::fromLatin1(pLocale)));
+                    for (const QFileInfo& entry :
+                         QDir(dir.path())
+                             .entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, flags)) {
+                        if (DocumentListing::fileKind(entry.fileName()) !=
+                            DocumentListing::FileKind::Other) {
+                            expected << entry.fileName();
+                        }
+                    }
+                    QMap<int, DocumentItemInfo> records;
+                    const std::atomic<bool> cancel{false};
+                    if (DocumentListing::listDocuments(
+                            dir.path(), flags, [](const QString&) { return true; }, cancel,
+                            &records)) {
+                        for (const DocumentItemInfo& info : records) {
+                            listed << info.sFileName;
+                        }
+                    }
+                    QLocale::setDefault(QLocale::c());
+                }).join();
+                EXPECT_EQ(listed, expected);
+                EXPECT_EQ(listed.size(), 13);
             }
         }
-        QMap<int, DocumentItemInfo> records;
-        const std::atomic<bool> cancel{false};
-        ASSERT_TRUE(DocumentListing::listDocuments(
-            dir.path(), flags, [](const QString&) { return true; }, cancel, &records));
-        QStringList listed;
-        for (const DocumentItemInfo& info : records) {
-            if (info.bIsVideo) {
-                listed << info.sFileName;
-            }
-        }
-        EXPECT_EQ(listed, expected);
-        EXPECT_EQ(listed.size(), 5);
     }
 }
 

@@ -11,6 +11,12 @@
 // not seen by the guest's kernel: that time counts as running, up to about 110 ms now and then
 // with stress-ng beside the tests; a limit stands clear of that.
 //
+// Reading the scheduler's figures costs a few microseconds in the kernel, more than a small event
+// costs to deliver, so they are read at a beat only when kReadEveryNs has passed since the last
+// reading. A piece ending sooner is shorter than that and counted by its wall-clock time; a longer
+// piece is measured from the last reading, at most kReadEveryNs before it began, so the time it
+// waited to run is at most that much too large (its own time that much too small).
+//
 // A test calls the code it judges from the GUI thread, between its waits that keep processing
 // events, so the meter counts those calls too. threadOwnMs() is the same measure for one call.
 #pragma once
@@ -93,7 +99,8 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this]() { beat(); });
-        m_last = now();
+        m_lastRead = now();
+        m_nPieceStartNs = m_lastRead.nWallNs;
         m_timer.start();
     }
     // What the test is doing, named in the report of the longest stall.
@@ -162,20 +169,31 @@ private:
         return instant;
     }
 
+    static constexpr long long kReadEveryNs = 250000;
+
     void endPiece() {
-        const Instant end = now();
-        const long long nWallNs = end.nWallNs - m_last.nWallNs;
-        const long long nDelayNs = end.sched.nRunDelayNs - m_last.sched.nRunDelayNs;
-        const long long nOwnNs = nWallNs - nDelayNs;
+        const long long nNowNs = gui_meter_detail::monotonicNs();
+        const long long nWallNs = nNowNs - m_nPieceStartNs;
+        m_nPieceStartNs = nNowNs;
+        if (nNowNs - m_lastRead.nWallNs < kReadEveryNs) {
+            if (nWallNs > m_longest.nOwnNs) {
+                m_longest = Longest{nWallNs, nWallNs, 0, nWallNs, m_pPhase, m_piece};
+            }
+            return;
+        }
+        const gui_meter_detail::SchedFigures sched = gui_meter_detail::readSchedFigures();
+        const long long nDelayNs = sched.nRunDelayNs - m_lastRead.sched.nRunDelayNs;
+        const long long nOwnNs = std::max(0LL, nWallNs - nDelayNs);
         if (nOwnNs > m_longest.nOwnNs) {
-            m_longest = Longest{nOwnNs,   nWallNs, nDelayNs, end.sched.nRunNs - m_last.sched.nRunNs,
+            m_longest = Longest{nOwnNs,   nWallNs, nDelayNs, sched.nRunNs - m_lastRead.sched.nRunNs,
                                 m_pPhase, m_piece};
         }
-        m_last = end;
+        m_lastRead = Instant{nNowNs, sched};
     }
 
     QTimer m_timer;
-    Instant m_last;
+    Instant m_lastRead;             // the last reading of the scheduler's figures
+    long long m_nPieceStartNs = 0;  // when the piece under way began
     const char* m_pPhase = "";
     Piece m_piece;
     Longest m_longest;

@@ -90,9 +90,9 @@ bool readFolder(const QString& sDirPath, bool bStat, const std::atomic<bool>& ca
 }
 
 // The suffix as QFileInfo gives it: what follows the name's last dot.
-QString suffixOf(const QString& sName) {
+QStringView suffixOf(const QString& sName) {
     const int nDot = sName.lastIndexOf(QLatin1Char('.'));
-    return nDot < 0 ? QString() : sName.mid(nDot + 1);
+    return nDot < 0 ? QStringView() : QStringView(sName).mid(nDot + 1);
 }
 
 // The key of `flags`: name, time or size (QDir::SortByMask), or type, a flag of its own.
@@ -107,16 +107,21 @@ QDir::SortFlags sortKeyOf(QDir::SortFlags flags) {
 void sortEntries(std::vector<Entry>* pEntries, QDir::SortFlags flags) {
     const QDir::SortFlags eKey = sortKeyOf(flags);
     QCollator collator;  // the user's locale, as QString::localeAwareCompare
-    collator.setCaseSensitivity(flags.testFlag(QDir::IgnoreCase) ? Qt::CaseInsensitive
-                                                                 : Qt::CaseSensitive);
+    const Qt::CaseSensitivity eCase =
+        flags.testFlag(QDir::IgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    collator.setCaseSensitivity(eCase);
+    // The C locale compares texts as they are (QCollator does the same there): no keys needed.
+    const bool bPlain = collator.locale().language() == QLocale::C;
     const std::size_t nCount = pEntries->size();
     std::vector<QCollatorSortKey> names;
     std::vector<QCollatorSortKey> suffixes;
-    names.reserve(nCount);
-    for (const Entry& entry : *pEntries) {
-        names.push_back(collator.sortKey(entry.sName));
-        if (eKey == QDir::Type) {
-            suffixes.push_back(collator.sortKey(suffixOf(entry.sName)));
+    if (!bPlain) {
+        names.reserve(nCount);
+        for (const Entry& entry : *pEntries) {
+            names.push_back(collator.sortKey(entry.sName));
+            if (eKey == QDir::Type) {
+                suffixes.push_back(collator.sortKey(suffixOf(entry.sName).toString()));
+            }
         }
     }
     const std::vector<Entry>& entries = *pEntries;
@@ -134,10 +139,12 @@ void sortEntries(std::vector<Entry>* pEntries, QDir::SortFlags flags) {
                      : entries[a].nSize < entries[b].nSize ? 1
                                                            : 0;
         } else if (eKey == QDir::Type) {
-            nOrder = suffixes[a].compare(suffixes[b]);
+            nOrder = bPlain ? suffixOf(entries[a].sName).compare(suffixOf(entries[b].sName), eCase)
+                            : suffixes[a].compare(suffixes[b]);
         }
         if (nOrder == 0) {
-            nOrder = names[a].compare(names[b]);
+            nOrder = bPlain ? entries[a].sName.compare(entries[b].sName, eCase)
+                            : names[a].compare(names[b]);
         }
         if (nOrder == 0) {
             // Names the collator holds equal still have one order.
@@ -225,13 +232,8 @@ bool listDocuments(const QString& sDirPath, QDir::SortFlags flags,
             pRecords->clear();
             return false;
         }
-        // The base name and suffix as QFileInfo gives them (split at the last dot).
-        const QString& sName = entry.sName;
-        const int nDot = sName.lastIndexOf(QLatin1Char('.'));
         DocumentItemInfo info;
-        info.sFilePath = sPrefix + sName;
-        info.sBaseName = nDot < 0 ? sName : sName.left(nDot);
-        info.sSuffix = nDot < 0 ? QString() : sName.mid(nDot + 1);
+        info.sFilePath = sPrefix + entry.sName;
         info.sFileName = std::move(entry.sName);
         info.bIsVideo = entry.eKind == FileKind::Video;
         if (entry.eKind == FileKind::Picture && nCount < kFirstTiles) {

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
+#include <QStringView>
 #include <QRunnable>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -26,12 +27,21 @@ struct DocumentItemInfo {
     QDocumentItemWidget* pDocumentItemWidget = nullptr;  // its tile; null until created
     QString sFilePath;                                   // folder + "/" + file name
     QString sFileName;                                   // QFileInfo::fileName()
-    QString sBaseName;                                   // QFileInfo::completeBaseName()
-    QString sSuffix;                                     // QFileInfo::suffix()
     bool bIsVideo = false;
     bool bIsSelected = false;  // set by select-all; read when a tile is made later
     bool bIsHaveTempData = false;
     bool bIsTempDataTested = false;  // the radiometric test has run (pictures)
+
+    // The name split at its last dot, as QFileInfo::completeBaseName() and suffix() split it
+    // (made when asked: a large folder's listing makes no two more texts for every file).
+    QStringView baseName() const {
+        const int nDot = sFileName.lastIndexOf(QLatin1Char('.'));
+        return QStringView(sFileName).left(nDot < 0 ? sFileName.size() : nDot);
+    }
+    QStringView suffix() const {
+        const int nDot = sFileName.lastIndexOf(QLatin1Char('.'));
+        return nDot < 0 ? QStringView() : QStringView(sFileName).mid(nDot + 1);
+    }
 };
 
 namespace DocumentListing {

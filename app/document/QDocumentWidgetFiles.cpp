@@ -312,13 +312,13 @@ void QDocumentWidget::on_btnReName_clicked() {
 
     std::unique_ptr<TipMessageBox> pBox(new TipMessageBox(this));
     pBox->setMessageType(TipMessageBox::MessageType_Rename);
-    pBox->setRenameText(source.sBaseName);
+    pBox->setRenameText(source.baseName().toString());
     if (!execMessageBox(pBox.get())) {
         return;
     }
     const QString sNewBaseName = pBox->getRenameText();
     // An empty name, or the file's own: OK leaves the file as it is and says nothing.
-    if (sNewBaseName.isEmpty() || sNewBaseName == source.sBaseName) {
+    if (sNewBaseName.isEmpty() || sNewBaseName == source.baseName()) {
         return;
     }
     if (!isAcceptableBaseName(sNewBaseName)) {
@@ -334,15 +334,15 @@ void QDocumentWidget::on_btnReName_clicked() {
     // that other programs gave files meanwhile are caught by the rename itself.
     const bool bTaken = std::any_of(
         m_mapDocumentItem.cbegin(), m_mapDocumentItem.cend(),
-        [&sNewBaseName](const DocumentItemInfo& info) { return info.sBaseName == sNewBaseName; });
+        [&sNewBaseName](const DocumentItemInfo& info) { return info.baseName() == sNewBaseName; });
     if (bTaken) {
         showToast(tr("这个名称已被使用"), ToastTip::TipType_Fail);
         return;
     }
 
-    const QString sNewName = source.sSuffix.isEmpty()
+    const QString sNewName = source.suffix().isEmpty()
                                  ? sNewBaseName
-                                 : QStringLiteral("%1.%2").arg(sNewBaseName, source.sSuffix);
+                                 : sNewBaseName + QLatin1Char('.') + source.suffix().toString();
     const QString sNewPath = QFileInfo(source.sFilePath).path() + QLatin1Char('/') + sNewName;
     if (!isRegularFile(source.sFilePath)) {  // changed while the box was open
         qDebug() << "文件不存在：" << source.sFilePath;
@@ -372,7 +372,6 @@ void QDocumentWidget::on_btnReName_clicked() {
         return;  // the listing was rebuilt meanwhile; it no longer lists the old name
     }
     DocumentItemInfo& record = m_mapDocumentItem[nIndex];
-    record.sBaseName = sNewBaseName;
     record.sFileName = sNewName;
     record.sFilePath = sNewPath;
     if (record.pDocumentItemWidget != nullptr) {

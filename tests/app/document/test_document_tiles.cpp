@@ -409,6 +409,7 @@ TEST(DocumentListing, EveryKeyAndOrderIsQDirsOrderInEachLocale) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.mp4")).constData(), 0600), 0);
 
     for (const char* pLocale : {"C", "en_US", "de_DE", "zh_CN"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(pLocale)));
         for (QDir::SortFlag eKey : {QDir::Name, QDir::Type, QDir::Size, QDir::Time}) {
             for (bool bAscending : {true, false}) {
                 SCOPED_TRACE(testing::Message()
@@ -419,7 +420,6 @@ TEST(DocumentListing, EveryKeyAndOrderIsQDirsOrderInEachLocale) {
                 // A thread of its own: QString::localeAwareCompare keeps the collator of the
                 // locale that was the default at its first use in a thread.
                 std::thread([&]() {
-                    QLocale::setDefault(QLocale(QString::fromLatin1(pLocale)));
                     for (const QFileInfo& entry :
                          QDir(dir.path())
                              .entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, flags)) {
@@ -437,13 +437,13 @@ TEST(DocumentListing, EveryKeyAndOrderIsQDirsOrderInEachLocale) {
                             listed << info.sFileName;
                         }
                     }
-                    QLocale::setDefault(QLocale::c());
                 }).join();
                 EXPECT_EQ(listed, expected);
                 EXPECT_EQ(listed.size(), 13);
             }
         }
     }
+    QLocale::setDefault(QLocale::system());
 }
 
 // What the page hands to discard() is freed on another thread, and restart() does not wait for

@@ -3,10 +3,14 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QSpacerItem>
+#include <QStaticText>
+#include <QStyle>
+#include <QtMath>
 
 #include "DocumentMedia.h"
 #include "DocumentNameLayout.h"
@@ -44,6 +48,54 @@ QPixmap tilePicture(const char* pPath) {
     return pixmap;
 }
 
+// A label of a tile, showing a picture or a line of plain text (a file name is never taken for
+// markup). A tile is painted whenever scrolling uncovers it, and a plain label asks the style (the
+// page's style sheet) to draw a frame it does not have and lays its text out again at every paint;
+// this one paints as a plain label does, its text laid out once.
+class TileLabel : public QLabel {
+public:
+    explicit TileLabel(QWidget* pParent) : QLabel(pParent) { setTextFormat(Qt::PlainText); }
+
+protected:
+    void paintEvent(QPaintEvent* /*pEvent*/) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QPixmap picture = pixmap(Qt::ReturnByValue);
+        if (!picture.isNull()) {
+            if (hasScaledContents()) {
+                painter.drawPixmap(area, picture);
+            } else {
+                const QSize size = picture.size() / picture.devicePixelRatio();
+                painter.drawPixmap(
+                    QStyle::alignedRect(layoutDirection(), alignment(), size, area).topLeft(),
+                    picture);
+            }
+            return;
+        }
+        const QString sText = text();
+        if (sText.isEmpty()) {
+            return;
+        }
+        if (m_staticText.text() != sText || m_staticFont != font()) {
+            m_staticText.setText(sText);
+            m_staticText.setTextFormat(textFormat());
+            m_staticFont = font();
+            m_staticText.prepare(QTransform(), m_staticFont);
+            m_lineSize =
+                QSize(qCeil(m_staticText.size().width()), QFontMetrics(m_staticFont).height());
+        }
+        const QRect line = QStyle::alignedRect(layoutDirection(), alignment(), m_lineSize, area);
+        painter.setFont(m_staticFont);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawStaticText(line.topLeft(), m_staticText);
+    }
+
+private:
+    QStaticText m_staticText;
+    QFont m_staticFont;
+    QSize m_lineSize;
+};
+
 }  // namespace
 
 QDocumentItemWidget::QDocumentItemWidget(QWidget* parent) : QWidget(parent) {
@@ -51,14 +103,14 @@ QDocumentItemWidget::QDocumentItemWidget(QWidget* parent) : QWidget(parent) {
     setFixedSize(kTileWidth, kTileHeight);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    m_pLabelDocumentImage = new QLabel(this);
+    m_pLabelDocumentImage = new TileLabel(this);
     m_pLabelDocumentImage->setObjectName(QStringLiteral("labelDocumentImage"));
     m_pLabelDocumentImage->setGeometry(0, 0, kImageWidth, kImageHeight);
     setColors(m_pLabelDocumentImage, Qt::white, QColor(0x37, 0x37, 0x37));
     m_pLabelDocumentImage->setAutoFillBackground(true);
     m_pLabelDocumentImage->setAlignment(Qt::AlignCenter);
 
-    m_pLabelDocumentIsSelected = new QLabel(this);
+    m_pLabelDocumentIsSelected = new TileLabel(this);
     m_pLabelDocumentIsSelected->setObjectName(QStringLiteral("labelDocumentIsSelected"));
     m_pLabelDocumentIsSelected->setGeometry(8, 8, 24, 24);
     m_pLabelDocumentIsSelected->setScaledContents(true);
@@ -71,13 +123,13 @@ QDocumentItemWidget::QDocumentItemWidget(QWidget* parent) : QWidget(parent) {
     auto* pNameLayout = new QHBoxLayout(m_pWidgetDocumentName);
     pNameLayout->setSpacing(0);
     pNameLayout->setContentsMargins(0, 0, 0, 0);
-    m_pLabelTempIcon = new QLabel(m_pWidgetDocumentName);
+    m_pLabelTempIcon = new TileLabel(m_pWidgetDocumentName);
     m_pLabelTempIcon->setObjectName(QStringLiteral("labelTempIcon"));
     m_pLabelTempIcon->setFixedSize(20, 20);
     m_pLabelTempIcon->setScaledContents(true);
     m_pLabelTempIcon->setPixmap(tilePicture(":/icon/image/icon/frame.png"));
     pNameLayout->addWidget(m_pLabelTempIcon);
-    m_pLabelDocumentName1Part = new QLabel(m_pWidgetDocumentName);
+    m_pLabelDocumentName1Part = new TileLabel(m_pWidgetDocumentName);
     m_pLabelDocumentName1Part->setObjectName(QStringLiteral("labelDocumentName1Part"));
     m_pLabelDocumentName1Part->setFixedSize(160, 18);
     m_pLabelDocumentName1Part->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -86,14 +138,14 @@ QDocumentItemWidget::QDocumentItemWidget(QWidget* parent) : QWidget(parent) {
     pNameLayout->addWidget(m_pLabelDocumentName1Part);
     pNameLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    m_pLabelDocumentName2Part = new QLabel(this);
+    m_pLabelDocumentName2Part = new TileLabel(this);
     m_pLabelDocumentName2Part->setObjectName(QStringLiteral("labelDocumentName2Part"));
     m_pLabelDocumentName2Part->setGeometry(0, 234, 160, 18);
     m_pLabelDocumentName2Part->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pLabelDocumentName2Part->setFont(nameFont());
     setColors(m_pLabelDocumentName2Part, Qt::white, Qt::transparent);
 
-    m_pLabelDocumentVideo = new QLabel(this);
+    m_pLabelDocumentVideo = new TileLabel(this);
     m_pLabelDocumentVideo->setObjectName(QStringLiteral("labelDocumentVideo"));
     m_pLabelDocumentVideo->setGeometry(60, 84, 40, 40);
     m_pLabelDocumentVideo->setScaledContents(true);

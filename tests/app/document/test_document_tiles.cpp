@@ -137,6 +137,65 @@ TEST(DocumentItemWidget, BadgesAndThumbnail) {
     EXPECT_TRUE(pImage->pixmap(Qt::ReturnByValue).isNull());
 }
 
+// Each label of a tile paints exactly as a plain label of the same text or picture, font, colours,
+// size and alignment does; a name is plain text, never markup.
+TEST(DocumentItemWidget, LabelsPaintAsPlainLabels) {
+    QDocumentItemWidget tile;
+    QImage thumbnail(120, 212, QImage::Format_RGB32);
+    thumbnail.fill(QColor(40, 160, 90));
+    const struct {
+        const char* pName;
+        bool bTemp;
+        bool bVideo;
+        bool bRenamed;
+        bool bSelected;
+    } cases[] = {
+        {"VX_00001.png", true, false, false, false},
+        {"<b>bold</b> &amp; <i>x</i>.mp4", false, true, false, true},
+        {"a_rather_long_thermal_survey_name_of_the_north_wall.png", true, false, false, false},
+        {"renamed_to_something_long_enough_to_wrap.png", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pName);
+        const QString sName = QString::fromUtf8(c.pName);
+        tile.setDocumentImage("/d/" + sName, c.bVideo);
+        tile.setThumbnail(thumbnail);
+        tile.setDocumentName(sName, c.bTemp);
+        if (c.bRenamed) {
+            tile.resetDocumentName(sName);
+        }
+        tile.setSelectedStatus(c.bSelected);
+        int nCompared = 0;
+        for (QLabel* pLabel : tile.findChildren<QLabel*>()) {
+            SCOPED_TRACE(pLabel->objectName().toStdString());
+            QLabel reference;
+            reference.setTextFormat(Qt::PlainText);
+            reference.setFont(pLabel->font());
+            reference.setPalette(pLabel->palette());
+            reference.setAlignment(pLabel->alignment());
+            reference.setScaledContents(pLabel->hasScaledContents());
+            reference.setAutoFillBackground(pLabel->autoFillBackground());
+            reference.resize(pLabel->size());
+            const QPixmap picture = pLabel->pixmap(Qt::ReturnByValue);
+            if (!picture.isNull()) {
+                reference.setPixmap(picture);
+            } else {
+                reference.setText(pLabel->text());
+            }
+            auto painted = [](QWidget* pWidget) {
+                QImage image(pWidget->size(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(QColor(30, 30, 30));
+                pWidget->render(&image, QPoint(), QRegion(),
+                                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                return image;
+            };
+            EXPECT_TRUE(painted(pLabel) == painted(&reference));
+            nCompared += pLabel->text().isEmpty() && picture.isNull() ? 0 : 1;
+        }
+        EXPECT_GE(nCompared, 3);  // the picture, the name and at least one badge or line
+    }
+}
+
 // Checks the two lines of `sName` against the new tile's rule: the first line is the longest
 // prefix whose advance plus 1.5 px a character fits `nWidth1`; the second is the rest, or the
 // rest cut so that it fits `nWidth2` with "..." and its allowance.

@@ -497,7 +497,11 @@ const char* verdict(bool bMet) {
 int main(int argc, char** argv) {
     bench::ScratchHome home;
     const int nRounds = bench::roundsFromArgs(&argc, argv, 5);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless another platform is named (xcb under Xvfb and a window manager, as on a
+    // user's desktop).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QTemporaryDir root;
     const QString sSamples = root.path() + "/samples";
     if (!makeSamples(sSamples)) {

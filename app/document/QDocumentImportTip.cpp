@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include "PopupMask.h"
 #include "PopupPlacement.h"
@@ -21,17 +22,17 @@ QDocumentImportTip::QDocumentImportTip(QWidget* parent) : QDialog(parent) {
 
 void QDocumentImportTip::setupUi() {
     setObjectName(QStringLiteral("QDocumentImportTip"));
-    setFixedWidth(284);
+    setFixedWidth(kTipWidth);
     setMinimumHeight(0);
-    resize(284, 120);
+    resize(kTipWidth, kDesignHeight);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setSpacing(0);
     pLayout->setContentsMargins(0, 0, 0, 0);
     m_pTbDocumentImportTip = new QTextBrowser(this);
     m_pTbDocumentImportTip->setObjectName(QStringLiteral("tbDocumentImportTip"));
-    m_pTbDocumentImportTip->setMinimumSize(284, 66);
-    m_pTbDocumentImportTip->setMaximumWidth(284);
+    m_pTbDocumentImportTip->setMinimumSize(kTipWidth, 66);
+    m_pTbDocumentImportTip->setMaximumWidth(kTipWidth);
     m_pTbDocumentImportTip->setStyleSheet(QStringLiteral(
         "QTextBrowser{background-color:#262626;border-radius:8px;border:1px solid #3F3F3F;"
         "font-family:\"MiSans\";font-size:14px;color:#FFFFFF;line-height:16px;padding:10px;}"));
@@ -53,20 +54,37 @@ void QDocumentImportTip::initWidget() {
 void QDocumentImportTip::retranslateUi() {
     setWindowTitle(QStringLiteral("QDocumentImportTip"));
     m_pTbDocumentImportTip->setPlainText(tr("请连接设备，并选择设备图库文件夹例如“DCIM”"));
+    fitToText();
+}
+
+void QDocumentImportTip::fitToText() {
+    // The style sheet's font, border and padding apply from the polish on.
+    ensurePolished();
+    // The browser as wide as the window lays it out; its text is laid out inside the border and
+    // padding (the document keeps its own margin inside that width), as the browser will lay it
+    // out once shown.
+    layout()->activate();
+    QTextBrowser* pBrowser = m_pTbDocumentImportTip;
+    const QRect inside = pBrowser->contentsRect();
+    const int nFrameWidth = pBrowser->width() - inside.width();
+    const int nFrameHeight = pBrowser->height() - inside.height();
+    QTextDocument* pDocument = pBrowser->document();
+    pDocument->setTextWidth(pBrowser->width() - nFrameWidth);
+    // The bubble holds the whole text (nothing left to scroll); the window below it stays empty.
+    const int nHeight = qCeil(pDocument->size().height()) + nFrameHeight;
+    pBrowser->setFixedHeight(nHeight);
+    resize(kTipWidth, qMax(kDesignHeight, nHeight));
+    layout()->activate();
+    PopupMask::update(this);
 }
 
 void QDocumentImportTip::showTip() {
+    // Sized and masked before it is shown: the window system gets the tip's final shape with its
+    // first map, never a window of another height whose room below the bubble is not yet masked
+    // (black where nothing composites it).
+    fitToText();
     show();
     m_bIsShowTip = true;
-    // The document is laid out at the browser's width once shown.
-    const int nHeight = static_cast<int>(m_pTbDocumentImportTip->document()->size().height() + 20);
-    m_pTbDocumentImportTip->setMinimumHeight(nHeight);
-    m_pTbDocumentImportTip->setMaximumHeight(nHeight);
-    // The bubble takes that height and the window its mask now, before the window system is
-    // next told anything: the tip never comes up with the room below a bubble of another height
-    // unmasked (black where nothing composites it).
-    layout()->activate();
-    PopupMask::update(this);
     m_pTimer->start(kShowMs);
 }
 

@@ -30,7 +30,12 @@ private:
     void setupUi();
     void initWidget();
     void retranslateUi();
+    // Gives the bubble the height of its text and the window its size and mask.
+    void fitToText();
     void hideTip();
+
+    static constexpr int kTipWidth = 284;
+    static constexpr int kDesignHeight = 120;
 
     QTextBrowser* m_pTbDocumentImportTip = nullptr;
     QTimer* m_pTimer = nullptr;

@@ -1,5 +1,6 @@
 // The library's tile (selection by press and double click, selector on hover, the name on two
-// lines), the sort popup (ticks, the order of its signals, hiding) and the import tip (5 s).
+// lines), the sort popup (ticks, the order of its signals, hiding) and the import tip (5 s; shown
+// at its final shape, its whole text in its bubble, in every language).
 #include <gtest/gtest.h>
 
 #include "qt_test_app.h"
@@ -11,12 +12,16 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -26,6 +31,9 @@
 #include "QDocumentItemWidget.h"
 #include "QFileSortDialog.h"
 #include "QFileSortItemWidget.h"
+#include "event_wait.h"
+#include "first_map.h"
+#include "language_tour.h"
 
 namespace {
 
@@ -424,6 +432,63 @@ TEST(DocumentImportTip, ShowsForFiveSecondsOrUntilItLosesActivation) {
     EXPECT_FALSE(tip.isVisible());
     EXPECT_FALSE(tip.isShowTip());
     EXPECT_FALSE(pTimer->isActive());
+}
+
+// What the window system is given of the tip: the window's shape, the bubble's height and the
+// width its text is laid out at.
+struct TipLook {
+    WindowShape shape;
+    int nBubbleHeight = 0;
+    qreal fTextWidth = 0;
+
+    bool operator==(const TipLook& other) const {
+        return shape == other.shape && nBubbleHeight == other.nBubbleHeight &&
+               fTextWidth == other.fTextWidth;
+    }
+};
+
+void PrintTo(const TipLook& look, std::ostream* pOut) {
+    PrintTo(look.shape, pOut);
+    *pOut << ", bubble " << look.nBubbleHeight << " high, text " << look.fTextWidth << " wide";
+}
+
+TipLook tipLook(QWidget* pTip) {
+    auto* pText = pTip->findChild<QTextBrowser*>("tbDocumentImportTip");
+    return TipLook{windowShape(pTip), pText->height(), pText->document()->textWidth()};
+}
+
+// Shows pTip and expects it to come up in the state it settles in, its bubble holding the whole
+// text and its mask holding nothing but the bubble.
+void expectTipShownWhole(QDocumentImportTip* pTip) {
+    auto* pText = pTip->findChild<QTextBrowser*>("tbDocumentImportTip");
+    ASSERT_NE(pText, nullptr);
+    FirstMapLook<TipLook> first(pTip, tipLook);
+    pTip->move(40, 60);
+    pTip->showTip();
+    ASSERT_TRUE(processUntil(
+        [&] { return pTip->windowHandle() != nullptr && pTip->windowHandle()->isExposed(); }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first.seen());
+    EXPECT_EQ(first.look(), tipLook(pTip));
+
+    const QString sText = pText->toPlainText();
+    EXPECT_EQ(pText->verticalScrollBar()->maximum(), 0) << sText.toStdString();
+    EXPECT_LE(pText->document()->size().height(), pText->viewport()->height())
+        << sText.toStdString();
+    EXPECT_EQ(pTip->mask().boundingRect(), QRect(0, 0, pTip->width(), pText->height()));
+    pTip->hide();
+}
+
+// The tip comes up sized to its text in every language: made in the language or told of the
+// change while it waited, shown more than once.
+TEST(DocumentImportTip, ComesUpAtItsFinalShapeHoldingItsWholeTextInEveryLanguage) {
+    QDocumentImportTip waiting;
+    forEachLanguage([&](const QString&) {
+        QDocumentImportTip made;
+        for (QDocumentImportTip* pTip : {&made, &waiting, &made}) {
+            expectTipShownWhole(pTip);
+        }
+    });
 }
 
 // The listing's own time sort gives exactly QDir's order, ties (equal times) included, both ways.

@@ -24,12 +24,15 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTranslator>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -64,17 +67,20 @@
 #include "QFileSortDialog.h"
 #include "QIsothermalRulerWidget.h"
 #include "QMeasureMenuDialog.h"
+#include "QMeasureParamDialog.h"
 #include "QMeasureParamEditDialog.h"
 #include "QOfflineAnalysisWidget.h"
 #include "QOnlineAnalysisWidget.h"
 #include "QRulerItemWidget.h"
 #include "QSettingDialog.h"
+#include "QSettingGeneralDialog.h"
 #include "QSettingMenuItemWidget.h"
 #include "QVideoMenuDialog.h"
 #include "QVideoViewWidget.h"
 #include "SettingsNotice.h"
 #include "TipMessageBox.h"
 #include "ToastTip.h"
+#include "first_map.h"
 #include "lx48_fixture.h"
 #include "usb_sim.h"
 #include "view_cell_support.h"
@@ -274,6 +280,14 @@ int blackenedPixels(const QImage& before, const QImage& after) {
     return n;
 }
 
+// The size and mask pPopup had when it was mapped are those it shows now (the server's word for
+// the size: every popup is frameless).
+void expectFirstMapSettled(QWidget* pPopup, const FirstMapRecorder& first) {
+    ASSERT_TRUE(first.seen());
+    EXPECT_EQ(first.look().geometry.size(), serverRect(pPopup).size());
+    EXPECT_EQ(first.look().mask, pPopup->mask());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The application window on a small screen.
 
@@ -415,6 +429,44 @@ TEST_F(WindowOnScreen, PaletteListOpensWhollyOnTheScreen) {
     if (!list.isNull()) {
         list->close();
     }
+}
+
+// The library's import tip, opened from its "?" in the window, in Chinese and in two languages of
+// longer texts: it comes up at its final shape, under the folder panel's title, its bubble holding
+// the whole text.
+TEST_F(WindowOnScreen, ImportTipHoldsItsWholeTextInTheWindow) {
+    AppStartup::registerApplicationFonts();  // the faces the program shows its texts in
+    for (const int nLanguage : {13, 2, 3}) {
+        const QString sKey = PublicDefsData::mapLanguageIdToKey.value(nLanguage);
+        SCOPED_TRACE(sKey.toStdString());
+        ASSERT_TRUE(AppSettings::resetLanguage(nLanguage));
+        AppWidget app;
+        app.show();
+        ASSERT_TRUE(waitExposed(&app));
+        ASSERT_TRUE(processUntil(
+            [&] { return app.screen()->availableGeometry().contains(serverRect(&app)); }));
+        QDocumentWidget* pLibrary = app.mainWindow()->documentWidget();
+        auto* pTip = pLibrary->findChild<QDocumentImportTip*>();
+        auto* pInfo = pLibrary->findChild<QLabel*>(QStringLiteral("labelImportTip"));
+        auto* pPanel = pLibrary->findChild<QWidget*>(QStringLiteral("widgetDocumentMeun"));
+        ASSERT_TRUE(pTip != nullptr && pInfo != nullptr && pPanel != nullptr);
+        auto* pText = pTip->findChild<QTextBrowser*>(QStringLiteral("tbDocumentImportTip"));
+        ASSERT_NE(pText, nullptr);
+
+        FirstMapRecorder first(pTip);
+        QTest::mouseClick(pInfo, Qt::LeftButton);
+        ASSERT_TRUE(waitShown(pTip, 0));
+        expectFirstMapSettled(pTip, first);
+        // Under the panel's title, where the server has the window.
+        EXPECT_EQ(serverRect(pTip).topLeft(),
+                  serverRect(&app).topLeft() + pPanel->mapTo(&app, QPoint(7, 69)));
+        EXPECT_EQ(pText->verticalScrollBar()->maximum(), 0) << pText->toPlainText().toStdString();
+        EXPECT_LE(pText->document()->size().height(), pText->viewport()->height());
+        const QRect around = serverRect(pTip).adjusted(-40, -80, 40, 20);
+        saveGrab(grabScreen(around), QStringLiteral("import-tip-%1").arg(sKey));
+        app.close();
+    }
+    ASSERT_TRUE(AppSettings::resetLanguage(13));
 }
 
 // Comparison mode: two cells side by side get less room than a cell is designed for; each shows
@@ -871,10 +923,13 @@ protected:
     // Shows pPopup centred on the screen and checks what the server shows of its rectangle: no
     // pure-black pixel, and the backdrop wherever the popup paints nothing (its four corners
     // included when bRoundCorners).
+    // The popup comes up at the size and with the mask it settles in.
     void expectDrawnWhole(QWidget* pPopup, const QString& sName, bool bRoundCorners) {
+        FirstMapRecorder first(pPopup);
         pPopup->move(screenGeometry().center() - pPopup->rect().center());
         pPopup->show();
         ASSERT_TRUE(waitShown(pPopup, Backdrop::kColour)) << sName.toStdString();
+        expectFirstMapSettled(pPopup, first);
         expectGrabClean(pPopup, sName, bRoundCorners);
     }
 
@@ -920,15 +975,22 @@ TEST_F(PopupsWithoutCompositor, CaptureMenuWithAndWithoutTheRecordingTime) {
 
 TEST_F(PopupsWithoutCompositor, ImportTipShowsOnlyItsBubble) {
     QDocumentImportTip tip(m_pBackdrop.get());
+    QWidget* pBubble = tip.findChild<QWidget*>(QStringLiteral("tbDocumentImportTip"));
+    ASSERT_NE(pBubble, nullptr);
+    // Mapped at its final size, with its final mask and bubble: nothing is left to change once
+    // the server shows it.
+    FirstMapRecorder first(&tip);
+    FirstMapLook<int> firstBubble(&tip, [pBubble](QWidget*) { return pBubble->height(); });
     tip.move(screenGeometry().center() - tip.rect().center());
     tip.showTip();
     ASSERT_TRUE(waitShown(&tip, Backdrop::kColour));
     // The bubble is as high as its text; the rest of the window is empty.
     QCoreApplication::processEvents();
     ASSERT_TRUE(tip.isVisible());
+    expectFirstMapSettled(&tip, first);
+    ASSERT_TRUE(firstBubble.seen());
+    EXPECT_EQ(firstBubble.look(), pBubble->height());
     expectGrabClean(&tip, QStringLiteral("import-tip"), true);
-    QWidget* pBubble = tip.findChild<QWidget*>(QStringLiteral("tbDocumentImportTip"));
-    ASSERT_NE(pBubble, nullptr);
     ASSERT_LT(pBubble->height() + 4, tip.height());
     const QImage below =
         grabScreen(QRect(tip.mapToGlobal(QPoint(0, pBubble->height() + 2)),
@@ -1037,18 +1099,36 @@ TEST_F(PopupsWithoutCompositor, RoundedBoxesAndSettingsPopups) {
     pMessage->setMessageInfo(QStringLiteral("Title"), QStringLiteral("A message"));
     auto* pToast = new ToastTip(m_pBackdrop.get());
     pToast->setToastTip(QStringLiteral("Saved"), ToastTip::TipType_Success);
+    auto* pDelete = new TipMessageBox(m_pBackdrop.get());
+    pDelete->setMessageType(TipMessageBox::MessageType_DeleteFile);
+    pDelete->setDeleteFileCount(3);
     auto* pSettings = new QSettingDialog(m_pBackdrop.get());
     pSettings->initSettingMenu(13, 0, true, true);
+    auto* pLanguages =
+        new QSettingGeneralDialog(pSettings, QSettingGeneralDialog::DialogType_Language);
+    pLanguages->initLanguageList(13);
+    auto* pMaterials = new QMeasureParamDialog(m_pBackdrop.get());
+    pMaterials->initMeasureParamList(0);
+    auto* pEntry = new QMeasureParamEditDialog(m_pBackdrop.get());
+    pEntry->setMeasureMenuItemType(PublicDefsData::MeasureMenu_AtmosphericTemp);
+    auto* pSort = new QFileSortDialog(m_pBackdrop.get());
+    pSort->initFileSortList(PublicDefsData::FileSort_Time,
+                            PublicDefsData::FileSortOrder_Descending);
     const struct {
         QWidget* pPopup;
         const char* name;
     } popups[] = {
         {pMessage, "message-box"},
+        {pDelete, "delete-box"},
         {pToast, "toast"},
         {new QAppAboutDialog(m_pBackdrop.get()), "about-box"},
         {pSettings, "settings-popup"},
+        {new QMeasureMenuDialog(m_pBackdrop.get()), "measure-menu"},
+        {pMaterials, "material-list"},
+        {pEntry, "value-entry"},
+        {pLanguages, "language-list"},
         {new QColorizeDialog(m_pBackdrop.get()), "palette-popup"},
-        {new QFileSortDialog(m_pBackdrop.get()), "sort-popup"},
+        {pSort, "sort-popup"},
     };
     for (const auto& popup : popups) {
         SCOPED_TRACE(popup.name);

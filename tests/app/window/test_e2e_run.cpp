@@ -18,6 +18,8 @@
 #include <QThread>
 
 #include "event_wait.h"
+#include "wake_sources.h"
+#include "x11_events.h"
 #include "x11_prerequisite.h"
 #include "x11_session.h"
 
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,6 +44,7 @@ namespace {
 using x11session::kScreenHeight;
 using x11session::kScreenWidth;
 using x11session::X11Driver;
+using x11session::X11Events;
 using x11session::XvfbServer;
 
 // Where the form puts the live page's navigation button and the page area, in window coordinates.
@@ -83,16 +87,10 @@ int differingPixels(const std::vector<int>& a, const std::vector<int>& b) {
     return n;
 }
 
-// The program is another process: what it shows and writes is looked at again and again until
-// it is there. The bound is a safety net against a hang only.
+// The program is another process: what it shows and writes is looked at again whenever the X
+// server, the user's folders or the program's end say that something happened. The bound is a
+// safety net against a hang only.
 constexpr int kSafetyNetMs = 60000;
-
-// Looks until `done` holds (true) or the safety net runs out (false), every 50 ms: a look grabs
-// the screen, which costs the program under test its processor.
-template <typename Done>
-bool lookUntil(Done done) {
-    return pollUntil(done, 50, kSafetyNetMs);
-}
 
 // Every entry below a folder with its size and modification time.
 std::vector<std::string> listing(const std::string& sDir) {
@@ -184,6 +182,7 @@ protected:
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(prefix() + "/bin/vexmor", QStringList());
         ASSERT_TRUE(m_process.waitForStarted(kSafetyNetMs));
+        m_end.watch(static_cast<pid_t>(m_process.processId()));
     }
 
     // After the run: the settings file in the user's config folder, the prefix as installed.
@@ -218,48 +217,153 @@ protected:
         return nAt >= 0 && bOk ? fSeconds : -1.0;
     }
 
-    // Starts the program and waits for its window; false when it does not show.
-    bool startAndWaitForWindow(bool bSimulated, X11Driver& x11, xcb_window_t* pWindow,
-                               QRect* pGeometry) {
-        startApp(bSimulated);
-        if (!x11.ok()) {
-            return false;
-        }
-        *pWindow = waitForWindow(x11);
+    QString photoDir() const { return home() + "/Pictures/Vexmor/Photo"; }
+    QString settingsFile() const { return home() + "/.config/vexmor/config.ini"; }
+
+    // Starts the program and waits for its window, titled "Vexmor 2.0". The X server's events,
+    // the user's photo and settings folders and the program's end are watched from before the
+    // start, so that nothing the waits need is missed.
+    void startAndWaitForWindow(bool bSimulated) {
+        m_pX11 = std::make_unique<X11Driver>(m_xvfb.display());
+        m_pEvents = std::make_unique<X11Events>(*m_pX11);
+        ASSERT_TRUE(m_pEvents->ok()) << "no connection to the X server, or no DAMAGE extension";
+        ASSERT_TRUE(m_folders.ok()) << "no inotify";
+        m_folders.add(photoDir().toStdString());
+        m_folders.add(QFileInfo(settingsFile()).path().toStdString());
+        ASSERT_NO_FATAL_FAILURE(startApp(bSimulated));
+        ASSERT_TRUE(waitFor([&] {
+            m_window = m_pX11->findWindow("Vexmor 2.0");
+            return m_window != 0;
+        })) << "no window titled \"Vexmor 2.0\""
+            << waitFailure();
         int x = 0, y = 0, width = 0, height = 0;
-        if (*pWindow == 0 || !x11.geometry(*pWindow, &x, &y, &width, &height)) {
+        ASSERT_TRUE(m_pX11->geometry(m_window, &x, &y, &width, &height));
+        m_geometry = QRect(x, y, width, height);
+        m_pEvents->watchPainting(m_window);
+    }
+
+    // Waits until `done` holds (true), looking again whenever the X server, the watched folders
+    // or the program's end wake the wait; false when the safety net runs out or the program ends
+    // first.
+    template <typename Done>
+    bool waitFor(Done done) {
+        bool bDone = false;
+        fdWaitUntil(
+            {m_pEvents->wake(), m_folders.wake(), m_end.wake()},
+            [&] {
+                bDone = done();
+                return bDone || m_end.ended();
+            },
+            kSafetyNetMs);
+        return bDone;
+    }
+
+    // Why the last wait failed, for its message.
+    std::string waitFailure() const {
+        return m_end.ended() ? " (the program ended)" : " (not within the safety net)";
+    }
+
+    // Clicks (through `click`) until `done` holds. The program may not be ready for the first
+    // clicks (what they should hit not shown yet), so they are given again, but only once the
+    // program has handled the ones before (a sync) and `done` still does not hold.
+    template <typename Click, typename Done>
+    bool clickUntil(Click click, Done done) {
+        click();
+        m_pEvents->startSync(m_window);
+        return waitFor([&] {
+            if (done()) {
+                return true;
+            }
+            if (m_pEvents->synced()) {
+                click();
+                m_pEvents->startSync(m_window);
+            }
             return false;
-        }
-        *pGeometry = QRect(x, y, width, height);
-        return true;
+        });
+    }
+
+    std::vector<int> grab(const QRect& area) {
+        return m_pX11->grab(area.x(), area.y(), area.width(), area.height());
+    }
+
+    // The grey pixels of `area` (of window w) once w's painting has settled: the program has
+    // handled everything sent to it since the grab without painting w again, and the grab holds
+    // more than a background. Empty when that never comes.
+    std::vector<int> settledGrab(xcb_window_t w, const QRect& area) {
+        m_pEvents->watchPainting(w);
+        std::vector<int> grey;
+        int nPaintings = -1;
+        const bool bSettled = waitFor([&] {
+            if (m_pEvents->paintings(w) != nPaintings) {
+                nPaintings = m_pEvents->paintings(w);
+                grey = grab(area);
+                m_pEvents->startSync(m_window);
+                return false;
+            }
+            return m_pEvents->synced() && populatedGreyLevels(grey) > 1;
+        });
+        return bSettled ? grey : std::vector<int>();
+    }
+
+    // Opens the live page; its picture's area on the screen (right of the navigation column,
+    // below the title bar).
+    QRect openLivePage() {
+        const int x = m_geometry.x(), y = m_geometry.y();
+        m_pX11->click(x + kOnlineButtonCentre.x(), y + kOnlineButtonCentre.y());
+        const int ax = qMax(0, x + kNavWidth);
+        const int ay = qMax(0, y + kTitleHeight);
+        return QRect(ax, ay, qMin(kScreenWidth, x + m_geometry.width()) - ax,
+                     qMin(kScreenHeight, y + m_geometry.height()) - ay);
+    }
+
+    // A thermal picture in the area: many grey levels.
+    bool waitForPicture(const QRect& area, std::vector<int>* pGrey) {
+        return waitFor([&] {
+            *pGrey = grab(area);
+            return populatedGreyLevels(*pGrey) > 100;
+        });
     }
 
     // The capture menu's place, once it shows; false when it does not.
-    bool waitForCaptureMenu(X11Driver& x11, QPoint* pTopLeft) {
+    bool waitForCaptureMenu(QPoint* pTopLeft) {
         xcb_window_t menu = 0;
         int mx = 0, my = 0, mw = 0, mh = 0;
-        const bool bShown = lookUntil([&] {
-            menu = x11.findWindowOfSize(kCaptureMenuWidth, kCaptureMenuHeight);
+        const bool bShown = waitFor([&] {
+            menu = m_pX11->findWindowOfSize(kCaptureMenuWidth, kCaptureMenuHeight);
             return menu != 0;
         });
-        if (!bShown || !x11.geometry(menu, &mx, &my, &mw, &mh)) {
+        if (!bShown || !m_pX11->geometry(menu, &mx, &my, &mw, &mh)) {
             return false;
         }
         *pTopLeft = QPoint(mx, my);
         return true;
     }
 
-    xcb_window_t waitForWindow(X11Driver& x11) {
-        xcb_window_t w = 0;
-        lookUntil([&] {
-            w = x11.findWindow("Vexmor 2.0");
-            return w != 0 || m_process.state() != QProcess::Running;
+    // The photo folder's files that match sPattern, once there is one; none when none comes.
+    QStringList waitForPhotoFolderFiles(const QString& sPattern) {
+        QStringList files;
+        waitFor([&] {
+            files = QDir(photoDir()).entryList({sPattern}, QDir::Files);
+            return !files.isEmpty();
         });
-        return w;
+        return files;
     }
 
-    void closeAndExpectCleanExit(X11Driver& x11, xcb_window_t w) {
-        x11.sendDelete(w);
+    // Lets the program run until `clock` reads fUntilS: it records in real time, so the length
+    // of a recording is real time by nature. False when the program ends first.
+    bool runUntil(const QElapsedTimer& clock, double fUntilS) {
+        for (;;) {
+            const double fLeftS = fUntilS - clock.nsecsElapsed() / 1e9;
+            if (m_end.ended() || fLeftS <= 0) {
+                return !m_end.ended();
+            }
+            pollfd pfd{m_end.wake().fd, POLLIN, 0};
+            poll(&pfd, 1, static_cast<int>(std::ceil(fLeftS * 1000)));
+        }
+    }
+
+    void closeAndExpectCleanExit() {
+        m_pX11->sendDelete(m_window);
         ASSERT_TRUE(m_process.waitForFinished(kSafetyNetMs)) << "the program did not end";
         EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(m_process.exitCode(), 0);
@@ -269,47 +373,38 @@ protected:
     QTemporaryDir m_scratch;
     QProcess m_process;
     std::vector<std::string> m_prefixBefore;
+    std::unique_ptr<X11Driver> m_pX11;
+    std::unique_ptr<X11Events> m_pEvents;
+    FolderWatch m_folders;
+    ProcessEnd m_end;
+    xcb_window_t m_window = 0;  // the program's window, and where it is
+    QRect m_geometry;
 };
 
 TEST_F(E2eRun, LivePageShowsTheSimulatedCamerasMovingPictureAndTakesAPhoto) {
-    X11Driver x11(m_xvfb.display());
-    xcb_window_t w = 0;
-    QRect window;
-    ASSERT_TRUE(startAndWaitForWindow(true, x11, &w, &window)) << "no window titled \"Vexmor 2.0\"";
-    const int x = window.x(), y = window.y(), width = window.width(), height = window.height();
-    ASSERT_GT(width, kNavWidth);
-    ASSERT_GT(height, kTitleHeight);
+    ASSERT_NO_FATAL_FAILURE(startAndWaitForWindow(true));
+    ASSERT_GT(m_geometry.width(), kNavWidth);
+    ASSERT_GT(m_geometry.height(), kTitleHeight);
 
-    x11.click(x + kOnlineButtonCentre.x(), y + kOnlineButtonCentre.y());
-
-    // The page area right of the navigation column, below the title bar.
-    const int ax = qMax(0, x + kNavWidth);
-    const int ay = qMax(0, y + kTitleHeight);
-    const int aw = qMin(kScreenWidth, x + width) - ax;
-    const int ah = qMin(kScreenHeight, y + height) - ay;
+    const QRect area = openLivePage();
     std::vector<int> first;
-    ASSERT_TRUE(lookUntil([&] {
-        first = x11.grab(ax, ay, aw, ah);
-        return populatedGreyLevels(first) > 100;
-    })) << "the live page shows no thermal picture";
+    ASSERT_TRUE(waitForPicture(area, &first))
+        << "the live page shows no thermal picture" << waitFailure();
     std::vector<int> later;
-    ASSERT_TRUE(lookUntil([&] {
-        later = x11.grab(ax, ay, aw, ah);
+    ASSERT_TRUE(waitFor([&] {
+        later = grab(area);
         return populatedGreyLevels(later) > 100 && differingPixels(first, later) >= 5000;
-    })) << "the picture does not move";
+    })) << "the picture does not move"
+        << waitFailure();
 
     // The capture menu's first button takes a photo, which lands in the user's pictures folder.
     QPoint menu;
-    ASSERT_TRUE(waitForCaptureMenu(x11, &menu)) << "no capture menu";
-    x11.click(menu.x() + kTakePhotoButton.x(), menu.y() + kTakePhotoButton.y());
-    const QString sPhotoDir = home() + "/Pictures/Vexmor/Photo";
-    QStringList photos;
-    lookUntil([&] {
-        photos = QDir(sPhotoDir).entryList({QStringLiteral("*.png")}, QDir::Files);
-        return !photos.isEmpty();
-    });
-    ASSERT_EQ(photos.size(), 1) << "no photo in " << sPhotoDir.toStdString();
-    QFile photo(sPhotoDir + "/" + photos.front());
+    ASSERT_TRUE(waitForCaptureMenu(&menu)) << "no capture menu" << waitFailure();
+    m_pX11->click(menu.x() + kTakePhotoButton.x(), menu.y() + kTakePhotoButton.y());
+    const QStringList photos = waitForPhotoFolderFiles(QStringLiteral("*.png"));
+    ASSERT_FALSE(photos.isEmpty()) << "no photo in " << photoDir().toStdString() << waitFailure();
+    ASSERT_EQ(photos.size(), 1);
+    QFile photo(photoDir() + "/" + photos.front());
     // Written through a temporary file renamed over: once listed, it is whole.
     ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
     const QByteArray bytes = photo.readAll();
@@ -317,7 +412,7 @@ TEST_F(E2eRun, LivePageShowsTheSimulatedCamerasMovingPictureAndTakesAPhoto) {
     EXPECT_EQ(bytes.count("HVImageSrcHV"), 2);
     EXPECT_GE(bytes.size(), 98304);
 
-    closeAndExpectCleanExit(x11, w);
+    closeAndExpectCleanExit();
     expectUserFilesOnly();
 }
 
@@ -328,34 +423,22 @@ TEST_F(E2eRun, SigtermFinishesTheRecordingWithItsWholeLength) {
     if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty()) {
         VEXMOR_MISSING_PREREQUISITE(std::string("ffprobe is not installed"));
     }
-    X11Driver x11(m_xvfb.display());
-    xcb_window_t w = 0;
-    QRect window;
-    ASSERT_TRUE(startAndWaitForWindow(true, x11, &w, &window)) << "no window titled \"Vexmor 2.0\"";
-    const int x = window.x(), y = window.y(), width = window.width(), height = window.height();
-    x11.click(x + kOnlineButtonCentre.x(), y + kOnlineButtonCentre.y());
-    const int ax = qMax(0, x + kNavWidth);
-    const int ay = qMax(0, y + kTitleHeight);
-    const int aw = qMin(kScreenWidth, x + width) - ax;
-    const int ah = qMin(kScreenHeight, y + height) - ay;
-    ASSERT_TRUE(lookUntil([&] { return populatedGreyLevels(x11.grab(ax, ay, aw, ah)) > 100; }))
-        << "the live page shows no thermal picture";
+    ASSERT_NO_FATAL_FAILURE(startAndWaitForWindow(true));
+    std::vector<int> picture;
+    ASSERT_TRUE(waitForPicture(openLivePage(), &picture))
+        << "the live page shows no thermal picture" << waitFailure();
     QPoint menu;
-    ASSERT_TRUE(waitForCaptureMenu(x11, &menu)) << "no capture menu";
+    ASSERT_TRUE(waitForCaptureMenu(&menu)) << "no capture menu" << waitFailure();
 
-    const QString sPhotoDir = home() + "/Pictures/Vexmor/Photo";
     QElapsedTimer clock;
     clock.start();
     const double fClickS = clock.nsecsElapsed() / 1e9;
-    x11.click(menu.x() + kRecordButton.x(), menu.y() + kRecordButton.y());
-    QStringList videos;
-    ASSERT_TRUE(lookUntil([&] {
-        videos = QDir(sPhotoDir).entryList({QStringLiteral("*.mp4")}, QDir::Files);
-        return !videos.isEmpty();
-    })) << "no recording in "
-        << sPhotoDir.toStdString();
+    m_pX11->click(menu.x() + kRecordButton.x(), menu.y() + kRecordButton.y());
+    const QStringList videos = waitForPhotoFolderFiles(QStringLiteral("*.mp4"));
+    ASSERT_FALSE(videos.isEmpty())
+        << "no recording in " << photoDir().toStdString() << waitFailure();
     const double fSeenS = clock.nsecsElapsed() / 1e9;
-    ASSERT_TRUE(lookUntil([&] { return clock.nsecsElapsed() / 1e9 - fSeenS >= 4.0; }));
+    ASSERT_TRUE(runUntil(clock, fSeenS + 4.0)) << "the program ended while recording";
     const double fSignalS = clock.nsecsElapsed() / 1e9;
     signalAndWait(SIGTERM);
     const double fEndS = clock.nsecsElapsed() / 1e9;
@@ -363,7 +446,7 @@ TEST_F(E2eRun, SigtermFinishesTheRecordingWithItsWholeLength) {
     EXPECT_EQ(m_process.exitCode(), 0);
 
     ASSERT_EQ(videos.size(), 1);
-    const double fSeconds = probedDuration(sPhotoDir + "/" + videos.front());
+    const double fSeconds = probedDuration(photoDir() + "/" + videos.front());
     // Begun between the click and the file's showing, ended between the signal and the end; a
     // frame (40 ms) of rounding either way.
     EXPECT_GE(fSeconds, fSignalS - fSeenS - 0.04);
@@ -373,69 +456,55 @@ TEST_F(E2eRun, SigtermFinishesTheRecordingWithItsWholeLength) {
 
 // A settings change followed at once by SIGTERM is in the file: the end waits for the write.
 TEST_F(E2eRun, SettingsChangeFollowedAtOnceBySigtermIsInTheFile) {
-    X11Driver x11(m_xvfb.display());
-    xcb_window_t w = 0;
-    QRect window;
-    ASSERT_TRUE(startAndWaitForWindow(false, x11, &w, &window))
-        << "no window titled \"Vexmor 2.0\"";
-    const int x = window.x(), y = window.y(), width = window.width();
-    const QString sSettings = home() + "/.config/vexmor/config.ini";
-    ASSERT_TRUE(lookUntil([&] {
-        QFile file(sSettings);
+    ASSERT_NO_FATAL_FAILURE(startAndWaitForWindow(false));
+    const int x = m_geometry.x(), y = m_geometry.y(), width = m_geometry.width();
+    ASSERT_TRUE(waitFor([&] {
+        QFile file(settingsFile());
         return file.open(QIODevice::ReadOnly) && file.readAll().contains("filesorttype=0\n");
-    }));
+    })) << "the settings file is never written"
+        << waitFailure();
 
+    // The folder's files with their tool row, then the sort button.
     xcb_window_t popup = 0;
     int px = 0, py = 0, pw = 0, ph = 0;
-    int nLook = 0;
-    ASSERT_TRUE(lookUntil([&] {
-        // The folder's files with their tool row, then the sort button (again now and then: the
-        // program may not have taken the first clicks yet).
-        if (nLook++ % 20 == 0) {
-            x11.click(x + kPhotoFolderRow.x(), y + kPhotoFolderRow.y());
-            x11.click(x + width + kSortButtonFromTopRight.x(), y + kSortButtonFromTopRight.y());
-        }
-        popup = x11.findViewable([&](xcb_window_t c) {
-            return x11.geometry(c, &px, &py, &pw, &ph) && ph == kSortPopupHeight && pw >= 200;
-        });
-        return popup != 0;
-    })) << "no sort popup";
-    // The popup as painted: two looks in a row the same, and more than its background.
-    std::vector<int> before;
-    ASSERT_TRUE(lookUntil([&] {
-        const std::vector<int> now = x11.grab(px, py, pw, ph);
-        const bool bSettled = !now.empty() && now == before && populatedGreyLevels(now) > 1;
-        before = now;
-        return bSettled;
-    })) << "the sort popup is never painted";
-    // The tick moves to the chosen row once the program has taken the choice (the click is
-    // repeated now and then: choosing the same row again changes nothing).
-    nLook = 0;
-    ASSERT_TRUE(lookUntil([&] {
-        if (nLook++ % 20 == 0) {
-            x11.click(px + pw / 2, py + kSortBySizeRowY);
-        }
-        const std::vector<int> now = x11.grab(px, py, pw, ph);
-        return now.empty() || differingPixels(before, now) > 20;
-    })) << "the choice never shows";
+    ASSERT_TRUE(clickUntil(
+        [&] {
+            m_pX11->click(x + kPhotoFolderRow.x(), y + kPhotoFolderRow.y());
+            m_pX11->click(x + width + kSortButtonFromTopRight.x(), y + kSortButtonFromTopRight.y());
+        },
+        [&] {
+            popup = m_pX11->findViewable([&](xcb_window_t c) {
+                return m_pX11->geometry(c, &px, &py, &pw, &ph) && ph == kSortPopupHeight &&
+                       pw >= 200;
+            });
+            return popup != 0;
+        }))
+        << "no sort popup" << waitFailure();
+    const QRect popupArea(px, py, pw, ph);
+    const std::vector<int> before = settledGrab(popup, popupArea);
+    ASSERT_FALSE(before.empty()) << "the sort popup is never painted" << waitFailure();
+    // The tick moves to the chosen row once the program has taken the choice (choosing the same
+    // row again changes nothing).
+    ASSERT_TRUE(clickUntil([&] { m_pX11->click(px + pw / 2, py + kSortBySizeRowY); },
+                           [&] {
+                               const std::vector<int> now = grab(popupArea);
+                               return now.empty() || differingPixels(before, now) > 20;
+                           }))
+        << "the choice never shows" << waitFailure();
     signalAndWait(SIGTERM);
     EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_process.exitCode(), 0);
-    QFile file(sSettings);
+    QFile file(settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("filesorttype=2\n"));
 }
 
 TEST_F(E2eRun, OpensAndClosesWithoutACamera) {
-    X11Driver x11(m_xvfb.display());
-    xcb_window_t w = 0;
-    QRect window;
-    ASSERT_TRUE(startAndWaitForWindow(false, x11, &w, &window))
-        << "no window titled \"Vexmor 2.0\"";
-    closeAndExpectCleanExit(x11, w);
+    ASSERT_NO_FATAL_FAILURE(startAndWaitForWindow(false));
+    closeAndExpectCleanExit();
     expectUserFilesOnly();
     // The library's built-in folder was made on first use.
-    EXPECT_TRUE(QFileInfo(home() + "/Pictures/Vexmor/Photo").isDir());
+    EXPECT_TRUE(QFileInfo(photoDir()).isDir());
 }
 
 std::set<std::string> dynamicSymbols(const QString& sFile, bool bDefined) {

@@ -39,6 +39,7 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -84,6 +85,7 @@
 #include "lx48_fixture.h"
 #include "usb_sim.h"
 #include "view_cell_support.h"
+#include "wake_sources.h"
 #include "x11_desktop.h"
 #include "x11_prerequisite.h"
 #include "x11_session.h"
@@ -1282,32 +1284,53 @@ pid_t startCompositor(const std::string& sDisplay) {
 }
 
 // Waits until the compositing manager started as process pid owns the screen's compositing
-// selection (_NET_WM_CM_S0), or has ended.
-bool waitForCompositor(const std::string& sDisplay, pid_t pid) {
+// selection (_NET_WM_CM_S0): woken by the server's notice of the selection's new owner (XFIXES) or
+// by the process's end. An empty text when it owns it, else why not.
+std::string waitForCompositor(const std::string& sDisplay, pid_t pid) {
     std::unique_ptr<xcb_connection_t, x11session::XcbDeleter> c(
         xcb_connect(sDisplay.c_str(), nullptr));
     if (xcb_connection_has_error(c.get()) != 0) {
-        return false;
+        return "no connection to the X server";
+    }
+    const xcb_query_extension_reply_t* pFixes = xcb_get_extension_data(c.get(), &xcb_xfixes_id);
+    auto version = x11session::reply(xcb_xfixes_query_version_reply(
+        c.get(),
+        xcb_xfixes_query_version(c.get(), XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+        nullptr));
+    if (pFixes == nullptr || !pFixes->present || !version) {
+        return "the X server has no XFIXES extension";
     }
     const char* pName = "_NET_WM_CM_S0";
     auto atom = x11session::reply(xcb_intern_atom_reply(
         c.get(), xcb_intern_atom(c.get(), 0, static_cast<uint16_t>(std::strlen(pName)), pName),
         nullptr));
     if (!atom) {
-        return false;
+        return "no atom _NET_WM_CM_S0";
     }
+    // Asked for before the first look, so that an owner taking it between the two is not missed.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
+    xcb_xfixes_select_selection_input(c.get(), root, atom->atom,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    xcb_flush(c.get());
     auto owned = [&] {
         auto owner = x11session::reply(xcb_get_selection_owner_reply(
             c.get(), xcb_get_selection_owner(c.get(), atom->atom), nullptr));
         return owner && owner->owner != XCB_WINDOW_NONE;
     };
-    auto ended = [pid] {
-        siginfo_t info{};
-        return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-               info.si_pid != 0;
-    };
-    // Another process, which posts no event here: looked at now and then.
-    return pollUntil([&] { return owned() || ended(); }, 10) && owned();
+    const ProcessEnd end(pid);
+    const WakeFd server{xcb_get_file_descriptor(c.get()), [&] {
+                            bool bAny = false;
+                            while (xcb_generic_event_t* pEvent = xcb_poll_for_event(c.get())) {
+                                bAny = true;
+                                std::free(pEvent);
+                            }
+                            return bAny;
+                        }};
+    if (fdWaitUntil({server, end.wake()}, owned, kSafetyNetMs)) {
+        return std::string();
+    }
+    return end.ended() ? "xcompmgr ended without taking _NET_WM_CM_S0"
+                       : "xcompmgr did not take _NET_WM_CM_S0 within the safety net";
 }
 
 }  // namespace
@@ -1356,8 +1379,11 @@ int main(int argc, char** argv) {
         compositor = startCompositor(xvfb.display());
         if (compositor <= 0) {
             g_session.sSkip = "xcompmgr is not installed";
-        } else if (!waitForCompositor(xvfb.display(), compositor)) {
-            g_session.sSkip = "xcompmgr did not start";
+        } else {
+            const std::string sWhyNot = waitForCompositor(xvfb.display(), compositor);
+            if (!sWhyNot.empty()) {
+                g_session.sSkip = "xcompmgr did not start: " + sWhyNot;
+            }
         }
     }
     int nResult = 0;

@@ -220,6 +220,8 @@ public:
     }
 
     bool ok() const { return m_root != 0; }
+    xcb_connection_t* connection() const { return m_conn.get(); }
+    xcb_window_t root() const { return m_root; }
 
     xcb_atom_t atom(const char* pName) {
         auto r = reply(xcb_intern_atom_reply(

@@ -14,6 +14,7 @@
 
 #include "DocumentMedia.h"
 #include "DocumentNameLayout.h"
+#include "PlainToolTip.h"
 
 namespace {
 
@@ -212,8 +213,8 @@ void QDocumentItemWidget::showNameLines(const QString& sLine1, const QString& sL
                                         const QString& sFileName) {
     m_pLabelDocumentName1Part->setText(sLine1);
     m_pLabelDocumentName2Part->setText(sLine2);
-    m_pLabelDocumentName1Part->setToolTip(sFileName);
-    m_pLabelDocumentName2Part->setToolTip(sFileName);
+    m_pLabelDocumentName1Part->setToolTip(plainToolTip(sFileName));
+    m_pLabelDocumentName2Part->setToolTip(plainToolTip(sFileName));
 }
 
 void QDocumentItemWidget::setDocumentName(QString sFileName, bool bIsHaveTempData) {

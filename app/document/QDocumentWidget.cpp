@@ -31,6 +31,7 @@
 #include "AppSettings.h"
 #include "FolderQuestion.h"
 #include "MaskLayerDialog.h"
+#include "PlainToolTip.h"
 #include "PopupPlacement.h"
 #include "QDocumentImportTip.h"
 #include "QDocumentItemWidget.h"
@@ -320,6 +321,7 @@ void QDocumentWidget::setupUi() {
     pToolLayout->setSpacing(8);
     m_pLabelDocumentPath = new QLabel(pTool);
     m_pLabelDocumentPath->setObjectName(QStringLiteral("labelDocumentPath"));
+    m_pLabelDocumentPath->setTextFormat(Qt::PlainText);  // a folder's path, never markup
     m_pLabelDocumentPath->setMaximumSize(650, 24);
     // The text is cut to about 600 px already; a narrow window may cut it further.
     m_pLabelDocumentPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -463,7 +465,7 @@ void QDocumentWidget::setDocumentPathText(QString sText) {
         nWidth += (ch >= 0x4E00 && ch <= 0x9FA5) ? 14 : 8;
         if (nWidth > 600) {
             m_pLabelDocumentPath->setText(sText.left(i) + QStringLiteral("..."));
-            m_pLabelDocumentPath->setToolTip(sText);
+            m_pLabelDocumentPath->setToolTip(plainToolTip(sText));
             return;
         }
     }
@@ -613,7 +615,7 @@ void QDocumentWidget::updateDirectoryTexts() {
         entry.first->setText(nameCounts.value(sName) > 1 ? QStringLiteral("%1 (%2)").arg(
                                                                sName, folderLocation(entry.second))
                                                          : sName);
-        entry.first->setToolTip(entry.second);
+        entry.first->setToolTip(plainToolTip(entry.second));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "DocumentMedia.h"
 #include "DocumentNameLayout.h"
+#include "PlainToolTip.h"
 
 QFileItemWidget::QFileItemWidget(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("QFileItemWidget"));
@@ -31,6 +32,7 @@ QFileItemWidget::QFileItemWidget(QWidget* parent) : QWidget(parent) {
     m_pLabelFileItemToText->setObjectName(QStringLiteral("labelFileItemToText"));
     m_pLabelFileItemToText->setGeometry(1, 226, 168, 20);
     m_pLabelFileItemToText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pLabelFileItemToText->setTextFormat(Qt::PlainText);  // a file name, never markup
     m_pLabelFileItemToText->setStyleSheet(QStringLiteral(
         "QLabel{font-family:\"MiSans\";font-size:14px;font-weight:500;color:#FFFFFF;}"
         "QToolTip{background-color:#262626;color:#FFFFFF;}"));
@@ -79,7 +81,7 @@ void QFileItemWidget::setFileName(const QString& sFileName) {
     if (sFileName.isEmpty()) {
         return;
     }
-    m_pLabelFileItemToText->setToolTip(sFileName);
+    m_pLabelFileItemToText->setToolTip(plainToolTip(sFileName));
     m_pLabelFileItemToText->setFixedSize(168, 20);
     m_pLabelFileItemToText->ensurePolished();
     m_pLabelFileItemToText->setText(DocumentNameLayout::elideFileName(

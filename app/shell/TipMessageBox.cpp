@@ -60,6 +60,8 @@ QLabel* TipMessageBox::makeLabel(const char* objectName, bool bIsTitle, QWidget*
     pLabel->setObjectName(QLatin1String(objectName));
     pLabel->setStyleSheet(QLatin1String(bIsTitle ? kTitleStyle : kMessageStyle));
     pLabel->setWordWrap(!bIsTitle);
+    // Every text of the box is plain: a file or folder name in it is shown as written.
+    pLabel->setTextFormat(Qt::PlainText);
     return pLabel;
 }
 

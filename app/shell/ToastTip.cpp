@@ -57,6 +57,7 @@ ToastTip::ToastTip(QWidget* parent) : QDialog(parent) {
     pInner->addWidget(m_pLabelToastIcon);
     m_pLabelToastMessage = new QLabel(m_pWidgetToastTip);
     m_pLabelToastMessage->setObjectName(QStringLiteral("labelToastMessage"));
+    m_pLabelToastMessage->setTextFormat(Qt::PlainText);  // a name or a reason, never markup
     pInner->addWidget(m_pLabelToastMessage);
 
     m_pTimer = new QTimer(this);

@@ -53,6 +53,7 @@ void QFullScreenShow::setupUi() {
     pTitleLayout->setContentsMargins(8, 0, 8, 0);
     labelFullScreenTitle = new QLabel(widgetFullScreenTitle);
     labelFullScreenTitle->setObjectName(QStringLiteral("labelFullScreenTitle"));
+    labelFullScreenTitle->setTextFormat(Qt::PlainText);  // a file name, never markup
     labelFullScreenTitle->setFixedHeight(20);
     labelFullScreenTitle->setStyleSheet(QStringLiteral(
         "color: #FFFFFF; font-family: MiSans; font-size: 14px; background: transparent;"));

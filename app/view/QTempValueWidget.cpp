@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "PlainToolTip.h"
 #include "QTempValueItemWidget.h"
 
 using namespace PublicDefsData;
@@ -60,6 +61,7 @@ void QTempValueWidget::setupUi() {
     widgetTempValueTitle->setVisible(m_bIsTitle);
     labelTempValueFileTitle = new QLabel(widgetTempValueTitle);
     labelTempValueFileTitle->setObjectName(QStringLiteral("labelTempValueFileTitle"));
+    labelTempValueFileTitle->setTextFormat(Qt::PlainText);  // it holds a file name
     labelTempValueFileTitle->setGeometry(12, 28, 320, 24);
     pLayout->addWidget(widgetTempValueTitle);
 
@@ -340,5 +342,5 @@ void QTempValueWidget::showTitle() {
                                       labelTempValueFileTitle->contentsRect().width());
     labelTempValueFileTitle->setText(sShown);
     // The whole title where it is cut; a whole one needs none (an old one would name another file).
-    labelTempValueFileTitle->setToolTip(sShown == sTitle ? QString() : sTitle);
+    labelTempValueFileTitle->setToolTip(sShown == sTitle ? QString() : plainToolTip(sTitle));
 }

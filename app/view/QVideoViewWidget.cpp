@@ -27,6 +27,7 @@
 #include "DeviceMetaTypes.h"
 #include "EventLoopWait.h"
 #include "FreeFileName.h"
+#include "PlainToolTip.h"
 #include "QVideoMenuDialog.h"
 #include "QVideoPlayer.h"
 #include "TempValueThread.h"
@@ -168,6 +169,7 @@ void QVideoViewWidget::setupUi() {
     pTitleLayout->setContentsMargins(12, 0, 10, 0);
     labelVideoItemName = new QLabel(widgetVideoViewTitle);
     labelVideoItemName->setObjectName(QStringLiteral("labelVideoItemName"));
+    labelVideoItemName->setTextFormat(Qt::PlainText);  // a file or camera name, never markup
     // Up to the designed width; in a narrow cell (two side by side) the title takes the room
     // there is and ends in "…" rather than growing past it. Its text never decides its width.
     labelVideoItemName->setMinimumWidth(1);
@@ -516,7 +518,8 @@ void QVideoViewWidget::showVideoItemName() {
     labelVideoItemName->setText(sShown);
     // The whole name where it is cut; a whole title needs none (an old one would name another
     // file).
-    labelVideoItemName->setToolTip(sShown == m_sVideoItemName ? QString() : m_sVideoItemName);
+    labelVideoItemName->setToolTip(sShown == m_sVideoItemName ? QString()
+                                                              : plainToolTip(m_sVideoItemName));
 }
 
 void QVideoViewWidget::resetItemCounters() {

@@ -38,6 +38,7 @@
 #include "gui_meter.h"
 #include "offline_page_support.h"
 #include "recorder_clock.h"
+#include "shown_text.h"
 #include "test_clips.h"
 #include "view_cell_support.h"
 
@@ -447,6 +448,87 @@ TEST_F(OfflinePage, FullScreenShowsTheLeftCellsVideoOrCameraScene) {
         EXPECT_EQ(pShown, c.pScene) << c.nPageIndex;
         EXPECT_TRUE(sTitle.contains(QStringLiteral("p0.png")));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// A file's name is shown as written wherever the page shows it, also when it looks like markup:
+// the file rows and their tool tips, the cell titles (the whole name in the tool tip of a cut
+// one), the comparison list's title and the full-screen title.
+TEST_F(OfflinePage, NamesThatLookLikeMarkupAreShownAsWritten) {
+    const QString names[] = {
+        QStringLiteral("<b>roof & a<i.png"),
+        QStringLiteral("a &lt; b.png"),
+        QStringLiteral(
+            "<font color=red>north wall of the old boiler house, seen from the yard.png"),
+        QStringLiteral("VX_00001.png"),
+    };
+    QStringList listPath;
+    for (const QString& sName : names) {
+        listPath << makePhoto(sName, QStringLiteral(R"([{"id":1,"type":"P","x":20,"y":40}])"));
+    }
+    // The whole name a title stands for: its text, or its tool tip where the text is cut.
+    auto wholeTitle = [](QLabel* pLabel) {
+        return pLabel->toolTip().isEmpty() ? pLabel->text() : shownText(pLabel->toolTip());
+    };
+
+    import(listPath);
+    QStringList rowNames;
+    for (QFileItemWidget* pRow : page->findChildren<QFileItemWidget*>()) {
+        auto* pText = pRow->findChild<QLabel*>(QStringLiteral("labelFileItemToText"));
+        ASSERT_NE(pText, nullptr);
+        SCOPED_TRACE(pRow->fileName().toStdString());
+        EXPECT_TRUE(paintsAsPlainText(pText));
+        EXPECT_EQ(shownText(pText->toolTip()), pRow->fileName());
+        rowNames << pRow->fileName();
+    }
+    rowNames.sort();
+    QStringList sortedNames(std::begin(names), std::end(names));
+    sortedNames.sort();
+    EXPECT_EQ(rowNames, sortedNames);
+
+    QVideoViewWidget* pLeft = page->getVideoViewWidget();
+    QVideoViewWidget* pRight = page->getVideoViewWidgetContrast();
+    auto* pLeftTitle = pLeft->findChild<QLabel*>(QStringLiteral("labelVideoItemName"));
+    auto* pRightTitle = pRight->findChild<QLabel*>(QStringLiteral("labelVideoItemName"));
+    auto* pListTitle = page->getTempValueWidgetContrast()->findChild<QLabel*>(
+        QStringLiteral("labelTempValueFileTitle"));
+    ASSERT_TRUE(pLeftTitle != nullptr && pRightTitle != nullptr && pListTitle != nullptr);
+    QListWidget* pList = page->getPhotoList();
+    ASSERT_EQ(pList->count(), int(std::size(names)));
+    for (int i = 0; i < pList->count(); ++i) {
+        auto* pRow = qobject_cast<QFileItemWidget*>(pList->itemWidget(pList->item(i)));
+        ASSERT_NE(pRow, nullptr);
+        const QString sName = pRow->fileName();
+        SCOPED_TRACE(sName.toStdString());
+        page->slot_listWidgetPhotoFileByOffine_itemClicked(pList->item(i));
+        ASSERT_EQ(pLeft->getVideoItemName(), sName);
+        EXPECT_TRUE(paintsAsPlainText(pLeftTitle));
+        EXPECT_EQ(wholeTitle(pLeftTitle), sName);
+
+        // Compared with itself: the right cell and its list name it too.
+        page->slot_btnOfflineContrast(true);
+        page->slot_setSelectPhoto();
+        import({pRow->filePath()});
+        ASSERT_EQ(pRight->getVideoItemName(), sName);
+        EXPECT_TRUE(paintsAsPlainText(pRightTitle));
+        EXPECT_EQ(wholeTitle(pRightTitle), sName);
+        EXPECT_TRUE(paintsAsPlainText(pListTitle));
+        EXPECT_EQ(wholeTitle(pListTitle), QStringLiteral("区域温度 ℃(%1)").arg(sName));
+        page->slot_btnOfflineContrast(false);
+
+        bool bShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* pDialog = qobject_cast<QFullScreenShow*>(QApplication::activeModalWidget());
+            ASSERT_NE(pDialog, nullptr);
+            auto* pTitle = pDialog->findChild<QLabel*>(QStringLiteral("labelFullScreenTitle"));
+            ASSERT_NE(pTitle, nullptr);
+            bShown = true;
+            EXPECT_EQ(pTitle->text(), sName);
+            EXPECT_TRUE(paintsAsPlainText(pTitle));
+            pDialog->on_btnCloseFullScreen_clicked();
+        });
+        page->slot_fullScreenByVideo(1, sName);
+        EXPECT_TRUE(bShown);
     }
 }
 

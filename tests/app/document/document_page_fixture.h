@@ -20,6 +20,7 @@
 #include "QDocumentWidget.h"
 #include "ToastTip.h"
 #include "document_test_support.h"
+#include "shown_text.h"
 
 class DocumentPageTest : public testing::Test {
 protected:
@@ -101,11 +102,11 @@ protected:
         EXPECT_NE(pTile, nullptr) << "row " << nRow;
         return pTile;
     }
-    // File names of the tiles in grid order (their tool tips hold the whole name).
+    // File names of the tiles in grid order, as their tool tips show them whole.
     QStringList tileNames() {
         QStringList names;
         for (int i = 0; i < grid()->count(); ++i) {
-            names << tile(i)->findChild<QLabel*>("labelDocumentName1Part")->toolTip();
+            names << shownText(tile(i)->findChild<QLabel*>("labelDocumentName1Part")->toolTip());
         }
         return names;
     }

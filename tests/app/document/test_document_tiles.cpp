@@ -34,6 +34,7 @@
 #include "event_wait.h"
 #include "first_map.h"
 #include "language_tour.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -190,14 +191,7 @@ TEST(DocumentItemWidget, LabelsPaintAsPlainLabels) {
             } else {
                 reference.setText(pLabel->text());
             }
-            auto painted = [](QWidget* pWidget) {
-                QImage image(pWidget->size(), QImage::Format_ARGB32_Premultiplied);
-                image.fill(QColor(30, 30, 30));
-                pWidget->render(&image, QPoint(), QRegion(),
-                                QWidget::DrawWindowBackground | QWidget::DrawChildren);
-                return image;
-            };
-            EXPECT_TRUE(painted(pLabel) == painted(&reference));
+            EXPECT_TRUE(paintedImage(pLabel) == paintedImage(&reference));
             nCompared += pLabel->text().isEmpty() && picture.isNull() ? 0 : 1;
         }
         EXPECT_GE(nCompared, 3);  // the picture, the name and at least one badge or line

@@ -401,6 +401,44 @@ TEST_F(DocumentPageTest, FoldersAreImportedOnceAndRemovedFromTheListAndSettings)
     EXPECT_EQ(toastText(), "刷新成功");
 }
 
+// Folder and file names that look like markup read as written: the folder's row tool tip, the
+// path label (whole, or cut with the whole path in its tool tip) and the tiles' names.
+TEST_F(DocumentPageTest, NamesThatLookLikeMarkupAreShownAsWritten) {
+    const QString folders_[] = {scratch("<i>site &amp; yard"),
+                                scratch("<br>north " + QString(80, QLatin1Char('w')))};
+    const QStringList fileNames = {"<b>roof & a<i.png", "a &lt; b.png", "VX_00001.png"};
+    const QByteArray photo = radiometricPhoto();
+    for (const QString& sFolder : folders_) {
+        ASSERT_TRUE(QDir().mkpath(sFolder));
+        for (const QString& sName : fileNames) {
+            ASSERT_TRUE(writeFile(sFolder + "/" + sName, photo));
+        }
+    }
+    AppSettings::writeDocumentPaths({folders_[0], folders_[1]});
+    auto* pPath = child<QLabel>("labelDocumentPath");
+    for (int i = 0; i < 2; ++i) {
+        const QString& sFolder = folders_[i];
+        SCOPED_TRACE(sFolder.toStdString());
+        EXPECT_EQ(shownText(folders()->item(i + 1)->toolTip()), sFolder);
+        clickFolder(i + 1);
+        const QString sPathText = "路径：" + sFolder;
+        EXPECT_TRUE(paintsAsPlainText(pPath));
+        if (i == 0) {
+            EXPECT_EQ(pPath->text(), sPathText);
+            EXPECT_TRUE(pPath->toolTip().isEmpty());
+        } else {
+            EXPECT_TRUE(pPath->text().endsWith("..."));
+            EXPECT_TRUE(sPathText.startsWith(pPath->text().chopped(3)));
+            EXPECT_EQ(shownText(pPath->toolTip()), sPathText);
+        }
+        QStringList shown = tileNames();
+        shown.sort();
+        QStringList expected = fileNames;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 TEST_F(DocumentPageTest, FolderRowsThatShareANameShowWhereEachIs) {
     // The photo folder under the home folder, an earlier one beside a program, two cameras'
     // "DCIM" folders and a folder whose name no other row has.

@@ -17,6 +17,7 @@
 
 #include "TipMessageBox.h"
 #include "ToastTip.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -56,6 +57,29 @@ TEST(ToastTip, SizeFollowsTextAndType) {
     const int nShort = toast.width();
     toast.setToastTip("a considerably longer notice text", 2);
     EXPECT_GT(toast.width(), nShort);
+}
+
+// A toast or a message box that names a file shows the name as written, even one that looks like
+// markup; a plain text looks as it did.
+TEST(Notifications, TextsAreShownAsWritten) {
+    const char* const texts[] = {"删除失败，<b>roof & a<i.png", "a &lt; b.png", "<br>site",
+                                 "拍照成功"};
+    ToastTip toast(nullptr);
+    TipMessageBox box;
+    box.setMessageType(TipMessageBox::MessageType_Info);
+    auto* pToast = child<QLabel>(&toast, "labelToastMessage");
+    auto* pTitle = child<QLabel>(&box, "labelMessageInfoTitle");
+    auto* pMessage = child<QLabel>(&box, "labelMessageInfo");
+    for (const char* pText : texts) {
+        SCOPED_TRACE(pText);
+        const QString sText = QString::fromUtf8(pText);
+        toast.setToastTip(sText, ToastTip::TipType_Fail);
+        box.setMessageInfo(sText, sText + " 0");
+        for (QLabel* pLabel : {pToast, pTitle, pMessage}) {
+            EXPECT_TRUE(pLabel->text().startsWith(sText));
+            EXPECT_TRUE(paintsAsPlainText(pLabel));
+        }
+    }
 }
 
 TEST(ToastTip, HidesWhenItsTwoSecondsRunOut) {

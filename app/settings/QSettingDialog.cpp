@@ -186,13 +186,14 @@ void QSettingDialog::openUpdateNotice() {
     SettingsDialogCommon::showMaskOver(mask, pMainWindow);
     QPointer<TipMessageBox> box(new TipMessageBox(pMainWindow));
     box->setMessageType(TipMessageBox::MessageType_Info);
-    SettingsDialogCommon::centreOnScreenOf(box, this);
     // A query that got no answer says so: it never reads as "up to date".
     const QString sMessage = m_bIsNewVersion ? tr("当前软件有新版本，请到官网下载最新版本！")
                              : m_bIsUpdateChecked
                                  ? tr("当前软件是最新版本，无需更新！")
                                  : tr("无法检查更新，请检查网络连接后重启软件再试！");
     box->setMessageInfo(tr("软件更新"), sMessage);
+    // Centred at the height its text gave it.
+    SettingsDialogCommon::centreOnScreenOf(box, this);
     box->exec();
     delete box;
     delete mask;

@@ -41,6 +41,7 @@
 #include "QVideoViewWidget.h"
 #include "TipMessageBox.h"
 #include "gui_meter.h"
+#include "language_tour.h"
 #include "lx48_fixture.h"
 #include "event_wait.h"
 #include "usb_sim.h"
@@ -580,31 +581,42 @@ TEST_F(AppWindowTest, FailedUpdateCheckIsNotToldAsUpToDate) {
     EXPECT_EQ(main().updateCheck(), MainWindow::UpdateCheck::Failed);
     EXPECT_FALSE(main().isNewVersion());
     EXPECT_TRUE(child<QLabel>("labelUpdateTipIcon")->isHidden());
-    QString sMessage;
-    QTimer poll;  // answers the notice once its exec() runs
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* pBox = qobject_cast<TipMessageBox*>(QApplication::activeModalWidget())) {
-            sMessage = pBox->findChild<QLabel*>(QStringLiteral("labelMessageInfo"))->text();
-            pBox->close();
+    // In every language the notice stands centred on the screen at the height its text gave it.
+    forEachLanguage([&](const QString&) {
+        QString sMessage;
+        QRect box;
+        QRect available;
+        QTimer poll;  // answers the notice once its exec() runs
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* pBox = qobject_cast<TipMessageBox*>(QApplication::activeModalWidget())) {
+                sMessage = pBox->findChild<QLabel*>(QStringLiteral("labelMessageInfo"))->text();
+                box = pBox->geometry();
+                available = pBox->screen()->availableGeometry();
+                pBox->close();
+            }
+        });
+        poll.start(0);
+        QTest::mouseClick(button("btnSetting"), Qt::LeftButton);
+        QSettingDialog* pPopup = main().settingDialog();
+        auto* pList = pPopup->findChild<QListWidget*>(QStringLiteral("listWidgetSettingMenu"));
+        ASSERT_NE(pList, nullptr);
+        QListWidgetItem* pUpdateRow = nullptr;
+        for (int i = 0; i < pList->count(); ++i) {
+            auto* pRow = qobject_cast<QSettingMenuItemWidget*>(pList->itemWidget(pList->item(i)));
+            if (pRow != nullptr &&
+                pRow->getMenuItemType() == QSettingDialog::MenuItem_SoftwareUpdate) {
+                pUpdateRow = pList->item(i);
+            }
         }
+        ASSERT_NE(pUpdateRow, nullptr);
+        emit pList->itemClicked(pUpdateRow);
+        poll.stop();
+        pPopup->hide();
+        EXPECT_EQ(sMessage, QSettingDialog::tr("无法检查更新，请检查网络连接后重启软件再试！"));
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_LE(std::abs(box.center().y() - available.center().y()), 1) << box.height();
+        EXPECT_LE(std::abs(box.center().x() - available.center().x()), 1);
     });
-    poll.start(0);
-    QTest::mouseClick(button("btnSetting"), Qt::LeftButton);
-    QSettingDialog* pPopup = main().settingDialog();
-    auto* pList = pPopup->findChild<QListWidget*>(QStringLiteral("listWidgetSettingMenu"));
-    ASSERT_NE(pList, nullptr);
-    QListWidgetItem* pUpdateRow = nullptr;
-    for (int i = 0; i < pList->count(); ++i) {
-        auto* pRow = qobject_cast<QSettingMenuItemWidget*>(pList->itemWidget(pList->item(i)));
-        if (pRow != nullptr && pRow->getMenuItemType() == QSettingDialog::MenuItem_SoftwareUpdate) {
-            pUpdateRow = pList->item(i);
-        }
-    }
-    ASSERT_NE(pUpdateRow, nullptr);
-    emit pList->itemClicked(pUpdateRow);
-    poll.stop();
-    EXPECT_EQ(sMessage, QSettingDialog::tr("无法检查更新，请检查网络连接后重启软件再试！"));
-    pPopup->hide();
 }
 
 TEST_F(AppWindowTest, SimulatedCameraStreamsToTheLivePageAndComesBack) {

@@ -134,6 +134,8 @@ TEST(FdWait, AFolderWatchFollowsFoldersMadeLater) {
     });
     maker.setUnblock([&] { go.signal(); });
     bool bAsked = false;
+    QElapsedTimer timer;
+    timer.start();
     EXPECT_TRUE(fdWaitUntil({watch.wake()}, [&] {
         struct stat st {};
         if (!bAsked && stat(sFolder.c_str(), &st) == 0) {
@@ -142,6 +144,7 @@ TEST(FdWait, AFolderWatchFollowsFoldersMadeLater) {
         }
         return stat(sFile.c_str(), &st) == 0 && st.st_size == 5;
     }));
+    EXPECT_LT(timer.elapsed(), kWaitSafetyNetMs / 2) << "woken by the safety net only";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimerEvent>
 
@@ -27,6 +28,44 @@
 #include "view_test_support.h"
 
 namespace livetest {
+
+// Stands between the camera and the page (a frame has one receiver): each frame still reaches the
+// page's slot through a queued call, and a copy of its temperatures is kept as `shown` once the
+// page has taken it. The module hands its newest frame to every read, so a camera thread that fell
+// behind hands the same frame on twice or more: `handled` counts every frame the page took, `fresh`
+// only those that differ from the frame before.
+class FrameTap : public QObject {
+public:
+    FrameTap(QCameraLx48* pCamera, QOnlineAnalysisWidget* pPage) : m_pCamera(pCamera) {
+        disconnect(pCamera, &QCameraLx48::signal_cameraFrameReceived, pPage,
+                   &QOnlineAnalysisWidget::slot_showCameraStream);
+        connect(
+            pCamera, &QCameraLx48::signal_cameraFrameReceived, this,
+            [this, pPage](QImage imageSrc, QImage imageDest, uint8_t* pTempData) {
+                std::vector<uint8_t> copy(pTempData, pTempData + CameraFrame::kTempSize);
+                pPage->slot_showCameraStream(imageSrc, imageDest, pTempData);
+                if (copy != shown) {
+                    ++fresh;
+                }
+                shown = std::move(copy);
+                ++handled;
+            },
+            Qt::QueuedConnection);
+    }
+    // Frames on their way go to the page before the tap goes.
+    ~FrameTap() override {
+        if (m_pCamera != nullptr) {
+            disconnect(m_pCamera, nullptr, this, nullptr);
+        }
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+    std::vector<uint8_t> shown;
+    int handled = 0;
+    int fresh = 0;
+
+private:
+    QPointer<QCameraLx48> m_pCamera;
+};
 
 class LivePageTest : public lx48test::Lx48Test {
 protected:
@@ -50,6 +89,7 @@ protected:
         m_pPage->setPageActive(true);
     }
     void TearDown() override {
+        m_pTap.reset();
         m_pPage.reset();
         Lx48Test::TearDown();
         EventLoopWait::setHook({});
@@ -93,12 +133,24 @@ protected:
     // with: a wait for the next frame takes a frame or two, not the hundred the fixture's fast
     // camera queues while the GUI thread is behind (one pass of events takes them all).
     static void cameraAtItsOwnPace() { usbsim_stream_set_interval_us(1, 40000); }
+    // The open camera's frames pass a tap on their way to the page from here on.
+    void tapFrames() {
+        m_pTap = std::make_unique<FrameTap>(qobject_cast<QCameraLx48*>(page().getDevice()),
+                                            m_pPage.get());
+    }
+    // Runs the event loop until the page took `nFrames` more frames new from the camera (a frame
+    // the camera thread handed on again is not one).
+    bool runNewFrames(int nFrames) {
+        const int nTarget = m_pTap->fresh + nFrames;
+        return processUntil([&] { return m_pTap->fresh >= nTarget; });
+    }
     void tickRecording() {
         QTimerEvent event(cell().recordTimerId());
         QCoreApplication::sendEvent(&cell(), &event);
     }
 
     std::unique_ptr<QOnlineAnalysisWidget> m_pPage;
+    std::unique_ptr<FrameTap> m_pTap;
 };
 
 // The scene frame whose temperature block equals `temp`; -1 when none of the first frames does.

@@ -208,18 +208,16 @@ TEST_F(LivePageTest, RecordingEndedByTheLossOfTheCameraHoldsEveryEncodedFrame) {
     ASSERT_TRUE(cell().isRecording());
     const QString sPath = g_recordingState.sFilePath;
 
-    // A second of ticks, with new frames between them; the last ones with the page hidden. (The
+    // A second of ticks, with a new frame between them; the last ones with the page hidden. (The
     // cell's own 40 ms timer may add ticks of its own; they fall into the slots of the test's.)
-    auto* pCamera = qobject_cast<QCameraLx48*>(page().getDevice());
+    tapFrames();
     int nHiddenFrom = 0;
     for (int k = 0; k < 25; ++k) {
         if (k == 20) {
             page().setPageActive(false);
             nHiddenFrom = encodeSpy.count();
         }
-        const int nConsumed = pCamera->frameCounters().consumedCount();
-        ASSERT_TRUE(
-            processUntil([&] { return pCamera->frameCounters().consumedCount() > nConsumed; }));
+        ASSERT_TRUE(runNewFrames(1));
         clock.advance(RecorderThread::kFrameMs);
         tickRecording();
     }

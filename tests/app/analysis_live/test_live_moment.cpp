@@ -4,11 +4,11 @@
 // once whatever ends the stream.
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QPointer>
 #include <QSignalSpy>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "CameraFrame.h"
 #include "CorrectTemp.h"
@@ -23,36 +23,6 @@ using namespace PublicDefsData;
 namespace {
 
 constexpr uint32_t kFastTurn = 36;  // frames a turn of the warm body: about 10 pixels a frame
-
-// Stands between the camera and the page (a frame has one receiver): each frame still reaches the
-// page's slot through a queued call, and a copy of its temperatures is kept as `shown` once the
-// page has taken it.
-class FrameTap : public QObject {
-public:
-    FrameTap(QCameraLx48* pCamera, QOnlineAnalysisWidget* pPage) : m_pCamera(pCamera) {
-        disconnect(pCamera, &QCameraLx48::signal_cameraFrameReceived, pPage,
-                   &QOnlineAnalysisWidget::slot_showCameraStream);
-        connect(
-            pCamera, &QCameraLx48::signal_cameraFrameReceived, this,
-            [this, pPage](QImage imageSrc, QImage imageDest, uint8_t* pTempData) {
-                std::vector<uint8_t> copy(pTempData, pTempData + CameraFrame::kTempSize);
-                pPage->slot_showCameraStream(imageSrc, imageDest, pTempData);
-                shown = std::move(copy);
-                ++handled;
-            },
-            Qt::QueuedConnection);
-    }
-    // Frames on their way go to the page before the tap goes.
-    ~FrameTap() override {
-        disconnect(m_pCamera, nullptr, this, nullptr);
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    }
-    std::vector<uint8_t> shown;
-    int handled = 0;
-
-private:
-    QPointer<QCameraLx48> m_pCamera;
-};
 
 // Sensor pixel of the highest raw value of a block.
 QPoint hottestPixel(const uint8_t* pTempData) {
@@ -122,19 +92,14 @@ protected:
         LivePageTest::SetUp();
         usbsim_stream_set_scene_turn(1, kFastTurn);
     }
-    // Streams, then lets `nFrames` more frames reach the page.
+    // Streams through the tap until two new frames reached the page.
     bool streamWithTap() {
         if (!announceAndStream()) {
             return false;
         }
-        m_pTap = std::make_unique<FrameTap>(qobject_cast<QCameraLx48*>(page().getDevice()),
-                                            m_pPage.get());
+        tapFrames();
         cameraAtItsOwnPace();
-        return runFrames(2);
-    }
-    bool runFrames(int nFrames) {
-        const int nTarget = m_pTap->handled + nFrames;
-        return processUntil([&] { return m_pTap->handled >= nTarget; });
+        return runNewFrames(2);
     }
     QStringList photos() {
         return QDir(AppPaths::photoDir()).entryList({QStringLiteral("*.png")}, QDir::Files);
@@ -153,13 +118,6 @@ protected:
         }
         return content;
     }
-
-    void TearDown() override {
-        m_pTap.reset();
-        LivePageTest::TearDown();
-    }
-
-    std::unique_ptr<FrameTap> m_pTap;
 };
 
 TEST_F(LiveMoment, PhotosHoldThePictureAndTheTemperaturesOfTheFrameShown) {
@@ -174,7 +132,7 @@ TEST_F(LiveMoment, PhotosHoldThePictureAndTheTemperaturesOfTheFrameShown) {
     std::vector<QByteArray> frames;
     for (int nGap : {3, 7, 1, 11, 2, 5, 1, 30}) {
         SCOPED_TRACE(nGap);
-        ASSERT_TRUE(runFrames(nGap));
+        ASSERT_TRUE(runNewFrames(nGap));
         const ThermalPhotoFile::PhotoFileContent content = takePhoto();
         ASSERT_EQ(content.tempFrame.size(), int(CameraFrame::kTempSize));
         const auto* pFrame = reinterpret_cast<const uint8_t*>(content.tempFrame.constData());
@@ -197,7 +155,7 @@ TEST_F(LiveMoment, PhotosHoldThePictureAndTheTemperaturesOfTheFrameShown) {
         EXPECT_EQ(rects[0].sMaxTempValue, QString::number(fMax, 'f', 1));
         frames.push_back(content.tempFrame);
     }
-    // Photos a frame apart, within one second, hold different frames.
+    // Photos one new frame apart hold different frames.
     EXPECT_NE(frames[1], frames[2]);
     EXPECT_NE(frames[5], frames[6]);
 }
@@ -214,22 +172,26 @@ TEST_F(LiveMoment, PointerTemperatureFollowsTheWarmBodyFrameByFrame) {
     ASSERT_EQ(sensor, QPoint(198, 96));
     cell().slot_mouseMovePoint(pointer, MouseOut_Inside);
 
-    QStringList readings;
-    for (int n = 0; n < int(kFastTurn) + 4; ++n) {
-        ASSERT_TRUE(runFrames(1));
-        EXPECT_EQ(pointerLabel(pView),
-                  temperatureText(m_pTap->shown.data(), sensor, page().getCorrectTemp()))
+    // Frame by frame until the warm body has been under the pointer and far from it. (A camera
+    // thread behind on a busy machine skips frames, and may skip the few of a turn that bring the
+    // body under the pointer: the next turn brings them again.)
+    std::optional<double> near;
+    std::optional<double> far;
+    for (int n = 0; !near || !far; ++n) {
+        ASSERT_LT(n, 20 * int(kFastTurn)) << "the warm body never passed under the pointer";
+        ASSERT_TRUE(runNewFrames(1));
+        const QString sReading = pointerLabel(pView);
+        EXPECT_EQ(sReading, temperatureText(m_pTap->shown.data(), sensor, page().getCorrectTemp()))
             << n;
-        readings << pointerLabel(pView);
+        const double fDistance = distance(hottestPixel(m_pTap->shown.data()), sensor);
+        if (fDistance <= 10) {
+            near = std::max(near.value_or(-1000), sReading.toDouble());
+        } else if (fDistance >= 60) {
+            far = std::min(far.value_or(1000), sReading.toDouble());
+        }
     }
-    // The warm body passed under the pointer: the reading rose and fell with it.
-    double fLow = 1000;
-    double fHigh = -1000;
-    for (const QString& sReading : readings) {
-        fLow = std::min(fLow, sReading.toDouble());
-        fHigh = std::max(fHigh, sReading.toDouble());
-    }
-    EXPECT_GT(fHigh - fLow, 5.0);
+    // The reading rose with the warm body under the pointer.
+    EXPECT_GT(*near - *far, 5.0);
 }
 
 TEST_F(LiveMoment, EveryTemperatureBlockIsFreedOnceAcrossLossPageSwitchAndClose) {

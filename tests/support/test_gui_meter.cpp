@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,22 @@ namespace {
 
 testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtTestApp);
 
+// The state letter of thread `nTid` of this process ('R' running or runnable, 'S' asleep, ...).
+char threadState(pid_t nTid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(nTid));
+    FILE* pFile = std::fopen(path, "r");
+    if (pFile == nullptr) {
+        return '?';
+    }
+    char buf[512] = {};
+    const size_t nRead = std::fread(buf, 1, sizeof buf - 1, pFile);
+    std::fclose(pFile);
+    // "tid (name) S ...": the name may hold spaces and parentheses; the state follows the last ')'.
+    const char* pEnd = std::strrchr(buf, ')');
+    return nRead > 0 && pEnd != nullptr && pEnd[1] == ' ' ? pEnd[2] : '?';
+}
+
 // A click that hands its work to another thread and then waits for it: the GUI thread spends next
 // to no processor time, yet the window is held for the whole wait.
 TEST(GuiMeterTest, ABlockedWaitIsAStall) {
@@ -34,8 +53,16 @@ TEST(GuiMeterTest, ABlockedWaitIsAStall) {
     bool bDone = false;
     QTimer::singleShot(0, [&] {
         const double fStart = threadOwnMs();
-        // The slow work the click waits for: real time is what is measured here.
-        std::thread worker([] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); });
+        const pid_t nGuiTid = static_cast<pid_t>(syscall(SYS_gettid));
+        // The slow work the click waits for: real time is what is measured here. It begins once
+        // the GUI thread is asleep in the join, so the GUI thread is blocked for all of it however
+        // long a busy machine keeps either thread from running.
+        std::thread worker([nGuiTid] {
+            while (threadState(nGuiTid) != 'S') {
+                sched_yield();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        });
         worker.join();
         fCallMs = threadOwnMs() - fStart;
         bDone = true;
@@ -70,46 +97,58 @@ TEST(GuiMeterTest, WaitingToRunIsNoStall) {
         });
     }
     // This process's GUI thread only, for the rest of this test process (ctest runs each test
-    // in a process of its own).
-    ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19), 0);
+    // in a process of its own); the burners, started before, keep the normal priority.
+    const int nNiced = setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
 
-    GuiMeter meter;
-    meter.setPhase("backlog");
-    QObject receiver;
-    int nDelivered = 0;
-    for (int i = 0; i < 200; ++i) {
-        QTimer::singleShot(0, &receiver, [&nDelivered] { ++nDelivered; });
-    }
-    const bool bBacklogDone = processUntil([&] { return nDelivered == 200; }, 60000);
-    meter.setPhase("idle");
-    int nTicks = 0;
+    // Three tries at most: the machine's other work can keep the burners themselves from this
+    // processor for a while, and a try in which the thread did not wait shows nothing.
+    std::unique_ptr<GuiMeter> pMeter;
+    bool bBacklogDone = false;
+    bool bTicksDone = false;
     qint64 nLongestTickGapMs = 0;  // wall clock: what a meter without the run queue would see
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        ++nTicks;
-        nLongestTickGapMs = std::max(nLongestTickGapMs, sinceTick.restart());
-    });
-    tick.start(1);
-    const bool bTicksDone = processUntil([&] { return nTicks >= 50; }, 60000);
-    meter.beat();
+    for (int nTry = 1; nTry <= 3 && nNiced == 0; ++nTry) {
+        pMeter = std::make_unique<GuiMeter>();
+        pMeter->setPhase("backlog");
+        QObject receiver;
+        int nDelivered = 0;
+        for (int i = 0; i < 200; ++i) {
+            QTimer::singleShot(0, &receiver, [&nDelivered] { ++nDelivered; });
+        }
+        bBacklogDone = processUntil([&] { return nDelivered == 200; }, 60000);
+        pMeter->setPhase("idle");
+        int nTicks = 0;
+        nLongestTickGapMs = 0;
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ++nTicks;
+            nLongestTickGapMs = std::max(nLongestTickGapMs, sinceTick.restart());
+        });
+        tick.start(1);
+        bTicksDone = processUntil([&] { return nTicks >= 50; }, 60000);
+        pMeter->beat();
+        std::printf("try %d: longest wall-clock gap between ticks: %lld ms\n", nTry,
+                    static_cast<long long>(nLongestTickGapMs));
+        if (!bBacklogDone || !bTicksDone || nLongestTickGapMs >= 60) {
+            break;
+        }
+    }
     bStop = true;
     for (std::thread& burner : burners) {
         burner.join();
     }
+    ASSERT_EQ(nNiced, 0);
     ASSERT_TRUE(bBacklogDone);
     ASSERT_TRUE(bTicksDone);
-    std::printf("longest wall-clock gap between ticks: %lld ms\n",
-                static_cast<long long>(nLongestTickGapMs));
     // The bound is the one the GUI tests use: on a busy machine a thread can also be blocked in
     // the kernel (a page fault, a lock of the memory map) for tens of milliseconds, which is a
     // stall as the meter counts it.
     EXPECT_GE(nLongestTickGapMs, 60) << "the load did not keep the thread waiting";
     // A meter of the wall clock reads at least the longest gap between two ticks, which are its
     // beats; this one leaves the waits to run out.
-    EXPECT_LT(meter.longestMs(), static_cast<double>(nLongestTickGapMs)) << meter.report();
-    expectNoStallOver(meter, 100.0);
+    EXPECT_LT(pMeter->longestMs(), static_cast<double>(nLongestTickGapMs)) << pMeter->report();
+    expectNoStallOver(*pMeter, 100.0);
 }
 
 }  // namespace

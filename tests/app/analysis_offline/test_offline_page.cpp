@@ -36,6 +36,7 @@
 #include "csv_fixture.h"
 #include "csv_reader.h"
 #include "gui_meter.h"
+#include "language_tour.h"
 #include "offline_page_support.h"
 #include "recorder_clock.h"
 #include "shown_text.h"
@@ -73,13 +74,8 @@ QList<QStringList> parseFile(const QString& sPath) {
 // language ("Photos" lost its first letter).
 TEST_F(OfflinePage, FileTabsShowTheirBoldTextWholeInEveryLanguage) {
     page->show();
-    for (const QString& sKey : PublicDefsData::mapLanguageIdToKey) {
-        SCOPED_TRACE(sKey.toStdString());
-        QTranslator translator;
-        ASSERT_TRUE(translator.load(":/translation/" + sKey));
-        QCoreApplication::installTranslator(&translator);
-        QApplication::processEvents();  // the texts change
-        QApplication::processEvents();  // the layouts follow
+    forEachLanguage([&](const QString&) {
+        QApplication::processEvents();  // the layouts follow the texts
         for (const char* pszName : {"btnPhotoFileByOffine", "btnVideoFileByOffine"}) {
             auto* pButton = page->findChild<QPushButton*>(QLatin1String(pszName));
             ASSERT_NE(pButton, nullptr);
@@ -88,8 +84,7 @@ TEST_F(OfflinePage, FileTabsShowTheirBoldTextWholeInEveryLanguage) {
             EXPECT_LE(QFontMetrics(bold).horizontalAdvance(pButton->text()), pButton->width())
                 << pszName << " " << pButton->text().toStdString();
         }
-        QCoreApplication::removeTranslator(&translator);
-    }
+    });
     QApplication::processEvents();
 }
 

@@ -26,6 +26,7 @@
 #include "QFileSortItemWidget.h"
 #include "TipMessageBox.h"
 #include "document_page_fixture.h"
+#include "language_tour.h"
 
 namespace {
 
@@ -835,13 +836,8 @@ int neededWidth(QPushButton* pButton) {
 }
 
 TEST_F(DocumentPageTest, EveryLanguageShowsItsButtonsAndSortRowsWhole) {
-    for (const QString& sKey : PublicDefsData::mapLanguageIdToKey) {
-        SCOPED_TRACE(sKey.toStdString());
-        QTranslator translator;
-        ASSERT_TRUE(translator.load(":/translation/" + sKey));
-        QCoreApplication::installTranslator(&translator);
-        QApplication::processEvents();  // the texts change
-        QApplication::processEvents();  // the layouts follow
+    forEachLanguage([&](const QString&) {
+        QApplication::processEvents();  // the layouts follow the texts
 
         // The empty page's import button.
         auto* pImport = child<QPushButton>("btnImportFile");
@@ -885,8 +881,7 @@ TEST_F(DocumentPageTest, EveryLanguageShowsItsButtonsAndSortRowsWhole) {
             EXPECT_GE(pButton->width(), 88);
         }
         box.hide();
-        QCoreApplication::removeTranslator(&translator);
-    }
+    });
 }
 
 }  // namespace
